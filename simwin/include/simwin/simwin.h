@@ -1,0 +1,36 @@
+// simwin: a simulated Windows for the host build. Every function keeps the contract of the
+// Windows function of the same name as far as the suite relies on it; where the real one
+// depends on the user's locale (StrCmpW, lstrcmpW), simwin compares code units.
+#pragma once
+
+#include "simwin/types.h"
+
+// --- errors (kernel32) ---
+#define ERROR_SUCCESS 0L
+#define NO_ERROR 0L
+#define ERROR_INVALID_PARAMETER 87L
+#define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_ALREADY_EXISTS 183L
+#define ERROR_NO_DATA 232L
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+// --- strings (kernel32 and shlwapi) ---
+int lstrlenW(LPCWSTR text);
+int lstrcmpW(LPCWSTR a, LPCWSTR b);
+LPWSTR lstrcpyW(LPWSTR destination, LPCWSTR source);
+int StrCmpW(LPCWSTR a, LPCWSTR b);
+LPWSTR StrCpyW(LPWSTR destination, LPCWSTR source);
+// Windows declares StrStrW as taking and returning non-const text.
+LPWSTR StrStrW(LPCWSTR text, LPCWSTR search);
+int StrToIntW(LPCWSTR text);
+
+// --- code pages (kernel32) ---
+#define CP_ACP 0
+#define CP_THREAD_ACP 3
+#define CP_UTF8 65001
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
+                        LPSTR bytes, int byteCount, LPCSTR defaultChar, LPBOOL usedDefault);

@@ -1,0 +1,108 @@
+// WideCharToMultiByte through glibc's iconv, one character at a time, so that a character
+// the code page lacks becomes the default character as on Windows instead of an error.
+#include <iconv.h>
+
+#include <cerrno>
+#include <string>
+
+#include "simwin/control.h"
+#include "simwin/simwin.h"
+
+namespace {
+
+thread_local UINT threadCodePage = 1252;
+thread_local int failCountdown = 0;
+
+const char* IconvName(UINT codePage) {
+  switch (codePage) {
+    case 1252: return "CP1252";
+    case 932: return "CP932";
+    case 65001: return "UTF-8";
+    default: return nullptr;
+  }
+}
+
+// Converts one code point; false when the code page has no bytes for it.
+bool ConvertCodePoint(iconv_t cd, std::uint32_t codePoint, std::string& out) {
+  char in[4] = {static_cast<char>(codePoint & 0xFF), static_cast<char>((codePoint >> 8) & 0xFF),
+                static_cast<char>((codePoint >> 16) & 0xFF),
+                static_cast<char>((codePoint >> 24) & 0xFF)};
+  char buffer[16];
+  char* inPtr = in;
+  size_t inLeft = sizeof in;
+  char* outPtr = buffer;
+  size_t outLeft = sizeof buffer;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return false;
+  out.append(buffer, static_cast<size_t>(outPtr - buffer));
+  return true;
+}
+
+}  // namespace
+
+namespace simwin {
+void SetThreadCodePage(UINT codePage) { threadCodePage = codePage; }
+UINT ThreadCodePage() { return threadCodePage; }
+void FailWideCharToMultiByteCall(int n) { failCountdown = n; }
+}  // namespace simwin
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR bytes,
+                        int byteCount, LPCSTR defaultChar, LPBOOL usedDefault) {
+  if (failCountdown > 0 && --failCountdown == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (codePage == CP_THREAD_ACP) codePage = threadCodePage;
+  if (codePage == CP_ACP) codePage = 1252;
+  const char* name = IconvName(codePage);
+  if (name == nullptr || wide == nullptr || wideCount == 0 || wideCount < -1 || byteCount < 0 ||
+      (byteCount > 0 && bytes == nullptr) ||
+      (codePage == CP_UTF8 && (defaultChar != nullptr || usedDefault != nullptr)) || flags != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t count;
+  if (wideCount == -1) {
+    count = 0;
+    while (wide[count] != 0) ++count;
+    ++count;  // the terminator is converted too
+  } else {
+    count = static_cast<size_t>(wideCount);
+  }
+
+  iconv_t cd = iconv_open(name, "UTF-32LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::string fallback =
+      codePage == CP_UTF8 ? std::string("\xEF\xBF\xBD") : std::string(defaultChar ? defaultChar : "?", 1);
+  std::string out;
+  BOOL defaulted = FALSE;
+  for (size_t i = 0; i < count; ++i) {
+    std::uint32_t c = wide[i];
+    if ((c & 0xFC00) == 0xD800 && i + 1 < count && (wide[i + 1] & 0xFC00) == 0xDC00) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00u);
+      ++i;
+    }
+    if (!ConvertCodePoint(cd, c, out)) {
+      out += fallback;
+      defaulted = TRUE;
+    }
+  }
+  iconv_close(cd);
+  if (usedDefault != nullptr) *usedDefault = defaulted;
+
+  if (out.size() > 0x7FFFFFFF) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  const int needed = static_cast<int>(out.size());
+  if (byteCount == 0) return needed;
+  if (needed > byteCount) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  out.copy(bytes, out.size());
+  return needed;
+}

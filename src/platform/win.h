@@ -1,0 +1,32 @@
+// The one include through which product code reaches the Windows API.
+//
+// On Windows this is the real SDK, built with UNICODE so that every text is UTF-16 WCHAR.
+// On the Linux host it is simwin, the simulated machine that the host tests set up and
+// inspect; it offers the same names with the same contracts, and WCHAR is char16_t there.
+#pragma once
+
+#ifdef _WIN32
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+#include <setupapi.h>
+#include <cfgmgr32.h>
+#include <shlwapi.h>
+// lstrcpyW and friends stay usable where a caller bounds the copy itself.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
+#else
+#include "simwin/simwin.h"
+#endif

@@ -1,0 +1,43 @@
+#include "support/bounded_text.h"
+
+TextBuilder StartText(WCHAR* buffer, std::size_t capacity) {
+  TextBuilder builder{buffer, capacity, 0, capacity == 0};
+  if (capacity != 0) buffer[0] = 0;
+  return builder;
+}
+
+std::size_t BoundedLength(const WCHAR* text, std::size_t maxUnits) {
+  std::size_t length = 0;
+  if (text == nullptr) return 0;
+  while (length < maxUnits && text[length] != 0) ++length;
+  return length;
+}
+
+void AppendText(TextBuilder& builder, const WCHAR* source, std::size_t maxUnits) {
+  if (builder.overflow) return;
+  const std::size_t room = builder.capacity - 1 - builder.length;
+  // Reading one unit past the room is enough to know that the source does not fit.
+  const std::size_t length = BoundedLength(source, maxUnits < room + 1 ? maxUnits : room + 1);
+  if (length > room) {
+    builder.overflow = true;
+    return;
+  }
+  for (std::size_t i = 0; i < length; ++i) builder.text[builder.length + i] = source[i];
+  builder.length += length;
+  builder.text[builder.length] = 0;
+}
+
+void AppendDecimal(TextBuilder& builder, long long value) {
+  WCHAR digits[24];
+  std::size_t at = sizeof digits / sizeof digits[0];
+  digits[--at] = 0;
+  // Work in unsigned so that the most negative value has a magnitude too.
+  unsigned long long magnitude =
+      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  do {
+    digits[--at] = static_cast<WCHAR>(TEXT('0') + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[--at] = TEXT('-');
+  AppendText(builder, digits + at);
+}

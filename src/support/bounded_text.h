@@ -1,0 +1,26 @@
+// Bounded building of wide texts in fixed buffers. An append either fits whole, with room
+// left for the terminator, or marks the text as overflowed and leaves it as it was; the
+// buffer is always terminated. Sources are read up to their terminator or a given bound,
+// never further.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win.h"
+
+struct TextBuilder {
+  WCHAR* text;
+  std::size_t capacity;  // in units, terminator included
+  std::size_t length;
+  bool overflow;
+};
+
+// An empty text in buffer (capacity > 0).
+TextBuilder StartText(WCHAR* buffer, std::size_t capacity);
+// Appends at most maxUnits units of source, stopping early at its terminator.
+void AppendText(TextBuilder& builder, const WCHAR* source, std::size_t maxUnits = SIZE_MAX);
+// Appends value in decimal, with a leading '-' when negative (the format "%d").
+void AppendDecimal(TextBuilder& builder, long long value);
+
+// Length of text up to its terminator or maxUnits, whichever comes first.
+std::size_t BoundedLength(const WCHAR* text, std::size_t maxUnits);

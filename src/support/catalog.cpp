@@ -1,0 +1,148 @@
+#include "support/catalog.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "support/textconv.h"
+
+const WCHAR AdminRightsTextEnglish[] =
+    TEXT("You need local administrator's rights to run this program.\r\n")
+    TEXT("The program will be terminated.\r\n\r\n");
+const WCHAR AdminRightsTextJapanese[] =
+    TEXT("このプログラムを実行するためにはLocal Administratorの権限が必要です。\r\n")
+    TEXT("プログラムは終了します。\r\n\r\n");
+
+namespace {
+
+MessageProc* instance = nullptr;
+
+bool ValidEntry(int id, Language language) {
+  return id >= 0 && id < MessageCount && (language == English || language == Japanese);
+}
+
+WCHAR* CopyWide(const WCHAR* text) {
+  std::size_t length = 0;
+  while (text[length] != 0) ++length;
+  WCHAR* copy = new WCHAR[length + 1];
+  for (std::size_t i = 0; i < length; ++i) copy[i] = text[i];
+  copy[length] = 0;
+  return copy;
+}
+
+// Stores a new owned text in an entry and releases the old one. The new text is made before
+// the old one goes, so an allocation failure never leaves a released text behind.
+template <typename Char>
+void Replace(Char*& entry, Char* text) {
+  Char* old = entry;
+  entry = text;
+  delete[] old;
+}
+
+}  // namespace
+
+MessageProc::MessageProc() : store(new MessageStore()) {
+  // new MessageStore() zero-fills the block and constructs logLock: every text entry is
+  // null, languageMode is 0 and the log state is cleared.
+}
+
+MessageProc::~MessageProc() {
+  for (int id = 0; id < MessageCount; ++id) {
+    for (int language = 0; language < LanguageCount; ++language) {
+      delete[] store->wideTexts[id][language];
+      delete[] store->ansiTexts[id][language];
+      delete[] store->utf8Texts[id][language];
+    }
+  }
+  delete store;
+}
+
+MessageProc* MessageProc::Instance() {
+  if (instance == nullptr) instance = new MessageProc();
+  return instance;
+}
+
+void MessageProc::SetText(int id, Language language, const WCHAR* text) {
+  MessageStore* s = Instance()->store;
+  if (!ValidEntry(id, language) || text == nullptr) return;
+  Replace(s->wideTexts[id][language], CopyWide(text));
+  Replace(s->ansiTexts[id][language], WideToAnsi(text));
+  Replace(s->utf8Texts[id][language], WideToUtf8(text));
+}
+
+void MessageProc::SetAdminRightsText(Language language) {
+  SetText(AdminRightsMessageId, language,
+          language == Japanese ? AdminRightsTextJapanese : AdminRightsTextEnglish);
+}
+
+void MessageProc::RemoveText(int id, Language language) {
+  MessageStore* s = Instance()->store;
+  if (!ValidEntry(id, language)) return;
+  Replace<WCHAR>(s->wideTexts[id][language], nullptr);
+  Replace<char>(s->ansiTexts[id][language], nullptr);
+  Replace<char>(s->utf8Texts[id][language], nullptr);
+}
+
+void MessageProc::ClearAll() {
+  Instance();
+  for (int id = 0; id < MessageCount; ++id) {
+    RemoveText(id, English);
+    RemoveText(id, Japanese);
+  }
+}
+
+void MessageProc::SetLanguageMode(std::int32_t mode) { Instance()->store->languageMode = mode; }
+
+Language LanguageForLocaleName(const char* localeName) {
+  if (localeName == nullptr) return English;
+  if (std::strstr(localeName, "ja_JP") != nullptr) return Japanese;
+  if (std::strstr(localeName, "Japanese_Japan") != nullptr) return Japanese;
+  return English;
+}
+
+Language LanguageForAcceptLanguage(const char* value) {
+  if (value == nullptr || value[0] == 0) return English;
+  return std::strncmp(value, "ja", 2) == 0 ? Japanese : English;
+}
+
+Language MessageProc::CurrentLanguage() {
+  switch (Instance()->store->languageMode) {
+    case ModeUserLocale: {
+      // Leaves the process in the user's default locale, as the catalog always has.
+      std::setlocale(LC_ALL, "");
+      return LanguageForLocaleName(std::setlocale(LC_CTYPE, nullptr));
+    }
+    case ModeAcceptLanguage: {
+      const char* value = std::getenv("HTTP_ACCEPT_LANGUAGE");
+      if (value == nullptr) return English;
+      const std::string copy(value);  // the environment may change under a later call
+      return LanguageForAcceptLanguage(copy.c_str());
+    }
+    case ModeJapanese:
+      return Japanese;
+    default:
+      return English;
+  }
+}
+
+const WCHAR* MessageProc::TextIn(int id, Language language) {
+  MessageStore* s = Instance()->store;
+  return ValidEntry(id, language) ? s->wideTexts[id][language] : nullptr;
+}
+
+const char* MessageProc::AnsiTextIn(int id, Language language) {
+  MessageStore* s = Instance()->store;
+  return ValidEntry(id, language) ? s->ansiTexts[id][language] : nullptr;
+}
+
+const char* MessageProc::Utf8TextIn(int id, Language language) {
+  MessageStore* s = Instance()->store;
+  return ValidEntry(id, language) ? s->utf8Texts[id][language] : nullptr;
+}
+
+const WCHAR* MessageProc::Text(int id) { return TextIn(id, CurrentLanguage()); }
+
+const char* MessageProc::AnsiText(int id) { return AnsiTextIn(id, CurrentLanguage()); }
+
+const char* MessageProc::Utf8Text(int id) { return Utf8TextIn(id, CurrentLanguage()); }
