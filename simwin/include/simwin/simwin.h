@@ -17,6 +17,16 @@
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
+// --- kernel objects and modules (kernel32) ---
+// Defined by the simwin area that hands such handles out (processes, mutexes, modules).
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
+BOOL CloseHandle(HANDLE handle);
+BOOL FreeLibrary(HMODULE module);
+
+// --- SetupAPI ---
+using HDEVINFO = void*;
+BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set);
+
 // --- strings (kernel32 and shlwapi) ---
 int lstrlenW(LPCWSTR text);
 int lstrcmpW(LPCWSTR a, LPCWSTR b);

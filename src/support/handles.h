@@ -1,0 +1,64 @@
+// Move-only owners of platform handles: each releases its handle with its API's own call
+// when it goes out of scope, so every path of a function gives back what it obtained.
+// Each traits type knows its API's invalid value (null for a process or a module,
+// INVALID_HANDLE_VALUE for a device information set).
+#pragma once
+
+#include "platform/win.h"
+
+template <typename Traits>
+class UniqueResource {
+ public:
+  using Type = typename Traits::Type;
+
+  UniqueResource() : value(Traits::Invalid()) {}
+  explicit UniqueResource(Type owned) : value(owned) {}
+  UniqueResource(UniqueResource&& other) noexcept : value(other.Release()) {}
+  UniqueResource& operator=(UniqueResource&& other) noexcept {
+    Reset(other.Release());
+    return *this;
+  }
+  UniqueResource(const UniqueResource&) = delete;
+  UniqueResource& operator=(const UniqueResource&) = delete;
+  ~UniqueResource() { Reset(); }
+
+  Type Get() const { return value; }
+  bool Valid() const { return value != Traits::Invalid(); }
+  // Gives up ownership without releasing.
+  Type Release() {
+    Type owned = value;
+    value = Traits::Invalid();
+    return owned;
+  }
+  void Reset(Type owned = Traits::Invalid()) {
+    if (Valid()) Traits::Close(value);
+    value = owned;
+  }
+
+ private:
+  Type value;
+};
+
+// Process, thread, mutex and other kernel object handles; null when absent.
+struct KernelHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type handle) { CloseHandle(handle); }
+};
+using UniqueHandle = UniqueResource<KernelHandleTraits>;
+
+// Device information sets; INVALID_HANDLE_VALUE when absent.
+struct DeviceInfoSetTraits {
+  using Type = HDEVINFO;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type set) { SetupDiDestroyDeviceInfoList(set); }
+};
+using UniqueDeviceInfoSet = UniqueResource<DeviceInfoSetTraits>;
+
+// Modules loaded at run time; null when absent.
+struct ModuleTraits {
+  using Type = HMODULE;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type module) { FreeLibrary(module); }
+};
+using UniqueModule = UniqueResource<ModuleTraits>;
