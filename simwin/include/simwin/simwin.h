@@ -44,3 +44,7 @@ int StrToIntW(LPCWSTR text);
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                         LPSTR bytes, int byteCount, LPCSTR defaultChar, LPBOOL usedDefault);
+
+// --- devices, files, modules, privileges and restarts ---
+#include "simwin/setupapi.h"
+#include "simwin/system.h"
