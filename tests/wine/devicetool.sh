@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# End-to-end test of loopctl64.exe under Wine: get, install, remove and usage errors
+# against Wine's own SetupAPI, in a throwaway copy of the suite's booted prefix with our
+# test INF at the Windows INF path and the Net class registered.
+#
+# usage: devicetool.sh LOOPCTL64_EXE BOOTED_PREFIX TEST_INF
+set -euo pipefail
+exe=$1
+booted=$2
+inf=$3
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  timeout 30 wineserver -k 2>/dev/null || true
+  local socket
+  socket=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || true)
+  [ -n "$socket" ] && case $socket in /tmp/*) rm -rf "$socket" ;; esac
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -a "$booted" "$WINEPREFIX"
+
+failures=0
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then
+    echo "ok   $1"
+  else
+    echo "FAIL $1: expected $2, got $3"
+    failures=$((failures + 1))
+  fi
+}
+tool() {  # the tool's exit code; a hang counts as 124
+  local code=0
+  timeout 60 wine "$exe" "$@" >/dev/null 2>&1 || code=$?
+  echo "$code"
+}
+device_ids() {  # the hardware ids of ROOT\NET\<n>, or nothing
+  timeout 60 wine reg query "HKLM\\SYSTEM\\CurrentControlSet\\Enum\\ROOT\\NET\\$1" /v HardwareID 2>/dev/null |
+    tr -d '\r' | awk '$1 == "HardwareID" { print $3 }' || true
+}
+
+mkdir -p "$WINEPREFIX/drive_c/windows/inf"
+cp "$inf" "$WINEPREFIX/drive_c/windows/inf/netloop.inf"
+# Wine finds a class by name only once its key has the Class value.
+timeout 60 wine reg add 'HKLM\SYSTEM\CurrentControlSet\Control\Class\{4d36e972-e325-11ce-bfc1-08002be10318}' \
+  /v Class /d Net /f >/dev/null 2>&1
+
+check "get without an adapter" 0 "$(tool get)"
+check "install" 0 "$(tool install)"
+check "the new device has the loopback hardware id" '*MSLOOP' "$(device_ids 0000)"
+check "get with one adapter" 10 "$(tool get)"
+check "second install" 0 "$(tool /INSTALL)"
+check "a second device" '*MSLOOP' "$(device_ids 0001)"
+check "get with two adapters" 10 "$(tool -get extra words)"
+
+check "no arguments" 3 "$(tool)"
+check "options only" 3 "$(tool -r -m:HOST)"
+check "unknown word" 3 "$(tool list)"
+check "bare -m" 3 "$(tool -m get)"
+# With a file named "get" in the current folder, a run-time that expanded wildcards would
+# turn g?t into get.
+mkdir "$work/cwd" && touch "$work/cwd/get"
+check "no wildcard expansion" 3 "$(cd "$work/cwd" && tool 'g?t')"
+check "unreachable machine" 2 "$(tool '-m:\\NOSUCHHOST' get)"
+
+# Wine's SetupDiSetClassInstallParamsW always fails, so no removal can succeed here: remove
+# reports the failure and the adapters stay. Successful removal is covered by the host
+# tests against simwin.
+check "remove under Wine" 2 "$(tool remove)"
+check "adapters still there" 10 "$(tool get)"
+
+[ "$failures" -eq 0 ]
