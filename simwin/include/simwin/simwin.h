@@ -4,6 +4,7 @@
 #pragma once
 
 #include "simwin/types.h"
+#include "simwin/styles.h"
 
 // --- errors (kernel32) ---
 #define ERROR_SUCCESS 0L
