@@ -100,10 +100,24 @@ TEST_F(CommandRemoveTest, UnreadableInstallParametersCountAsRemovedWithoutRestar
 
 TEST_F(CommandRemoveTest, MissingOutcomeTextRemovesNothing) {
   AddLoopback(TEXT("ROOT\\NET\\0000"));
-  SetStringsPresentForTest(false);
+  LoadStrings(MISSING_STRING_RC);  // "Removed on reboot" is not in it
   EXPECT_EQ(Remove(), ExitFailed);
   EXPECT_EQ(InstanceIds(), Ids{TEXT("ROOT\\NET\\0000")});
   EXPECT_EQ(simwin::Recorded().setsCreated, 0);
+}
+
+TEST_F(CommandRemoveTest, TheToolsStringTable) {
+  const WCHAR* const texts[] = {
+      TEXT("Enabled"),   TEXT("Enabled on reboot"),  TEXT("Enable failed"),
+      TEXT("Disabled"),  TEXT("Disabled on reboot"), TEXT("Disable failed"),
+      TEXT("Restarted"), TEXT("Requires reboot"),    TEXT("Restart failed"),
+      TEXT("Removed"),   TEXT("Removed on reboot"),  TEXT("Remove failed"),
+  };
+  for (UINT id = 3000; id <= 3011; ++id) {
+    WCHAR buffer[OutcomeTextChars];
+    EXPECT_GT(LoadStringW(GetModuleHandleW(nullptr), id, buffer, OutcomeTextChars), 0);
+    EXPECT_EQ(WideString(buffer), WideString(texts[id - 3000]));
+  }
 }
 
 TEST_F(CommandRemoveTest, TargetMachine) {

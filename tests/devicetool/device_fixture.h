@@ -20,7 +20,7 @@ class DeviceMachine : public ::testing::Test {
   void SetUp() override {
     simwin::ResetDevices();
     SetWindowsDirectoryForTest(TEXT("C:\\Windows"));
-    SetStringsPresentForTest(true);
+    LoadStrings(DEVICETOOL_RC);
     simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
     simwin::AddDeviceClass(TEXT("Keyboard"), OtherClassGuid);
     simwin::AddInfFile(LoopbackInf, simwin::NetClassGuid, TEXT("Net"));
@@ -30,6 +30,12 @@ class DeviceMachine : public ::testing::Test {
     EXPECT_EQ(simwin::Recorded().setsCreated, simwin::Recorded().setsDestroyed);
     EXPECT_EQ(simwin::LiveModules(), 0) << "newdev.dll was not released";
     EXPECT_EQ(simwin::Recorded().tokensOpened, simwin::Recorded().tokensClosed);
+  }
+
+  // The tool's string table as its .rc file has it.
+  static void LoadStrings(const char* rcPath) {
+    std::string error;
+    ASSERT_TRUE(simwin::LoadProgramStrings(rcPath, {}, error)) << error;
   }
 
   // A present device with hardware ids and no compatible ids, to adjust before adding.

@@ -63,6 +63,7 @@ BOOL ExitWindowsEx(UINT flags, DWORD reason);
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 
 // --- string tables (user32) ---
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 // Copies string id of module's string table into buffer (at most bufferMax - 1 units and a
 // terminator); returns its length, 0 when the string is missing.
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);
