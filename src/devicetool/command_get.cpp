@@ -6,8 +6,8 @@ namespace {
 
 const WCHAR LoopbackHardwareId[] = TEXT("*MSLOOP");
 
-bool HasLoopbackId(const IdList* list) {
-  if (list == nullptr) return false;
+bool HasLoopbackId(const MaybeIdList& list) {
+  if (!list) return false;
   for (int i = 0; i < list->count; ++i) {
     if (lstrcmpW(list->texts[i], LoopbackHardwareId) == 0) return true;
   }
@@ -15,9 +15,9 @@ bool HasLoopbackId(const IdList* list) {
 }
 
 int CheckLoopbackIds(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD position, void* context) {
-  IdListPtr hardwareIds = ReadDeviceIdList(set, device, SPDRP_HARDWAREID);
-  IdListPtr compatibleIds = ReadDeviceIdList(set, device, SPDRP_COMPATIBLEIDS);
-  const bool found = HasLoopbackId(hardwareIds.get()) || HasLoopbackId(compatibleIds.get());
+  const MaybeIdList hardwareIds = ReadDeviceIdList(set, device, SPDRP_HARDWAREID);
+  const MaybeIdList compatibleIds = ReadDeviceIdList(set, device, SPDRP_COMPATIBLEIDS);
+  const bool found = HasLoopbackId(hardwareIds) || HasLoopbackId(compatibleIds);
   return found ? ExitAdapterPresent : 0;
 }
 

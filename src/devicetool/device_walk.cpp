@@ -1,7 +1,5 @@
 #include "devicetool/device_walk.h"
 
-#include <new>
-
 #include "devicetool/exit_codes.h"
 #include "support/handles.h"
 
@@ -10,17 +8,13 @@ namespace {
 constexpr DWORD InitialIdListBytes = 8192;
 
 // Splits a buffer ending in two zero units into its texts, up to the first empty one.
-IdListPtr SplitIdList(std::unique_ptr<WCHAR[]> buffer) {
+MaybeIdList SplitIdList(HeapArray<WCHAR> buffer) {
   int count = 0;
   for (const WCHAR* p = buffer.get(); *p != 0; p += lstrlenW(p) + 1) ++count;
-  IdListPtr list(new (std::nothrow) IdList);
-  if (!list) return nullptr;
-  list->texts.reset(new (std::nothrow) const WCHAR*[count > 0 ? count : 1]);
-  if (!list->texts) return nullptr;
-  list->count = count;
-  const WCHAR* p = buffer.get();
-  for (int i = 0; i < count; ++i, p += lstrlenW(p) + 1) list->texts[i] = p;
-  list->buffer = std::move(buffer);
+  IdList list{std::move(buffer), AllocateArray<const WCHAR*>(count > 0 ? count : 1), count};
+  if (!list.texts) return std::nullopt;
+  const WCHAR* p = list.buffer.get();
+  for (int i = 0; i < count; ++i, p += lstrlenW(p) + 1) list.texts[i] = p;
   return list;
 }
 
@@ -33,10 +27,8 @@ bool DeviceMatches(HDEVINFO set, SP_DEVINFO_DATA* device, HANDLE machineHandle,
       if (MatchIdPattern(instanceId, patterns[i])) return true;
       continue;
     }
-    IdListPtr hardwareIds = ReadDeviceIdList(set, device, SPDRP_HARDWAREID);
-    if (MatchAnyId(hardwareIds.get(), patterns[i])) return true;
-    IdListPtr compatibleIds = ReadDeviceIdList(set, device, SPDRP_COMPATIBLEIDS);
-    if (MatchAnyId(compatibleIds.get(), patterns[i])) return true;
+    if (MatchAnyId(ReadDeviceIdList(set, device, SPDRP_HARDWAREID), patterns[i])) return true;
+    if (MatchAnyId(ReadDeviceIdList(set, device, SPDRP_COMPATIBLEIDS), patterns[i])) return true;
   }
   return false;
 }
@@ -54,14 +46,14 @@ bool ReadInstanceId(const SP_DEVINFO_DATA& device, HANDLE machineHandle, Instanc
   return true;
 }
 
-IdListPtr ReadDeviceIdList(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD property) {
+MaybeIdList ReadDeviceIdList(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD property) {
   DWORD size = InitialIdListBytes;
   for (;;) {
     // Room for two more zero units behind the value, however it ends; an odd byte count
     // rounds up.
     const DWORD units = size / sizeof(WCHAR) + 3;
-    std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[units]);
-    if (!buffer) return nullptr;
+    HeapArray<WCHAR> buffer = AllocateArray<WCHAR>(units);
+    if (!buffer) return std::nullopt;
     DWORD type = 0;
     DWORD returned = 0;
     if (SetupDiGetDeviceRegistryPropertyW(set, device, property, &type,
@@ -75,14 +67,14 @@ IdListPtr ReadDeviceIdList(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD property
     // Only a longer multi-string is read again; a size that does not grow would repeat
     // forever.
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || type != REG_MULTI_SZ || returned <= size) {
-      return nullptr;
+      return std::nullopt;
     }
     size = returned;
   }
 }
 
-bool MatchAnyId(const IdList* list, const IdPattern& pattern) {
-  if (list == nullptr) return false;
+bool MatchAnyId(const MaybeIdList& list, const IdPattern& pattern) {
+  if (!list) return false;
   for (int i = 0; i < list->count; ++i) {
     if (MatchIdPattern(list->texts[i], pattern)) return true;
   }
@@ -92,7 +84,7 @@ bool MatchAnyId(const IdList* list, const IdPattern& pattern) {
 int ForEachMatchingDevice(const WCHAR* machine, DWORD flags, int argc,
                           const WCHAR* const* argv, DeviceVisitor visitor, void* context) {
   if (argc <= 0) return ExitUsage;
-  std::unique_ptr<IdPattern[]> patterns(new (std::nothrow) IdPattern[argc]);
+  HeapArray<IdPattern> patterns = AllocateArray<IdPattern>(static_cast<std::size_t>(argc));
   if (!patterns) return ExitFailed;
 
   int next = 0;

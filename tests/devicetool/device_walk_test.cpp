@@ -194,7 +194,7 @@ TEST_F(DeviceWalk, UnreadablePropertyMatchesNothingAndTheWalkGoesOn) {
 class IdLists : public DeviceMachine {
  protected:
   // Reads a property of the one device of the machine.
-  IdListPtr Read(const std::vector<BYTE>& bytes, DWORD property = SPDRP_HARDWAREID) {
+  MaybeIdList Read(const std::vector<BYTE>& bytes, DWORD property = SPDRP_HARDWAREID) {
     const WideString id = TEXT("ROOT\\NET\\0000");
     if (simwin::Devices().empty()) {
       simwin::DeviceSetup d;
@@ -210,7 +210,7 @@ class IdLists : public DeviceMachine {
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof(device);
     EXPECT_TRUE(SetupDiEnumDeviceInfo(set, 0, &device));
-    IdListPtr list = ReadDeviceIdList(set, &device, property);
+    MaybeIdList list = ReadDeviceIdList(set, &device, property);
     SetupDiDestroyDeviceInfoList(set);
     return list;
   }
@@ -225,19 +225,19 @@ TEST_F(IdLists, SplitsUpToTheFirstEmptyText) {
   std::vector<BYTE> bytes = simwin::MultiString({TEXT("A"), TEXT("BC")});
   const std::vector<BYTE> more = simwin::MultiString({TEXT("D")});
   bytes.insert(bytes.end(), more.begin(), more.end());  // behind the list's end: not read
-  IdListPtr list = Read(bytes);
+  MaybeIdList list = Read(bytes);
   ASSERT_TRUE(list);
   EXPECT_EQ(Texts(*list), (Ids{TEXT("A"), TEXT("BC")}));
 }
 
 TEST_F(IdLists, UnterminatedAndOddValuesAreEndedSafely) {
-  IdListPtr list = Read({'A', 0, 'B', 0, 'C'});  // no terminator, odd byte count
+  MaybeIdList list = Read({'A', 0, 'B', 0, 'C'});  // no terminator, odd byte count
   ASSERT_TRUE(list);
   EXPECT_EQ(Texts(*list), Ids{TEXT("AB")});
   list = Read({});
   ASSERT_TRUE(list);
   EXPECT_EQ(list->count, 0);
-  EXPECT_FALSE(MatchAnyId(list.get(), ParseIdPattern(TEXT("**"))));
+  EXPECT_FALSE(MatchAnyId(list, ParseIdPattern(TEXT("**"))));
 }
 
 TEST_F(IdLists, ValueLongerThan8192BytesIsReadWhole) {
@@ -246,17 +246,17 @@ TEST_F(IdLists, ValueLongerThan8192BytesIsReadWhole) {
   ids.push_back(TEXT("*MSLOOP"));
   const std::vector<BYTE> bytes = simwin::MultiString(ids);
   ASSERT_GT(bytes.size(), 8192u);
-  IdListPtr list = Read(bytes);
+  MaybeIdList list = Read(bytes);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->count, 701);
-  EXPECT_TRUE(MatchAnyId(list.get(), ParseIdPattern(TEXT("'*MSLOOP"))));
+  EXPECT_TRUE(MatchAnyId(list, ParseIdPattern(TEXT("'*MSLOOP"))));
 }
 
 TEST_F(IdLists, ValueExactly8192BytesNeedsNoSecondRead) {
   std::vector<BYTE> bytes(8192, 'x');
   bytes[8190] = 0;
   bytes[8191] = 0;
-  IdListPtr list = Read(bytes);  // the last unit is one terminator only
+  MaybeIdList list = Read(bytes);  // the last unit is one terminator only
   ASSERT_TRUE(list);
   EXPECT_EQ(list->count, 1);
   EXPECT_EQ(lstrlenW(list->texts[0]), 4095);
@@ -265,11 +265,11 @@ TEST_F(IdLists, ValueExactly8192BytesNeedsNoSecondRead) {
 TEST_F(IdLists, MissingPropertyIsAbsent) {
   // The device has compatible ids only: its hardware ids cannot be read.
   ASSERT_TRUE(Read(simwin::MultiString({TEXT("A")}), SPDRP_COMPATIBLEIDS));
-  EXPECT_EQ(Read({}, SPDRP_DEVICEDESC), nullptr);
+  EXPECT_FALSE(Read({}, SPDRP_DEVICEDESC));
 }
 
 TEST_F(IdLists, AbsentListMatchesNothing) {
-  EXPECT_FALSE(MatchAnyId(nullptr, ParseIdPattern(TEXT("*"))));
+  EXPECT_FALSE(MatchAnyId(std::nullopt, ParseIdPattern(TEXT("*"))));
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #
 # usage: devicetool.sh LOOPCTL64_EXE BOOTED_PREFIX TEST_INF
 set -euo pipefail
-exe=$1
-booted=$2
-inf=$3
+exe=$(realpath "$1")
+booted=$(realpath "$2")
+inf=$(realpath "$3")
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
