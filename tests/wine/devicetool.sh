@@ -53,6 +53,8 @@ check "get with one adapter" 10 "$(tool get)"
 check "second install" 0 "$(tool /INSTALL)"
 check "a second device" '*MSLOOP' "$(device_ids 0001)"
 check "get with two adapters" 10 "$(tool -get extra words)"
+check "install ignores the target machine" 0 "$(tool '-m:\\NOSUCHHOST' install)"
+check "a third device, on this machine" '*MSLOOP' "$(device_ids 0002)"
 
 check "no arguments" 3 "$(tool)"
 check "options only" 3 "$(tool -r -m:HOST)"
@@ -63,6 +65,7 @@ check "bare -m" 3 "$(tool -m get)"
 mkdir "$work/cwd" && touch "$work/cwd/get"
 check "no wildcard expansion" 3 "$(cd "$work/cwd" && tool 'g?t')"
 check "unreachable machine" 2 "$(tool '-m:\\NOSUCHHOST' get)"
+check "remove on an unreachable machine" 2 "$(tool '/M:\\NOSUCHHOST' remove)"
 
 # Wine's SetupDiSetClassInstallParamsW always fails, so no removal can succeed here: remove
 # reports the failure and the adapters stay. Successful removal is covered by the host
