@@ -23,6 +23,9 @@ void SetLastError(DWORD error);
 BOOL CloseHandle(HANDLE handle);
 BOOL FreeLibrary(HMODULE module);
 
+// --- processes, waits, own and system paths (kernel32) ---
+#include "simwin/processes.h"
+
 // --- SetupAPI ---
 using HDEVINFO = void*;
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set);
