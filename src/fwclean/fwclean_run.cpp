@@ -32,7 +32,7 @@ void RunNetsh(const WCHAR* netshPath, WCHAR (&command)[CleanupCommandChars]) {
   }
   UniqueHandle child(process.hProcess);
   UniqueHandle thread(process.hThread);
-  thread.Reset();
+  thread.Reset();  // only the process is waited for
   WaitForSingleObject(child.Get(), INFINITE);
 }
 
