@@ -55,6 +55,8 @@ using HICON = HICON__*;
 
 #define TEXT(quote) u##quote
 
+#define MAX_PATH 260
+
 struct RECT {
   LONG left;
   LONG top;
