@@ -1,0 +1,74 @@
+#include "loopctl/loopctl_core.h"
+
+#include "devicetool/exit_codes.h"
+#include "support/bounded_text.h"
+#include "support/catalog.h"
+
+const FrontEndMessage FrontEndMessages[FrontEndMessageCount] = {
+    {IntroMessageId,
+     TEXT("このプログラムはループバック・ネットワークアダプタをインストールまたは削除します。")
+     TEXT("ネットワークの設定を変更したくない場合は Close ボタンをクリックしてください。"),
+     TEXT("This program will install (or remove) the loopback network adapter to/from your ")
+     TEXT("computer. If you do not want to change the network configuration, click Close.")},
+    {ToolFailedMessageId,
+     TEXT("コマンドの実行に失敗しました。\r\n")
+     TEXT("loopctl32.exeまたはloopctl64.exeがloopctl.dllと同じフォルダに存在することを確認してください。"),
+     TEXT("Failed to execute command.\r\nCheck whether the command file [loopctl32.exe or ")
+     TEXT("loopctl64.exe] is located in the same folder as this program [loopctl.dll].")},
+    {InstalledMessageId, TEXT("ループバックアダプタは既にインストールされています。"),
+     TEXT("The loopback adapter is already installed.")},
+    {NotInstalledMessageId, TEXT("ループバックアダプタはインストールされていません。"),
+     TEXT("The loopback adapter is not installed.")},
+    {CompletedMessageId, TEXT("操作は完了しました。"), TEXT("The operation has completed.")},
+};
+
+const WCHAR DeviceToolFileName[] = TEXT("loopctl64.exe");
+
+void RegisterFrontEndMessages() {
+  for (const FrontEndMessage& message : FrontEndMessages) {
+    MessageProc::SetText(message.id, Japanese, message.japanese);
+    MessageProc::SetText(message.id, English, message.english);
+  }
+  MessageProc::SetAdminRightsText(Japanese);
+  MessageProc::SetAdminRightsText(English);
+}
+
+bool BuildToolCommandLine(int command, WCHAR (&line)[ToolCommandLineChars]) {
+  const WCHAR* word = nullptr;
+  if (command == Get) word = TEXT("get");
+  if (command == Install) word = TEXT("install");
+  if (command == Remove) word = TEXT("remove");
+  TextBuilder builder = StartText(line, ToolCommandLineChars);
+  if (word == nullptr) return false;
+  AppendText(builder, DeviceToolFileName);
+  AppendText(builder, TEXT(" "));
+  AppendText(builder, word);
+  return !builder.overflow;
+}
+
+bool BuildToolPath(const WCHAR* modulePath, WCHAR (&path)[ToolPathChars]) {
+  TextBuilder builder = StartText(path, ToolPathChars);
+  const std::size_t length = BoundedLength(modulePath, ToolPathChars);
+  std::size_t folder = length;  // length of the folder part, its last backslash included
+  while (folder > 0 && modulePath[folder - 1] != TEXT('\\')) --folder;
+  if (folder == 0 || length == ToolPathChars) return false;
+  AppendText(builder, modulePath, folder);
+  AppendText(builder, DeviceToolFileName);
+  if (builder.overflow) {
+    path[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]) {
+  TextBuilder builder = StartText(caption, CaptionChars);
+  AppendText(builder, TEXT("Message ID : "));
+  AppendDecimal(builder, id);
+}
+
+AdapterView AdapterViewForGetResult(std::int32_t result) {
+  if (result == -1) return AdapterView{false, 0, false, false};
+  if (result == ExitAdapterPresent) return AdapterView{true, InstalledMessageId, false, true};
+  return AdapterView{true, NotInstalledMessageId, true, false};
+}

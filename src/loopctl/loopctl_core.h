@@ -1,0 +1,56 @@
+// The loopback front end's window-free rules: its messages, the device tool's command lines
+// and where the tool lives, box captions, and what the dialog shows after a get run.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win.h"
+
+// The command word the tool is started with.
+enum ToolCommand : int { Get = 0, Install = 1, Remove = -1 };
+
+// Catalog ids of the front end's messages.
+constexpr int IntroMessageId = 1101;
+constexpr int ToolFailedMessageId = 1102;
+constexpr int InstalledMessageId = 1103;
+constexpr int NotInstalledMessageId = 1104;
+constexpr int CompletedMessageId = 1105;
+
+struct FrontEndMessage {
+  int id;
+  const WCHAR* japanese;
+  const WCHAR* english;
+};
+constexpr int FrontEndMessageCount = 5;
+extern const FrontEndMessage FrontEndMessages[FrontEndMessageCount];
+
+// Registers 1101 to 1105 (Japanese, then English, id by id), then the administrator-rights
+// notice in both languages. The first registration creates the catalog.
+void RegisterFrontEndMessages();
+
+constexpr int ToolCommandLineChars = 32;
+constexpr int ToolPathChars = 32768;  // the longest path the platform accepts, terminator included
+constexpr int CaptionChars = 32;
+
+extern const WCHAR DeviceToolFileName[];  // "loopctl64.exe"
+
+// "loopctl64.exe get", "... install" or "... remove"; false (and an empty line) for a value
+// that is no command.
+bool BuildToolCommandLine(int command, WCHAR (&line)[ToolCommandLineChars]);
+
+// The tool's full path: the folder of the front end's own executable and the tool's file
+// name. False when the module path has no folder or the result would not fit.
+bool BuildToolPath(const WCHAR* modulePath, WCHAR (&path)[ToolPathChars]);
+
+// "Message ID : <id>".
+void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]);
+
+// What the dialog shows after a get run: the state field's message and the two buttons.
+// A failed start (-1) changes nothing.
+struct AdapterView {
+  bool changes;
+  int stateMessageId;
+  bool installEnabled;
+  bool removeEnabled;
+};
+AdapterView AdapterViewForGetResult(std::int32_t result);

@@ -1,0 +1,129 @@
+#include "loopctl/loopctl_core.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "devicetool/exit_codes.h"
+#include "support/catalog.h"
+#include "test_text.h"
+
+namespace {
+
+WideString Str(const WCHAR* text) { return text ? WideString(text) : WideString(TEXT("<null>")); }
+
+class FrontEndMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MessageProc::ClearAll(); }
+  void TearDown() override {
+    MessageProc::ClearAll();
+    MessageProc::SetLanguageMode(ModeUserLocale);
+  }
+};
+
+TEST_F(FrontEndMessagesTest, RegisteredInBothLanguagesAndShownInTheCurrentOne) {
+  RegisterFrontEndMessages();
+  for (const FrontEndMessage& m : FrontEndMessages) {
+    EXPECT_EQ(Str(MessageProc::TextIn(m.id, Japanese)), WideString(m.japanese)) << m.id;
+    EXPECT_EQ(Str(MessageProc::TextIn(m.id, English)), WideString(m.english)) << m.id;
+  }
+  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, English)), WideString(AdminRightsTextEnglish));
+  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, Japanese)), WideString(AdminRightsTextJapanese));
+
+  MessageProc::SetLanguageMode(ModeJapanese);
+  EXPECT_EQ(Str(MessageProc::Text(NotInstalledMessageId)),
+            WideString(TEXT("ループバックアダプタはインストールされていません。")));
+  MessageProc::SetLanguageMode(2);
+  EXPECT_EQ(Str(MessageProc::Text(NotInstalledMessageId)), WideString(TEXT("The loopback adapter is not installed.")));
+  EXPECT_EQ(Str(MessageProc::Text(CompletedMessageId)), WideString(TEXT("The operation has completed.")));
+}
+
+TEST(ToolCommandLine, OneWordAfterTheToolsFileName) {
+  struct Case {
+    int command;
+    WideString line;
+    bool built;
+  };
+  const std::vector<Case> cases = {
+      {Get, TEXT("loopctl64.exe get"), true},
+      {Install, TEXT("loopctl64.exe install"), true},
+      {Remove, TEXT("loopctl64.exe remove"), true},
+      {2, TEXT(""), false},
+      {-2, TEXT(""), false},
+      {INT_MIN, TEXT(""), false},
+  };
+  for (const Case& c : cases) {
+    WCHAR line[ToolCommandLineChars];
+    EXPECT_EQ(BuildToolCommandLine(c.command, line), c.built) << c.command;
+    EXPECT_EQ(WideString(line), c.line) << c.command;
+  }
+}
+
+TEST(ToolPath, TheToolBesideTheFrontEnd) {
+  struct Case {
+    WideString module;
+    WideString path;  // empty: no path
+  };
+  const std::vector<Case> cases = {
+      {TEXT("C:\\Program Files\\Net Tools\\loopctl.exe"), TEXT("C:\\Program Files\\Net Tools\\loopctl64.exe")},
+      {TEXT("C:\\loopctl.exe"), TEXT("C:\\loopctl64.exe")},
+      {TEXT("\\\\server\\share\\tools\\LOOPCTL.EXE"), TEXT("\\\\server\\share\\tools\\loopctl64.exe")},
+      {TEXT("\\\\?\\D:\\a.b\\front end.exe"), TEXT("\\\\?\\D:\\a.b\\loopctl64.exe")},
+      {TEXT("loopctl.exe"), TEXT("")},
+      {TEXT(""), TEXT("")},
+  };
+  for (const Case& c : cases) {
+    static WCHAR path[ToolPathChars];
+    std::vector<WCHAR> module = ExactText(c.module);
+    EXPECT_EQ(BuildToolPath(module.data(), path), !c.path.empty()) << ::testing::PrintToString(c.module);
+    if (!c.path.empty()) {
+      EXPECT_EQ(WideString(path), c.path);
+    }
+  }
+}
+
+TEST(ToolPath, FolderTooLongForTheToolsNameGivesNoPath) {
+  static WCHAR path[ToolPathChars];
+  // The folder alone fits, the tool's name after it does not.
+  WideString folder = TEXT("C:\\") + WideString(ToolPathChars - 10, TEXT('d')) + TEXT("\\");
+  std::vector<WCHAR> module = ExactText(folder + TEXT("x.exe"));
+  EXPECT_FALSE(BuildToolPath(module.data(), path));
+  EXPECT_EQ(path[0], 0);
+  // A module path with no terminator within the platform's limit is not read past it.
+  std::vector<WCHAR> huge = ExactText(WideString(ToolPathChars + 100, TEXT('\\')));
+  EXPECT_FALSE(BuildToolPath(huge.data(), path));
+}
+
+TEST(MessageCaption, NamesTheMessagesId) {
+  WCHAR caption[CaptionChars];
+  FormatMessageCaption(1102, caption);
+  EXPECT_EQ(WideString(caption), WideString(TEXT("Message ID : 1102")));
+  FormatMessageCaption(1105, caption);
+  EXPECT_EQ(WideString(caption), WideString(TEXT("Message ID : 1105")));
+  FormatMessageCaption(INT_MIN, caption);
+  EXPECT_EQ(WideString(caption), WideString(TEXT("Message ID : -2147483648")));
+}
+
+TEST(AdapterView, GetResultDecidesTheState) {
+  struct Case {
+    std::int32_t result;
+    AdapterView view;
+  };
+  const AdapterView installed{true, InstalledMessageId, false, true};
+  const AdapterView notInstalled{true, NotInstalledMessageId, true, false};
+  const std::vector<Case> cases = {
+      {ExitAdapterPresent, installed}, {ExitDone, notInstalled},  {ExitRebootNeeded, notInstalled},
+      {ExitFailed, notInstalled},      {ExitUsage, notInstalled}, {259, notInstalled},
+      {INT_MIN, notInstalled},         {-1, AdapterView{false, 0, false, false}},
+  };
+  for (const Case& c : cases) {
+    const AdapterView v = AdapterViewForGetResult(c.result);
+    EXPECT_EQ(v.changes, c.view.changes) << c.result;
+    EXPECT_EQ(v.stateMessageId, c.view.stateMessageId) << c.result;
+    EXPECT_EQ(v.installEnabled, c.view.installEnabled) << c.result;
+    EXPECT_EQ(v.removeEnabled, c.view.removeEnabled) << c.result;
+  }
+}
+
+}  // namespace

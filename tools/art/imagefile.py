@@ -1,0 +1,92 @@
+"""Writes the suite's art: 8-bit palette icons (.ico) and 24-bit bitmaps (.bmp).
+
+Images are lists of rows of (r, g, b) tuples, or None for a transparent pixel. Icons keep
+up to 256 colours in their palette; transparency goes to the AND mask.
+"""
+import struct
+
+
+def _row_padding(byte_count):
+    return (-byte_count) % 4
+
+
+def _icon_image(pixels):
+    height = len(pixels)
+    width = len(pixels[0])
+    palette = []
+    index = {}
+    for row in pixels:
+        for colour in row:
+            if colour is not None and colour not in index:
+                index[colour] = len(palette)
+                palette.append(colour)
+    if len(palette) > 256:
+        raise ValueError("an 8-bit icon holds at most 256 colours, this one has %d" % len(palette))
+    palette += [(0, 0, 0)] * (256 - len(palette))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 8, 0, 0, 0, 0, 256, 0)
+    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
+    xor = b""
+    mask = b""
+    for row in reversed(pixels):  # bottom-up
+        xor += bytes(0 if c is None else index[c] for c in row) + b"\0" * _row_padding(width)
+        bits = 0
+        mask_row = b""
+        for x, colour in enumerate(row):
+            bits = (bits << 1) | (1 if colour is None else 0)
+            if x % 8 == 7:
+                mask_row += bytes([bits])
+                bits = 0
+        if width % 8:
+            mask_row += bytes([bits << (8 - width % 8)])
+        mask += mask_row + b"\0" * _row_padding(len(mask_row))
+    return width, height, header + table + xor + mask
+
+
+def write_icon(path, images):
+    """images: square pixel grids, largest first, each written as an 8-bit image."""
+    encoded = [_icon_image(image) for image in images]
+    out = struct.pack("<HHH", 0, 1, len(encoded))
+    offset = 6 + 16 * len(encoded)
+    for width, height, data in encoded:
+        out += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 8, len(data), offset)
+        offset += len(data)
+    out += b"".join(data for _, _, data in encoded)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def write_bitmap(path, pixels):
+    """A 24-bit bottom-up .bmp of the pixel grid (no transparency)."""
+    height = len(pixels)
+    width = len(pixels[0])
+    stride = width * 3 + _row_padding(width * 3)
+    body = b""
+    for row in reversed(pixels):
+        body += b"".join(struct.pack("<BBB", b, g, r) for (r, g, b) in row)
+        body += b"\0" * _row_padding(width * 3)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height, 2835, 2835, 0, 0)
+    head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(body), 0, 0, 14 + len(info))
+    with open(path, "wb") as f:
+        f.write(head + info + body)
+
+
+def canvas(width, height, colour=None):
+    return [[colour] * width for _ in range(height)]
+
+
+def fill_rect(pixels, x0, y0, x1, y1, colour):
+    """Fills x0 <= x < x1, y0 <= y < y1, clipped to the canvas."""
+    for y in range(max(0, y0), min(len(pixels), y1)):
+        for x in range(max(0, x0), min(len(pixels[0]), x1)):
+            pixels[y][x] = colour
+
+
+def fill_ring(pixels, cx, cy, outer, inner, colour, keep=lambda dx, dy: True):
+    """Pixels whose centre lies between the two radii around (cx, cy) and that keep() accepts."""
+    for y in range(len(pixels)):
+        for x in range(len(pixels[0])):
+            dx = x + 0.5 - cx
+            dy = y + 0.5 - cy
+            d2 = dx * dx + dy * dy
+            if inner * inner <= d2 <= outer * outer and keep(dx, dy):
+                pixels[y][x] = colour
