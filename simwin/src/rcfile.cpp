@@ -576,6 +576,13 @@ class Parser {
     }
   }
 
+  // The language and sublanguage ids, named by platform headers that are not read here.
+  void SkipLanguage() {
+    lex.Next();
+    ExpectComma();
+    lex.Next();
+  }
+
   void SkipBlock() {
     int depth = 0;
     while (true) {
@@ -589,9 +596,7 @@ class Parser {
   void Statement() {
     Token first = lex.Next();
     if (IsName(first, "LANGUAGE")) {
-      Primary();
-      ExpectComma();
-      Primary();
+      SkipLanguage();
       return;
     }
     if (IsName(first, "STRINGTABLE")) {
@@ -673,9 +678,7 @@ class Parser {
         while (TakeComma()) Integer();
         hasFont = true;
       } else if (IsName(option, "LANGUAGE")) {
-        Primary();
-        ExpectComma();
-        Primary();
+        SkipLanguage();
       } else if (IsName(option, "CHARACTERISTICS") || IsName(option, "VERSION")) {
         Primary();
       } else if (IsName(option, "MENU") || IsName(option, "CLASS")) {
