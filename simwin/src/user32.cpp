@@ -517,8 +517,18 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     c->rect = {originX + r.left, originY + r.top, originX + r.right, originY + r.bottom};
     if (IsClass(c, u"Static") && (rc.style & SS_TYPEMASK) == SS_BITMAP) {
       auto it = module->rc.bitmaps.find(rc.textResource);
-      if (it == module->rc.bitmaps.end() || !std::ifstream(module->folder + "/" + it->second).good())
+      const std::vector<unsigned char> bmp =
+          it == module->rc.bitmaps.end() ? std::vector<unsigned char>() : ReadFile(module->folder + "/" + it->second);
+      if (bmp.empty()) {
         Fault(Describe(dialog) + ": bitmap " + std::to_string(rc.textResource) + " is missing");
+      } else if (bmp.size() >= 26 && !(rc.style & SS_REALSIZECONTROL)) {
+        // Like the real control, it takes the size of its bitmap (the info header's width
+        // and height).
+        const LONG width = static_cast<LONG>(Word(bmp, 18) | (Word(bmp, 20) << 16));
+        const LONG height = static_cast<LONG>(Word(bmp, 22) | (Word(bmp, 24) << 16));
+        c->rect.right = c->rect.left + width;
+        c->rect.bottom = c->rect.top + (height < 0 ? -height : height);
+      }
     }
     dialog->controls.push_back(c);
   }
@@ -783,6 +793,49 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
 UINT IsDlgButtonChecked(HWND dialog, int id) {
   HWND c = GetDlgItem(dialog, id);
   return c ? static_cast<UINT>(SendMessageW(c, BM_GETCHECK, 0, 0)) : 0;
+}
+
+HWND GetWindow(HWND handle, UINT command) {
+  Window* w = Find(handle);
+  if (w == nullptr) return nullptr;
+  if (command == GW_CHILD)
+    return w->dialog == nullptr && !w->controls.empty() ? w->controls.front()->handle : nullptr;
+  if (command == GW_HWNDNEXT && w->dialog != nullptr) {
+    const auto& all = w->dialog->controls;
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+      if (all[i] == w) return all[i + 1]->handle;
+  }
+  return nullptr;
+}
+
+LONG_PTR GetWindowLongPtrW(HWND handle, int index) {
+  Window* w = Find(handle);
+  if (w == nullptr) return 0;
+  switch (index) {
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(w->style | (w->enabled ? 0u : static_cast<std::uint32_t>(WS_DISABLED)));
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_ID:
+      return w->id;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+  }
+}
+
+int GetClassNameW(HWND handle, LPWSTR className, int maxCount) {
+  Window* w = Find(handle);
+  if (w == nullptr) return 0;
+  return CopyOut(w->dialog == nullptr ? std::u16string(u"#32770") : w->className, className, maxCount);
+}
+
+BOOL MapDialogRect(HWND handle, LPRECT rect) {
+  if (FindDialog(handle) == nullptr || rect == nullptr) return FALSE;
+  const RECT a = simwin::DialogUnitsToPixels(rect->left, rect->top, 0, 0);
+  const RECT b = simwin::DialogUnitsToPixels(rect->right, rect->bottom, 0, 0);
+  *rect = {a.left, a.top, b.left, b.top};
+  return TRUE;
 }
 
 BOOL GetWindowRect(HWND handle, LPRECT rect) {

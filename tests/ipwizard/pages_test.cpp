@@ -41,6 +41,28 @@ TEST_F(Pages, WelcomeTakesItsCentredRectangleAndCarriesADrag) {
   EXPECT_EQ(State().windowRect.right - State().windowRect.left, created.right - created.left);
 }
 
+TEST_F(Pages, WelcomePictureKeepsToItsTemplateArea) {
+  User([] {
+    HWND page = simwin::ActiveDialog();
+    HWND picture = nullptr;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
+    ASSERT_NE(picture, nullptr);
+    RECT pageRect, pictureRect;
+    GetWindowRect(page, &pageRect);
+    GetWindowRect(picture, &pictureRect);
+    const RECT area = simwin::DialogUnitsToPixels(7, 7, 145, 109);
+    const LONG clientLeft = pageRect.left + simwin::FrameWidth;
+    const LONG clientTop = pageRect.top + simwin::FrameWidth + simwin::CaptionHeight;
+    EXPECT_EQ(pictureRect.left - clientLeft, area.left);
+    EXPECT_EQ(pictureRect.top - clientTop, area.top);
+    EXPECT_EQ(pictureRect.right - pictureRect.left, area.right - area.left);
+    EXPECT_EQ(pictureRect.bottom - pictureRect.top, area.bottom - area.top);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 1);
+}
+
 TEST_F(Pages, LaterPagesOpenAtTheCarriedRectangle) {
   AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
   State().windowRect = {100, 50, 430, 450};

@@ -105,6 +105,18 @@ LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LP
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 
+#define GW_HWNDNEXT 2
+#define GW_CHILD 5
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+#define GWLP_ID (-12)
+// A dialog's controls in template order: the first child, then each one's next sibling.
+HWND GetWindow(HWND window, UINT command);
+LONG_PTR GetWindowLongPtrW(HWND window, int index);
+int GetClassNameW(HWND window, LPWSTR className, int maxCount);
+// Dialog units of the dialog's template to pixels.
+BOOL MapDialogRect(HWND dialog, LPRECT rect);
+
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 
