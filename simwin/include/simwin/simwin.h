@@ -4,6 +4,7 @@
 #pragma once
 
 #include "simwin/types.h"
+#include "simwin/styles.h"
 
 // --- errors (kernel32) ---
 #define ERROR_SUCCESS 0L
@@ -52,3 +53,12 @@ int StrToIntW(LPCWSTR text);
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                         LPSTR bytes, int byteCount, LPCSTR defaultChar, LPBOOL usedDefault);
+// Bytes that the code page lacks become U+FFFD, as with Windows without MB_ERR_INVALID_CHARS.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide,
+                        int wideCount);
+
+// --- user32: dialogs, controls, message boxes, icons ---
+#include "simwin/user32.h"
+
+// --- IP Helper ---
+#include "simwin/iphlpapi.h"
