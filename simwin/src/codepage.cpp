@@ -106,3 +106,59 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
   out.copy(bytes, out.size());
   return needed;
 }
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide,
+                        int wideCount) {
+  if (codePage == CP_THREAD_ACP) codePage = threadCodePage;
+  if (codePage == CP_ACP) codePage = 1252;
+  const char* name = IconvName(codePage);
+  if (name == nullptr || bytes == nullptr || byteCount == 0 || byteCount < -1 || wideCount < 0 ||
+      (wideCount > 0 && wide == nullptr) || flags != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::size_t count;
+  if (byteCount == -1) {
+    count = 0;
+    while (bytes[count] != 0) ++count;
+    ++count;  // the terminator is converted too
+  } else {
+    count = static_cast<std::size_t>(byteCount);
+  }
+  iconv_t cd = iconv_open("UTF-16LE", name);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string out;
+  char* in = const_cast<char*>(bytes);
+  std::size_t inLeft = count;
+  while (inLeft > 0) {
+    char buffer[256];
+    char* outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    for (char* p = buffer; p + 1 < outPtr; p += 2)
+      out += static_cast<char16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // An invalid or cut-off sequence: one replacement character, then go on after it.
+      out += u'\xFFFD';
+      ++in;
+      --inLeft;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  if (out.size() > 0x7FFFFFFF) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  const int needed = static_cast<int>(out.size());
+  if (wideCount == 0) return needed;
+  if (needed > wideCount) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  out.copy(wide, out.size());
+  return needed;
+}

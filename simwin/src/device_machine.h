@@ -75,7 +75,7 @@ struct State {
   bool updateNeedsReboot = false;
   DWORD updateError = 0;
   std::vector<int> liveModules;  // 1 per loaded newdev.dll reference
-  std::vector<int> liveTokens;
+  std::vector<HANDLE> tokens;  // every token handed out, open or closed
   std::multimap<std::string, Failure> failures;
   DEVINST nextDevInst = 1;
   Record record;

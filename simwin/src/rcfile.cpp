@@ -55,7 +55,7 @@ bool StyleConstant(const std::string& name, std::uint32_t& value) {
       STYLE(SS_WHITEFRAME), STYLE(SS_SIMPLE), STYLE(SS_LEFTNOWORDWRAP), STYLE(SS_BITMAP),
       STYLE(SS_ETCHEDHORZ), STYLE(SS_ETCHEDVERT), STYLE(SS_ETCHEDFRAME), STYLE(SS_TYPEMASK),
       STYLE(SS_NOPREFIX), STYLE(SS_NOTIFY), STYLE(SS_CENTERIMAGE), STYLE(SS_RIGHTJUST),
-      STYLE(SS_REALSIZEIMAGE), STYLE(SS_SUNKEN),
+      STYLE(SS_REALSIZECONTROL), STYLE(SS_REALSIZEIMAGE), STYLE(SS_SUNKEN),
       STYLE(CBS_SIMPLE), STYLE(CBS_DROPDOWN), STYLE(CBS_DROPDOWNLIST), STYLE(CBS_OWNERDRAWFIXED),
       STYLE(CBS_OWNERDRAWVARIABLE), STYLE(CBS_AUTOHSCROLL), STYLE(CBS_OEMCONVERT),
       STYLE(CBS_SORT), STYLE(CBS_HASSTRINGS), STYLE(CBS_NOINTEGRALHEIGHT),
@@ -576,6 +576,13 @@ class Parser {
     }
   }
 
+  // The language and sublanguage ids, named by platform headers that are not read here.
+  void SkipLanguage() {
+    lex.Next();
+    ExpectComma();
+    lex.Next();
+  }
+
   void SkipBlock() {
     int depth = 0;
     while (true) {
@@ -589,9 +596,7 @@ class Parser {
   void Statement() {
     Token first = lex.Next();
     if (IsName(first, "LANGUAGE")) {
-      Primary();
-      ExpectComma();
-      Primary();
+      SkipLanguage();
       return;
     }
     if (IsName(first, "STRINGTABLE")) {
@@ -673,9 +678,7 @@ class Parser {
         while (TakeComma()) Integer();
         hasFont = true;
       } else if (IsName(option, "LANGUAGE")) {
-        Primary();
-        ExpectComma();
-        Primary();
+        SkipLanguage();
       } else if (IsName(option, "CHARACTERISTICS") || IsName(option, "VERSION")) {
         Primary();
       } else if (IsName(option, "MENU") || IsName(option, "CLASS")) {

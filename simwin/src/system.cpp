@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "device_machine.h"
+#include "kernel_handles.h"
+#include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 
 namespace simwin {
@@ -12,10 +14,10 @@ using namespace devices;
 
 namespace {
 
-// Handles the product receives: tags with addresses of their own.
+// The module handle of newdev.dll: a tag with an address of its own.
 char newDevModule;
-char ownModule;
-char tokenTags[64];
+
+bool IsOpenToken(HANDLE token) { return detail::OpenKernelObject(token, "token") != 0; }
 
 }  // namespace
 
@@ -36,16 +38,10 @@ void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error) {
 
 int LiveModules() { return static_cast<int>(Machines().liveModules.size()); }
 
-bool CloseTokenHandle(HANDLE handle) {
-  auto& live = Machines().liveTokens;
-  for (auto it = live.begin(); it != live.end(); ++it) {
-    if (handle == static_cast<HANDLE>(&tokenTags[*it])) {
-      live.erase(it);
-      ++Machines().record.tokensClosed;
-      return true;
-    }
-  }
-  return false;
+int OpenTokens() {
+  int open = 0;
+  for (HANDLE token : Machines().tokens) open += IsOpenToken(token) ? 1 : 0;
+  return open;
 }
 
 }  // namespace simwin
@@ -149,7 +145,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
-  if (name == nullptr) return reinterpret_cast<HMODULE>(&ownModule);
+  if (name == nullptr) return simwin::ProgramInstance();
   if (Fold(FromWide(name)) == u"newdev.dll" && !Machines().liveModules.empty()) {
     return reinterpret_cast<HMODULE>(&newDevModule);
   }
@@ -168,12 +164,9 @@ BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  int slot = 0;
-  while (std::find(s.liveTokens.begin(), s.liveTokens.end(), slot) != s.liveTokens.end()) ++slot;
-  s.liveTokens.push_back(slot);
-  ++s.record.tokensOpened;
+  *token = detail::OpenKernelHandle("token", ++s.record.tokensOpened);
+  s.tokens.push_back(*token);
   s.record.tokenAccess = access;
-  *token = static_cast<HANDLE>(&tokenTags[slot]);
   return TRUE;
 }
 
@@ -193,9 +186,7 @@ BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES newS
                            DWORD bufferLength, PTOKEN_PRIVILEGES previousState,
                            DWORD* returnLength) {
   State& s = Machines();
-  bool live = false;
-  for (int slot : s.liveTokens) live = live || token == static_cast<HANDLE>(&tokenTags[slot]);
-  if (!live || newState == nullptr) {
+  if (!IsOpenToken(token) || newState == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

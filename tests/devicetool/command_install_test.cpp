@@ -50,12 +50,12 @@ TEST_F(CommandInstallTest, DriverThatNeedsARestart) {
 
 TEST_F(CommandInstallTest, WindowsDirectoryOddities) {
   // Relative and dotted: the INF path is made absolute before use.
-  SetWindowsDirectoryForTest(TEXT("C:\\Windows\\System32\\.."));
+  simwin::SetWindowsDirectory(TEXT("C:\\Windows\\System32\\.."));
   EXPECT_EQ(Install(), ExitDone);
   EXPECT_EQ(simwin::Recorded().driverUpdates.back().infPath, LoopbackInf);
   // Too long for the 255-unit path buffer, or none at all: nothing is created.
   for (const WideString& dir : {WideString(245, TEXT('W')), WideString(300, TEXT('W')), WideString()}) {
-    SetWindowsDirectoryForTest(dir);
+    simwin::SetWindowsDirectory(dir);
     EXPECT_EQ(Install(), ExitFailed);
   }
   EXPECT_EQ(simwin::Devices().size(), 1u);

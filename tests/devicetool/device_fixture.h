@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "simwin/setupapi_control.h"
-#include "standins.h"
+#include "simwin/processes_control.h"
 #include "test_text.h"
 
 inline const GUID OtherClassGuid = {0x4d36e96b, 0xe325, 0x11ce,
@@ -18,8 +18,8 @@ inline const WideString LoopbackInf = TEXT("C:\\Windows\\Inf\\Netloop.inf");
 class DeviceMachine : public ::testing::Test {
  protected:
   void SetUp() override {
+    simwin::ResetProcesses();
     simwin::ResetDevices();
-    SetWindowsDirectoryForTest(TEXT("C:\\Windows"));
     LoadStrings(DEVICETOOL_RC);
     simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
     simwin::AddDeviceClass(TEXT("Keyboard"), OtherClassGuid);
@@ -29,13 +29,14 @@ class DeviceMachine : public ::testing::Test {
     EXPECT_EQ(simwin::LiveDeviceSets(), 0) << "a device set was not destroyed";
     EXPECT_EQ(simwin::Recorded().setsCreated, simwin::Recorded().setsDestroyed);
     EXPECT_EQ(simwin::LiveModules(), 0) << "newdev.dll was not released";
-    EXPECT_EQ(simwin::Recorded().tokensOpened, simwin::Recorded().tokensClosed);
+    EXPECT_EQ(simwin::OpenTokens(), 0) << "a token was not closed";
+    EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
   }
 
   // The tool's string table as its .rc file has it.
   static void LoadStrings(const char* rcPath) {
     std::string error;
-    ASSERT_TRUE(simwin::LoadProgramStrings(rcPath, {}, error)) << error;
+    ASSERT_TRUE(simwin::LoadProgramStrings(rcPath, {SUITE_INCLUDE_DIRS}, error)) << error;
   }
 
   // A present device with hardware ids and no compatible ids, to adjust before adding.

@@ -94,7 +94,7 @@ TEST_F(ToolRun, PrivilegeFailuresStillAskForTheRestart) {
     EXPECT_EQ(Tool({TEXT("-r"), TEXT("install")}), ExitRebootNeeded);
     EXPECT_TRUE(simwin::Recorded().privilegeAdjustments.empty());
     EXPECT_EQ(simwin::Recorded().restarts.size(), 1u);
-    EXPECT_EQ(simwin::Recorded().tokensOpened, simwin::Recorded().tokensClosed);
+    EXPECT_EQ(simwin::OpenTokens(), 0);
   }
 }
 

@@ -133,7 +133,7 @@ TEST_F(RcFileTest, StringTableUnescapesAndReadsUtf8) {
   std::string error;
   ASSERT_TRUE(Read(
       "#include \"resource.h\"\n#pragma code_page(65001)\n"
-      "LANGUAGE 0x11, 0x01\n"
+      "LANGUAGE LANG_JAPANESE, SUBLANG_DEFAULT\n"
       "STRINGTABLE\nBEGIN\n"
       "    IDS_HELLO \"Line one\\r\\nLine \\\"two\\\"\"\n"
       "    3001, \"Say \"\"hi\"\" \\\\ back\"\n"

@@ -3,23 +3,15 @@
 # against Wine's own SetupAPI, in a throwaway copy of the suite's booted prefix with our
 # test INF at the Windows INF path and the Net class registered.
 #
-# usage: devicetool.sh LOOPCTL64_EXE BOOTED_PREFIX TEST_INF
+# usage: devicetool.sh LOOPCTL64_EXE TEST_INF
 set -euo pipefail
-exe=$(realpath "$1")
-booted=$(realpath "$2")
-inf=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/wine/lib.sh
+source "$here/lib.sh"
+exe=$(realpath "${1:?usage: devicetool.sh LOOPCTL64_EXE TEST_INF}")
+inf=$(realpath "${2:?usage: devicetool.sh LOOPCTL64_EXE TEST_INF}")
 
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-  timeout 30 wineserver -k 2>/dev/null || true
-  local socket
-  socket=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || true)
-  [ -n "$socket" ] && case $socket in /tmp/*) rm -rf "$socket" ;; esac
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp -a "$booted" "$WINEPREFIX"
+scenario_begin devicetool
 
 failures=0
 check() {  # check NAME EXPECTED ACTUAL
@@ -32,18 +24,18 @@ check() {  # check NAME EXPECTED ACTUAL
 }
 tool() {  # the tool's exit code; a hang counts as 124
   local code=0
-  timeout 60 wine "$exe" "$@" >/dev/null 2>&1 || code=$?
+  scenario_wine 60 "$exe" "$@" >/dev/null 2>&1 || code=$?
   echo "$code"
 }
 device_ids() {  # the hardware ids of ROOT\NET\<n>, or nothing
-  timeout 60 wine reg query "HKLM\\SYSTEM\\CurrentControlSet\\Enum\\ROOT\\NET\\$1" /v HardwareID 2>/dev/null |
+  scenario_wine 60 reg query "HKLM\\SYSTEM\\CurrentControlSet\\Enum\\ROOT\\NET\\$1" /v HardwareID 2>/dev/null |
     tr -d '\r' | awk '$1 == "HardwareID" { print $3 }' || true
 }
 
-mkdir -p "$WINEPREFIX/drive_c/windows/inf"
-cp "$inf" "$WINEPREFIX/drive_c/windows/inf/netloop.inf"
+mkdir -p "$(unix_path 'C:\windows\inf')"
+cp "$inf" "$(unix_path 'C:\windows\inf\netloop.inf')"
 # Wine finds a class by name only once its key has the Class value.
-timeout 60 wine reg add 'HKLM\SYSTEM\CurrentControlSet\Control\Class\{4d36e972-e325-11ce-bfc1-08002be10318}' \
+scenario_wine 60 reg add 'HKLM\SYSTEM\CurrentControlSet\Control\Class\{4d36e972-e325-11ce-bfc1-08002be10318}' \
   /v Class /d Net /f >/dev/null 2>&1
 
 check "get without an adapter" 0 "$(tool get)"
@@ -62,8 +54,8 @@ check "unknown word" 3 "$(tool list)"
 check "bare -m" 3 "$(tool -m get)"
 # With a file named "get" in the current folder, a run-time that expanded wildcards would
 # turn g?t into get.
-mkdir "$work/cwd" && touch "$work/cwd/get"
-check "no wildcard expansion" 3 "$(cd "$work/cwd" && tool 'g?t')"
+mkdir "$SCENARIO_DIR/cwd" && touch "$SCENARIO_DIR/cwd/get"
+check "no wildcard expansion" 3 "$(cd "$SCENARIO_DIR/cwd" && tool 'g?t')"
 check "unreachable machine" 2 "$(tool '-m:\\NOSUCHHOST' get)"
 check "remove on an unreachable machine" 2 "$(tool '/M:\\NOSUCHHOST' remove)"
 

@@ -29,18 +29,14 @@ using HMACHINE = HANDLE;
 using CONFIGRET = DWORD;
 using DI_FUNCTION = UINT;
 
-#define MAX_PATH 260
 #define MAX_DEVICE_ID_LEN 200
 #define MAX_CLASS_NAME_LEN 32
 #define SP_MAX_MACHINENAME_LENGTH (MAX_PATH + 3)
 #define REG_MULTI_SZ 7
 
 // Errors of this area (the SetupAPI ones carry the customer and error bits).
-#define ERROR_FILE_NOT_FOUND 2L
-#define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_INVALID_DATA 13L
-#define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_INVALID_USER_BUFFER 1784L

@@ -13,7 +13,8 @@ namespace simwin {
 using Text = std::basic_string<WCHAR>;
 
 // Empties every machine, class, device, file and record of these areas; newdev.dll is
-// present again with a driver update that succeeds without a restart.
+// present again with a driver update that succeeds without a restart. Tokens live in the
+// kernel handle table: reset it too (ResetProcesses).
 void ResetDevices();
 
 // --- machines: "" is the local machine; names compare without leading backslashes and
@@ -119,7 +120,6 @@ struct Record {
   std::vector<ModuleLoad> moduleLoads;
   int modulesFreed = 0;
   int tokensOpened = 0;
-  int tokensClosed = 0;
   DWORD tokenAccess = 0;
   std::vector<PrivilegeLookup> privilegeLookups;
   std::vector<PrivilegeAdjustment> privilegeAdjustments;
@@ -131,9 +131,7 @@ struct Record {
 const Record& Recorded();
 int LiveDeviceSets();
 int LiveModules();
-
-// Closes a token handle from OpenProcessToken; false when handle is none. CloseHandle
-// passes every handle it does not own itself here.
-bool CloseTokenHandle(HANDLE handle);
+// Tokens from OpenProcessToken that CloseHandle has not closed yet.
+int OpenTokens();
 
 }  // namespace simwin

@@ -9,7 +9,12 @@
 // --- errors (kernel32) ---
 #define ERROR_SUCCESS 0L
 #define NO_ERROR 0L
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_ACCESS_DENIED 5L
+#define ERROR_INVALID_HANDLE 6L
 #define ERROR_INVALID_PARAMETER 87L
+#define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_NO_DATA 232L
@@ -23,6 +28,9 @@ void SetLastError(DWORD error);
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 BOOL CloseHandle(HANDLE handle);
 BOOL FreeLibrary(HMODULE module);
+
+// --- processes, waits, own and system paths (kernel32) ---
+#include "simwin/processes.h"
 
 // --- SetupAPI ---
 using HDEVINFO = void*;
@@ -45,6 +53,15 @@ int StrToIntW(LPCWSTR text);
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                         LPSTR bytes, int byteCount, LPCSTR defaultChar, LPBOOL usedDefault);
+// Bytes that the code page lacks become U+FFFD, as with Windows without MB_ERR_INVALID_CHARS.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide,
+                        int wideCount);
+
+// --- user32: dialogs, controls, message boxes, icons ---
+#include "simwin/user32.h"
+
+// --- IP Helper ---
+#include "simwin/iphlpapi.h"
 
 // --- devices, files, modules, privileges and restarts ---
 #include "simwin/setupapi.h"

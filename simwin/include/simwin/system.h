@@ -17,7 +17,7 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* 
 using FARPROC = INT_PTR (*)();
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
-// The program's own module when name is null.
+// The program's own module (the processes area's ProgramInstance) when name is null.
 HMODULE GetModuleHandleW(LPCWSTR name);
 
 // --- token privileges (advapi32) ---
@@ -59,11 +59,7 @@ BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES newS
 
 BOOL ExitWindowsEx(UINT flags, DWORD reason);
 
-// --- system folders (kernel32) ---
-UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
-
 // --- string tables (user32) ---
-#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 // Copies string id of module's string table into buffer (at most bufferMax - 1 units and a
 // terminator); returns its length, 0 when the string is missing.
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);

@@ -23,6 +23,7 @@ using LPCSTR = const char*;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
 using LPBOOL = BOOL*;
+using LPDWORD = DWORD*;
 using INT_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
@@ -53,6 +54,8 @@ using HICON = HICON__*;
 #endif
 
 #define TEXT(quote) u##quote
+
+#define MAX_PATH 260
 
 struct RECT {
   LONG left;

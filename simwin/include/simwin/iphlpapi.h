@@ -1,0 +1,93 @@
+// The IP Helper calls the suite makes, with the leading fields of their documented records.
+// The records are laid out one after another in the caller's buffer, as on Windows.
+#pragma once
+
+#include <ctime>
+
+#include "simwin/types.h"
+
+#define ERROR_NOT_SUPPORTED 50L
+#define ERROR_BUFFER_OVERFLOW 111L
+
+#define AF_UNSPEC 0
+#define AF_INET 2
+#define AF_INET6 23
+
+#define MAX_ADAPTER_NAME_LENGTH 256
+#define MAX_ADAPTER_DESCRIPTION_LENGTH 128
+#define MAX_ADAPTER_ADDRESS_LENGTH 8
+
+struct IP_ADDRESS_STRING {
+  char String[4 * 4];
+};
+using IP_MASK_STRING = IP_ADDRESS_STRING;
+
+struct IP_ADDR_STRING {
+  IP_ADDR_STRING* Next;
+  IP_ADDRESS_STRING IpAddress;
+  IP_MASK_STRING IpMask;
+  DWORD Context;
+};
+using PIP_ADDR_STRING = IP_ADDR_STRING*;
+
+struct IP_ADAPTER_INFO {
+  IP_ADAPTER_INFO* Next;
+  DWORD ComboIndex;
+  char AdapterName[MAX_ADAPTER_NAME_LENGTH + 4];
+  char Description[MAX_ADAPTER_DESCRIPTION_LENGTH + 4];
+  UINT AddressLength;
+  BYTE Address[MAX_ADAPTER_ADDRESS_LENGTH];
+  DWORD Index;
+  UINT Type;
+  UINT DhcpEnabled;
+  PIP_ADDR_STRING CurrentIpAddress;
+  IP_ADDR_STRING IpAddressList;
+  IP_ADDR_STRING GatewayList;
+  IP_ADDR_STRING DhcpServer;
+  BOOL HaveWins;
+  IP_ADDR_STRING PrimaryWinsServer;
+  IP_ADDR_STRING SecondaryWinsServer;
+  std::time_t LeaseObtained;
+  std::time_t LeaseExpires;
+};
+using PIP_ADAPTER_INFO = IP_ADAPTER_INFO*;
+
+// Address chains of the adapter records; simwin reports none of them.
+struct IP_ADAPTER_UNICAST_ADDRESS;
+struct IP_ADAPTER_ANYCAST_ADDRESS;
+struct IP_ADAPTER_MULTICAST_ADDRESS;
+struct IP_ADAPTER_DNS_SERVER_ADDRESS;
+
+// The record up to Ipv6IfIndex; the fields after it are not reported.
+struct IP_ADAPTER_ADDRESSES {
+  union {
+    std::uint64_t Alignment;
+    struct {
+      ULONG Length;
+      DWORD IfIndex;
+    };
+  };
+  IP_ADAPTER_ADDRESSES* Next;
+  char* AdapterName;
+  IP_ADAPTER_UNICAST_ADDRESS* FirstUnicastAddress;
+  IP_ADAPTER_ANYCAST_ADDRESS* FirstAnycastAddress;
+  IP_ADAPTER_MULTICAST_ADDRESS* FirstMulticastAddress;
+  IP_ADAPTER_DNS_SERVER_ADDRESS* FirstDnsServerAddress;
+  WCHAR* DnsSuffix;
+  WCHAR* Description;
+  WCHAR* FriendlyName;
+  BYTE PhysicalAddress[MAX_ADAPTER_ADDRESS_LENGTH];
+  ULONG PhysicalAddressLength;
+  ULONG Flags;
+  ULONG Mtu;
+  DWORD IfType;
+  int OperStatus;
+  DWORD Ipv6IfIndex;
+};
+using PIP_ADAPTER_ADDRESSES = IP_ADAPTER_ADDRESSES*;
+
+// Size query and fill: with *size too small (0 to ask), ERROR_BUFFER_OVERFLOW and the
+// bytes needed; ERROR_NO_DATA when there is no adapter.
+ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size);
+ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved,
+                           PIP_ADAPTER_ADDRESSES adapters, ULONG* size);

@@ -1,0 +1,86 @@
+// Test controls of the simwin processes area: what a started child does, what the program
+// asked for, the virtual clock, kernel handles and the paths the program reads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "simwin/types.h"
+
+namespace simwin {
+
+// One CreateProcessW call as the program made it; texts are copied at the call.
+struct ProcessStart {
+  bool hasApplicationName;
+  std::u16string applicationName;
+  bool hasCommandLine;
+  std::u16string commandLine;
+  bool processAttributes;  // a security record was passed for the process
+  bool threadAttributes;   // ... for the thread
+  BOOL inheritHandles;
+  DWORD creationFlags;
+  bool environment;        // an environment block was passed (null: the caller's own)
+  bool currentDirectory;   // a current directory was passed (null: the caller's own)
+  DWORD startupInfoSize;   // its cb; 0 when no record was passed
+  bool startupInfoRestZero;  // every field but cb is zero
+  bool processInformation;   // a record to receive the handles was passed
+  std::uint64_t startedAt;   // virtual clock at the call, in milliseconds
+};
+
+// What the simulated child does once started.
+struct ProcessOutcome {
+  DWORD startError = 0;      // not 0: CreateProcessW fails with this last error
+  DWORD exitCode = 0;
+  // How many exit-code reads (and waits with a time limit) still find it running before it
+  // ends; a wait without a time limit ends it at once.
+  unsigned activePolls = 0;
+};
+
+// Runs inside CreateProcessW, so it may change other simulated state (adapters, devices)
+// as the real child would. It must not throw.
+using ProcessHandler = std::function<ProcessOutcome(const ProcessStart&)>;
+
+// The default handler lets every child end at once with exit code 0.
+void SetProcessHandler(ProcessHandler handler);
+// Every start from now fails with error (ERROR_FILE_NOT_FOUND for a missing program).
+void FailProcessStarts(DWORD error);
+
+// Every CreateProcessW call, failed ones included, in order.
+const std::vector<ProcessStart>& ProcessStarts();
+
+// The calls of this area in order, as text, so that a test can check a whole session:
+//   "CreateProcessW #1"   "CreateProcessW failed 2"   "GetExitCodeProcess #1 259"
+//   "WaitForSingleObject #1 INFINITE"   "WaitForSingleObject #1 500 timeout"   "Sleep 10"
+//   "CloseHandle process #1"   "CloseHandle thread #1"   "CloseHandle invalid"
+// #n is the n-th successful start.
+const std::vector<std::string>& KernelCalls();
+
+// Milliseconds that Sleep and timed-out waits have advanced.
+std::uint64_t VirtualClock();
+
+// Kernel handles this area (and others, through the same table) handed out.
+struct KernelHandleCounts {
+  int opened;      // handed out in total
+  int open;        // not closed yet
+  int badCloses;   // CloseHandle on a closed, unknown or null handle
+};
+KernelHandleCounts KernelHandles();
+
+// The path of the program's own executable, as GetModuleFileNameW reports it for the null
+// module and for ProgramInstance().
+void SetModuleFileName(const std::u16string& path);
+void FailGetModuleFileName(DWORD error);  // 0 clears
+// The instance handle that the program's entry receives.
+HINSTANCE ProgramInstance();
+
+// Defaults C:\Windows\System32 and C:\Windows.
+void SetSystemDirectory(const std::u16string& path);
+void FailGetSystemDirectory(DWORD error);  // 0 clears
+void SetWindowsDirectory(const std::u16string& path);
+
+// Back to the start state: default handler and paths, no records, clock 0, no handles.
+void ResetProcesses();
+
+}  // namespace simwin

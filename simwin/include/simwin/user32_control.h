@@ -1,0 +1,99 @@
+// The test side of simwin's user32: the program's resources, the simulated screen, the user
+// who acts on the dialogs while their modal loops run, and the message boxes' answers.
+//
+// A modal dialog runs WM_INITDIALOG and then, each time it waits for input, takes the next
+// queued user action and runs it; the actions act on the dialog shown at that moment
+// (click, type, choose, press Esc, close, drag). A dialog that waits with no action queued
+// is a fault of the test: it is recorded and the dialog ends with -1. Message boxes are
+// answered from their own queue; an OK-only box with nothing queued is answered IDOK.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "simwin/types.h"
+
+namespace simwin {
+
+// Loads the resource script that the program is built from (its .rc and the headers it
+// includes); the handle stands for the program's module. Empty error on success.
+HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::string>& includeDirs,
+                              std::string& error);
+
+// Forgets windows, queues, records and faults; the loaded modules and the screen stay.
+void ResetUser32();
+
+// The screen and the dialog base units (pixels per 4 horizontal and 8 vertical dialog
+// units). Defaults: 1024 x 768, 8 x 16. A dialog's frame adds FrameWidth on each side and
+// CaptionHeight above the client area.
+void SetScreenSize(int width, int height);
+constexpr int FrameWidth = 3;
+constexpr int CaptionHeight = 22;
+void SetDialogBaseUnits(int x, int y);
+RECT DialogUnitsToPixels(int x, int y, int cx, int cy);
+
+// Makes DialogBoxParamW of that template fail (-1), as when the system cannot create it.
+void FailDialogCreation(int templateId);
+
+// --- the user ---
+void QueueUserAction(std::function<void()> action);
+std::size_t PendingUserActions();
+
+HWND ActiveDialog();     // the dialog whose loop runs, null when none
+int ActiveTemplate();    // its template id, 0 when none
+void Click(int controlId);         // a button; an auto radio button checks itself first
+void TypeKeys(const std::u16string& keys);  // into the focused edit, key by key
+void ClearEdit(int controlId);     // selects the edit's text and deletes it
+void ChooseComboItem(int controlId, int position);
+void PressEscape();
+void PressTab(bool backwards = false);
+void CloseBox();                   // the caption's close box
+void DragDialogTo(int x, int y);   // the user moves the window
+
+// --- what the user sees on the active dialog ---
+std::u16string ControlText(int controlId);
+bool IsChecked(int controlId);
+int FocusedControl();  // id of the focused control, 0 when none of the dialog's has it
+int EditLimit(int controlId);
+std::vector<std::u16string> ComboItems(int controlId);
+int ComboSelection(int controlId);
+RECT DialogRect();
+HICON DialogIcon(int which);  // ICON_SMALL or ICON_BIG
+
+// --- message boxes ---
+struct MessageBoxRecord {
+  HWND owner;
+  int ownerTemplate;  // template of the owning dialog, 0 when none
+  std::u16string text;
+  std::u16string caption;
+  UINT type;
+  int answer;
+};
+// The next box is answered with answer; onShow, when given, runs while it is shown.
+void QueueMessageBoxAnswer(int answer, std::function<void()> onShow = nullptr);
+const std::vector<MessageBoxRecord>& MessageBoxes();
+
+// --- the record of the session ---
+struct DialogRecord {
+  int templateId;
+  INT_PTR result;
+  RECT createdAt;  // where the dialog manager placed it
+  RECT endedAt;    // where it was when it ended
+};
+const std::vector<DialogRecord>& Dialogs();
+// Faults of the test script or of the program's use of user32 (a dialog left waiting, a
+// message to a destroyed window, a missing resource); empty when all went well.
+const std::vector<std::string>& UserFaults();
+
+// Icons handed out by LoadImageW.
+struct IconRecord {
+  HICON handle;
+  int resourceId;
+  int cx, cy;
+  bool exactImage;  // the .ico holds an image of that size
+  int bitsPerPixel; // of that image, 0 when none
+};
+const std::vector<IconRecord>& LoadedIcons();
+
+}  // namespace simwin

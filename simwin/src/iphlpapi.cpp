@@ -1,0 +1,145 @@
+// Simulated IP Helper: the adapters a test set up, written into the caller's buffer as the
+// real calls do, records first and the data they point to after them.
+#include <algorithm>
+#include <cstring>
+
+#include "simwin/iphlpapi_control.h"
+#include "simwin/simwin.h"
+
+namespace {
+
+struct IpHelper {
+  std::vector<simwin::SimAdapter> adapters;
+  ULONG infoFailure = 0;
+  ULONG addressesFailure = 0;
+  int infoCalls = 0;
+  int addressesCalls = 0;
+  std::vector<simwin::AdaptersAddressesCall> addressesLog;
+};
+
+IpHelper& H() {
+  static IpHelper h;
+  return h;
+}
+
+std::string AnsiDescription(const simwin::SimAdapter& a) {
+  if (a.hasAnsiDescription) return a.ansiDescription.substr(0, MAX_ADAPTER_DESCRIPTION_LENGTH + 3);
+  std::string out;
+  const int n = WideCharToMultiByte(1252, 0, a.description.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (n > 0) {
+    out.resize(static_cast<std::size_t>(n));
+    WideCharToMultiByte(1252, 0, a.description.c_str(), -1, &out[0], n, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(n - 1));
+  }
+  return out.substr(0, MAX_ADAPTER_DESCRIPTION_LENGTH + 3);
+}
+
+void CopyAnsi(char* to, std::size_t capacity, const std::string& from) {
+  const std::size_t n = std::min(capacity - 1, from.size());
+  std::memcpy(to, from.data(), n);
+  to[n] = 0;
+}
+
+constexpr std::size_t Align8(std::size_t n) { return (n + 7) & ~static_cast<std::size_t>(7); }
+
+}  // namespace
+
+namespace simwin {
+std::vector<SimAdapter>& Adapters() { return H().adapters; }
+void FailAdaptersInfo(ULONG error) { H().infoFailure = error; }
+void FailAdaptersAddresses(ULONG error) { H().addressesFailure = error; }
+int AdaptersInfoCalls() { return H().infoCalls; }
+int AdaptersAddressesCalls() { return H().addressesCalls; }
+const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog() { return H().addressesLog; }
+void ResetIpHelper() { H() = IpHelper(); }
+}  // namespace simwin
+
+ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size) {
+  ++H().infoCalls;
+  if (size == nullptr) return ERROR_INVALID_PARAMETER;
+  if (adapters != nullptr && H().infoFailure != 0) return H().infoFailure;
+  const auto& list = H().adapters;
+  if (list.empty()) return ERROR_NO_DATA;
+  // One record per adapter holds its first address; each further address takes a chain
+  // entry after the records. An adapter without IPv4 address reports 0.0.0.0.
+  std::size_t needed = 0;
+  for (const auto& a : list) {
+    needed += sizeof(IP_ADAPTER_INFO);
+    if (a.addresses.size() > 1) needed += (a.addresses.size() - 1) * sizeof(IP_ADDR_STRING);
+  }
+  if (adapters == nullptr || *size < needed) {
+    *size = static_cast<ULONG>(needed);
+    return ERROR_BUFFER_OVERFLOW;
+  }
+  auto* bytes = reinterpret_cast<unsigned char*>(adapters);
+  std::memset(bytes, 0, needed);
+  auto* extra = reinterpret_cast<IP_ADDR_STRING*>(bytes + list.size() * sizeof(IP_ADAPTER_INFO));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& a = list[i];
+    IP_ADAPTER_INFO& r = adapters[i];
+    r.Next = i + 1 < list.size() ? &adapters[i + 1] : nullptr;
+    r.ComboIndex = a.index;
+    CopyAnsi(r.AdapterName, sizeof r.AdapterName, "{ADAPTER-" + std::to_string(a.index) + "}");
+    CopyAnsi(r.Description, sizeof r.Description, AnsiDescription(a));
+    r.Index = a.index;
+    r.Type = 6;  // Ethernet
+    CopyAnsi(r.IpAddressList.IpAddress.String, sizeof r.IpAddressList.IpAddress.String,
+             a.addresses.empty() ? std::string("0.0.0.0") : a.addresses[0]);
+    CopyAnsi(r.IpAddressList.IpMask.String, sizeof r.IpAddressList.IpMask.String, "0.0.0.0");
+    IP_ADDR_STRING* last = &r.IpAddressList;
+    for (std::size_t k = 1; k < a.addresses.size(); ++k, ++extra) {
+      CopyAnsi(extra->IpAddress.String, sizeof extra->IpAddress.String, a.addresses[k]);
+      CopyAnsi(extra->IpMask.String, sizeof extra->IpMask.String, "0.0.0.0");
+      last->Next = extra;
+      last = extra;
+    }
+  }
+  return NO_ERROR;
+}
+
+ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPTER_ADDRESSES adapters,
+                           ULONG* size) {
+  ++H().addressesCalls;
+  H().addressesLog.push_back({family, flags, reserved != nullptr});
+  if (size == nullptr || reserved != nullptr ||
+      (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
+    return ERROR_INVALID_PARAMETER;
+  if (adapters != nullptr && H().addressesFailure != 0) return H().addressesFailure;
+  const auto& list = H().adapters;
+  if (list.empty()) return ERROR_NO_DATA;
+  // Records first, then each adapter's name, description and friendly name.
+  std::size_t needed = Align8(list.size() * sizeof(IP_ADAPTER_ADDRESSES));
+  for (const auto& a : list)
+    needed += Align8(40) + Align8((a.description.size() + 1) * sizeof(WCHAR)) +
+              Align8((a.friendlyName.size() + 1) * sizeof(WCHAR)) + Align8(sizeof(WCHAR));
+  if (adapters == nullptr || *size < needed) {
+    *size = static_cast<ULONG>(needed);
+    return ERROR_BUFFER_OVERFLOW;
+  }
+  auto* bytes = reinterpret_cast<unsigned char*>(adapters);
+  std::memset(bytes, 0, needed);
+  unsigned char* data = bytes + Align8(list.size() * sizeof(IP_ADAPTER_ADDRESSES));
+  auto wide = [&data](const std::u16string& text) {
+    auto* out = reinterpret_cast<WCHAR*>(data);
+    std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+    data += Align8((text.size() + 1) * sizeof(WCHAR));
+    return out;
+  };
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& a = list[i];
+    IP_ADAPTER_ADDRESSES& r = adapters[i];
+    r.Length = sizeof(IP_ADAPTER_ADDRESSES);
+    r.IfIndex = a.index;
+    r.Next = i + 1 < list.size() ? &adapters[i + 1] : nullptr;
+    r.AdapterName = reinterpret_cast<char*>(data);
+    CopyAnsi(r.AdapterName, 40, "{ADAPTER-" + std::to_string(a.index) + "}");
+    data += Align8(40);
+    r.DnsSuffix = wide(u"");
+    r.Description = wide(a.description);
+    r.FriendlyName = wide(a.friendlyName);
+    r.Mtu = 1500;
+    r.IfType = 6;
+    r.OperStatus = 1;
+  }
+  return NO_ERROR;
+}

@@ -1,0 +1,19 @@
+// Inside simwin: the one table of kernel handles, shared by every area that hands handles
+// out (processes, mutexes), so that CloseHandle and the test's counts cover them all.
+// simwin::ResetProcesses() forgets every handle in it.
+#pragma once
+
+#include <string>
+
+#include "simwin/types.h"
+
+namespace simwin::detail {
+
+// A new handle, never reused, for object number (1-based) of a kind such as "process".
+HANDLE OpenKernelHandle(const char* kind, int number);
+// The object number behind an open handle of that kind, or 0.
+int OpenKernelObject(HANDLE handle, const char* kind);
+// Appends one entry to KernelCalls().
+void LogKernelCall(const std::string& call);
+
+}  // namespace simwin::detail

@@ -1,0 +1,294 @@
+#include <cstring>
+#include <utility>
+
+#include "kernel_handles.h"
+#include "simwin/processes_control.h"
+#include "simwin/simwin.h"
+
+namespace {
+
+struct Child {
+  simwin::ProcessOutcome outcome;
+  unsigned pollsLeft;
+};
+
+struct HandleEntry {
+  const char* kind;
+  int number;
+  bool open;
+};
+
+const char16_t DefaultModulePath[] = u"C:\\Program Files\\Network Setup\\program.exe";
+const char16_t DefaultSystemDirectory[] = u"C:\\Windows\\System32";
+const char16_t DefaultWindowsDirectory[] = u"C:\\Windows";
+
+// Handles are encoded as small fake addresses, never dereferenced; index i is handle
+// HandleBase + 4 * i, so a handle can be checked without a map.
+constexpr std::uintptr_t HandleBase = 0x10000;
+
+struct Machine {
+  simwin::ProcessHandler handler;
+  std::vector<simwin::ProcessStart> starts;
+  std::vector<Child> children;
+  std::vector<std::string> calls;
+  std::vector<HandleEntry> handles;
+  int badCloses = 0;
+  std::uint64_t clock = 0;
+  std::u16string modulePath = DefaultModulePath;
+  DWORD moduleError = 0;
+  std::u16string systemDirectory = DefaultSystemDirectory;
+  DWORD systemDirectoryError = 0;
+  std::u16string windowsDirectory = DefaultWindowsDirectory;
+};
+
+Machine& State() {
+  static Machine machine;
+  return machine;
+}
+
+HandleEntry* FindHandle(HANDLE handle) {
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  if (value < HandleBase || (value - HandleBase) % 4 != 0) return nullptr;
+  const std::size_t index = (value - HandleBase) / 4;
+  return index < State().handles.size() ? &State().handles[index] : nullptr;
+}
+
+std::string Numbered(const char* what, int number) {
+  return std::string(what) + " #" + std::to_string(number);
+}
+
+// The child behind an open process or thread handle, or null.
+Child* ChildOf(HANDLE handle, int* number) {
+  *number = simwin::detail::OpenKernelObject(handle, "process");
+  if (*number == 0) *number = simwin::detail::OpenKernelObject(handle, "thread");
+  return *number == 0 ? nullptr : &State().children[static_cast<std::size_t>(*number - 1)];
+}
+
+bool AllZeroAfterSize(const STARTUPINFOW& info) {
+  STARTUPINFOW zero;
+  std::memset(&zero, 0, sizeof zero);
+  zero.cb = info.cb;
+  return std::memcmp(&zero, &info, sizeof info) == 0;
+}
+
+// Copies a directory path the way GetSystemDirectoryW and GetWindowsDirectoryW do.
+UINT CopyDirectory(const std::u16string& path, LPWSTR buffer, UINT size) {
+  const auto length = static_cast<UINT>(path.size());
+  if (buffer == nullptr || size <= length) return length + 1;
+  std::memcpy(buffer, path.data(), length * sizeof(WCHAR));
+  buffer[length] = 0;
+  return length;
+}
+
+}  // namespace
+
+namespace simwin::detail {
+
+HANDLE OpenKernelHandle(const char* kind, int number) {
+  State().handles.push_back(HandleEntry{kind, number, true});
+  return reinterpret_cast<HANDLE>(HandleBase + 4 * (State().handles.size() - 1));
+}
+
+int OpenKernelObject(HANDLE handle, const char* kind) {
+  const HandleEntry* entry = FindHandle(handle);
+  if (entry == nullptr || !entry->open || std::strcmp(entry->kind, kind) != 0) return 0;
+  return entry->number;
+}
+
+void LogKernelCall(const std::string& call) { State().calls.push_back(call); }
+
+}  // namespace simwin::detail
+
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
+                    LPSECURITY_ATTRIBUTES processAttributes,
+                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles,
+                    DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
+                    LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation) {
+  Machine& m = State();
+  simwin::ProcessStart start{};
+  start.hasApplicationName = applicationName != nullptr;
+  if (applicationName != nullptr) start.applicationName = applicationName;
+  start.hasCommandLine = commandLine != nullptr;
+  if (commandLine != nullptr) start.commandLine = commandLine;
+  start.processAttributes = processAttributes != nullptr;
+  start.threadAttributes = threadAttributes != nullptr;
+  start.inheritHandles = inheritHandles;
+  start.creationFlags = creationFlags;
+  start.environment = environment != nullptr;
+  start.currentDirectory = currentDirectory != nullptr;
+  start.startupInfoSize = startupInfo != nullptr ? startupInfo->cb : 0;
+  start.startupInfoRestZero = startupInfo != nullptr && AllZeroAfterSize(*startupInfo);
+  start.processInformation = processInformation != nullptr;
+  start.startedAt = m.clock;
+  m.starts.push_back(start);
+
+  // What Windows itself refuses, before any child exists.
+  DWORD error = 0;
+  if (startupInfo == nullptr || processInformation == nullptr ||
+      (applicationName == nullptr && commandLine == nullptr)) {
+    error = ERROR_INVALID_PARAMETER;
+  }
+  simwin::ProcessOutcome outcome;
+  if (error == 0) {
+    // A copy: a handler that starts a process itself must not see its record move.
+    const simwin::ProcessStart recorded = m.starts.back();
+    outcome = m.handler ? m.handler(recorded) : simwin::ProcessOutcome{};
+    error = outcome.startError;
+  }
+  if (error != 0) {
+    m.calls.push_back("CreateProcessW failed " + std::to_string(error));
+    SetLastError(error);
+    return FALSE;
+  }
+  m.children.push_back(Child{outcome, outcome.activePolls});
+  const int number = static_cast<int>(m.children.size());
+  processInformation->hProcess = simwin::detail::OpenKernelHandle("process", number);
+  processInformation->hThread = simwin::detail::OpenKernelHandle("thread", number);
+  processInformation->dwProcessId = static_cast<DWORD>(4 * number + 1000);
+  processInformation->dwThreadId = static_cast<DWORD>(4 * number + 1002);
+  m.calls.push_back(Numbered("CreateProcessW", number));
+  return TRUE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  int number = 0;
+  Child* child = ChildOf(handle, &number);
+  if (child == nullptr) {
+    State().calls.push_back("WaitForSingleObject invalid");
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  std::string call = Numbered("WaitForSingleObject", number) + " ";
+  if (milliseconds == INFINITE) {
+    child->pollsLeft = 0;
+    State().calls.push_back(call + "INFINITE");
+    return WAIT_OBJECT_0;
+  }
+  call += std::to_string(milliseconds);
+  if (child->pollsLeft > 0) {
+    --child->pollsLeft;
+    State().clock += milliseconds;
+    State().calls.push_back(call + " timeout");
+    return WAIT_TIMEOUT;
+  }
+  State().calls.push_back(call);
+  return WAIT_OBJECT_0;
+}
+
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
+  const int number = simwin::detail::OpenKernelObject(process, "process");
+  if (number == 0 || exitCode == nullptr) {
+    State().calls.push_back("GetExitCodeProcess invalid");
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  Child& child = State().children[static_cast<std::size_t>(number - 1)];
+  if (child.pollsLeft > 0) {
+    --child.pollsLeft;
+    *exitCode = STILL_ACTIVE;
+  } else {
+    *exitCode = child.outcome.exitCode;
+  }
+  State().calls.push_back(Numbered("GetExitCodeProcess", number) + " " +
+                          std::to_string(*exitCode));
+  return TRUE;
+}
+
+void Sleep(DWORD milliseconds) {
+  State().clock += milliseconds;
+  State().calls.push_back("Sleep " + std::to_string(milliseconds));
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  HandleEntry* entry = FindHandle(handle);
+  if (entry == nullptr || !entry->open) {
+    ++State().badCloses;
+    State().calls.push_back("CloseHandle invalid");
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  entry->open = false;
+  State().calls.push_back(std::string("CloseHandle ") + Numbered(entry->kind, entry->number));
+  return TRUE;
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
+  const Machine& m = State();
+  if (module != nullptr && module != simwin::ProgramInstance()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  if (m.moduleError != 0) {
+    SetLastError(m.moduleError);
+    return 0;
+  }
+  if (fileName == nullptr || size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  const auto length = static_cast<DWORD>(m.modulePath.size());
+  if (length < size) {
+    std::memcpy(fileName, m.modulePath.data(), length * sizeof(WCHAR));
+    fileName[length] = 0;
+    return length;
+  }
+  std::memcpy(fileName, m.modulePath.data(), (size - 1) * sizeof(WCHAR));
+  fileName[size - 1] = 0;
+  SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return size;
+}
+
+UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
+  if (State().systemDirectoryError != 0) {
+    SetLastError(State().systemDirectoryError);
+    return 0;
+  }
+  return CopyDirectory(State().systemDirectory, buffer, size);
+}
+
+UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
+  return CopyDirectory(State().windowsDirectory, buffer, size);
+}
+
+namespace simwin {
+
+void SetProcessHandler(ProcessHandler handler) { State().handler = std::move(handler); }
+
+void FailProcessStarts(DWORD error) {
+  SetProcessHandler([error](const ProcessStart&) {
+    ProcessOutcome outcome;
+    outcome.startError = error;
+    return outcome;
+  });
+}
+
+const std::vector<ProcessStart>& ProcessStarts() { return State().starts; }
+
+const std::vector<std::string>& KernelCalls() { return State().calls; }
+
+std::uint64_t VirtualClock() { return State().clock; }
+
+KernelHandleCounts KernelHandles() {
+  KernelHandleCounts counts{static_cast<int>(State().handles.size()), 0, State().badCloses};
+  for (const HandleEntry& entry : State().handles) counts.open += entry.open ? 1 : 0;
+  return counts;
+}
+
+void SetModuleFileName(const std::u16string& path) { State().modulePath = path; }
+
+void FailGetModuleFileName(DWORD error) { State().moduleError = error; }
+
+HINSTANCE ProgramInstance() {
+  // A fixed fake address like a real image base; never dereferenced.
+  return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x140000000ull));
+}
+
+void SetSystemDirectory(const std::u16string& path) { State().systemDirectory = path; }
+
+void FailGetSystemDirectory(DWORD error) { State().systemDirectoryError = error; }
+
+void SetWindowsDirectory(const std::u16string& path) { State().windowsDirectory = path; }
+
+void ResetProcesses() { State() = Machine(); }
+
+}  // namespace simwin

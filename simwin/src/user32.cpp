@@ -1,0 +1,933 @@
+// The simulated dialog manager. Each modal dialog is built from the module's resource
+// script, gets WM_SETFONT and WM_INITDIALOG like a real one, and then waits for the user,
+// whose queued actions are run one at a time until the dialog ends. Controls keep what the
+// suite relies on: text, limits, checks, lists, focus, enabled state and screen position.
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "simwin/rcfile.h"
+#include "simwin/simwin.h"
+#include "simwin/user32_control.h"
+
+namespace {
+
+struct Module {
+  simwin::RcFile rc;
+  std::string folder;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  Window* dialog = nullptr;  // the owning dialog of a control; null for a dialog
+  int id = 0;
+  std::u16string className;
+  std::u16string text;
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+  RECT rect = {0, 0, 0, 0};  // screen coordinates
+  bool enabled = true;
+  // edit
+  int limit = 32767;
+  bool selectAll = false;  // the next key replaces the whole text
+  // button
+  int check = BST_UNCHECKED;
+  // combo box
+  std::vector<std::u16string> items;
+  int selection = CB_ERR;
+  // dialog
+  Module* module = nullptr;
+  int templateId = 0;
+  DLGPROC proc = nullptr;
+  bool ended = false;
+  INT_PTR result = 0;
+  std::vector<Window*> controls;
+  HICON icons[2] = {nullptr, nullptr};
+};
+
+struct BoxAnswer {
+  int answer;
+  std::function<void()> onShow;
+};
+
+struct User32 {
+  int screenWidth = 1024, screenHeight = 768;
+  int baseX = 8, baseY = 16;
+  std::uintptr_t nextHandle = 0x10000;
+  std::map<HWND, std::unique_ptr<Window>> windows;
+  std::vector<Window*> dialogStack;
+  HWND focus = nullptr;
+  std::deque<std::function<void()>> userActions;
+  std::deque<BoxAnswer> boxAnswers;
+  std::vector<simwin::MessageBoxRecord> boxes;
+  std::vector<simwin::DialogRecord> dialogs;
+  std::vector<std::string> faults;
+  std::vector<simwin::IconRecord> icons;
+  std::set<int> failingTemplates;
+};
+
+User32& U() {
+  static User32 u;
+  return u;
+}
+
+std::vector<std::unique_ptr<Module>>& Modules() {
+  static std::vector<std::unique_ptr<Module>> modules;
+  return modules;
+}
+
+void Fault(const std::string& what) { U().faults.push_back(what); }
+
+Module* FindModule(HINSTANCE instance) {
+  for (auto& m : Modules())
+    if (reinterpret_cast<HINSTANCE>(m.get()) == instance) return m.get();
+  return nullptr;
+}
+
+Window* Find(HWND handle) {
+  auto it = U().windows.find(handle);
+  if (it == U().windows.end()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+Window* FindDialog(HWND handle) {
+  Window* w = Find(handle);
+  if (w != nullptr && w->dialog != nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return w;
+}
+
+Window* Item(Window* dialog, int id) {
+  for (Window* c : dialog->controls)
+    if (c->id == id) return c;
+  return nullptr;
+}
+
+Window* NewWindow() {
+  auto w = std::make_unique<Window>();
+  U().nextHandle += 0x10;
+  w->handle = reinterpret_cast<HWND>(U().nextHandle);
+  Window* raw = w.get();
+  U().windows[raw->handle] = std::move(w);
+  return raw;
+}
+
+bool IsClass(const Window* w, const char16_t* name) { return w->className == name; }
+std::uint32_t ButtonType(const Window* w) { return w->style & BS_TYPEMASK; }
+bool IsSingleLineEdit(const Window* w) { return IsClass(w, u"Edit") && !(w->style & ES_MULTILINE); }
+
+std::string Describe(const Window* dialog) { return "dialog " + std::to_string(dialog->templateId); }
+
+LRESULT CallDialog(Window* dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return static_cast<LRESULT>(dialog->proc(dialog->handle, message, wParam, lParam));
+}
+
+void Notify(Window* control, WORD code) {
+  Window* dialog = control->dialog;
+  CallDialog(dialog, WM_COMMAND, MAKEWPARAM(control->id, code),
+             reinterpret_cast<LPARAM>(control->handle));
+}
+
+// What a change of an edit's text tells its dialog: EN_UPDATE before the new text shows,
+// EN_CHANGE after. A multi-line edit whose text is set by the program tells nothing.
+void EditChanged(Window* edit, bool byProgram) {
+  if (byProgram && !IsSingleLineEdit(edit)) return;
+  HWND handle = edit->handle;
+  Notify(edit, EN_UPDATE);
+  if (Find(handle) != nullptr) Notify(edit, EN_CHANGE);
+}
+
+void SetText(Window* w, const std::u16string& text) {
+  w->text = text;
+  if (IsClass(w, u"Edit")) {
+    w->selectAll = false;
+    EditChanged(w, true);
+  }
+}
+
+bool Checkable(const Window* w) {
+  if (!IsClass(w, u"Button")) return false;
+  const std::uint32_t type = ButtonType(w);
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+         type == BS_3STATE || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON;
+}
+
+// The controls of w's group: from the nearest WS_GROUP control at or before it to the
+// next WS_GROUP control.
+std::vector<Window*> GroupOf(Window* w) {
+  const auto& all = w->dialog->controls;
+  std::size_t at = 0;
+  while (all[at] != w) ++at;
+  std::size_t first = at;
+  while (first > 0 && !(all[first]->style & WS_GROUP)) --first;
+  std::vector<Window*> group;
+  for (std::size_t i = first; i < all.size(); ++i) {
+    if (i > first && (all[i]->style & WS_GROUP)) break;
+    group.push_back(all[i]);
+  }
+  return group;
+}
+
+// A click, by the user or BM_CLICK: automatic buttons change their check first.
+void ClickButton(Window* button, bool focus) {
+  if (focus) U().focus = button->handle;
+  const std::uint32_t type = ButtonType(button);
+  if (type == BS_AUTORADIOBUTTON) {
+    for (Window* other : GroupOf(button))
+      if (IsClass(other, u"Button") && ButtonType(other) == BS_AUTORADIOBUTTON)
+        other->check = other == button ? BST_CHECKED : BST_UNCHECKED;
+  } else if (type == BS_AUTOCHECKBOX) {
+    button->check = button->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+  }
+  Notify(button, BN_CLICKED);
+}
+
+bool CanTab(const Window* c) {
+  return (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && c->enabled &&
+         !(c->style & WS_DISABLED);
+}
+
+Window* NextTabItem(Window* dialog, Window* from, bool backwards) {
+  const auto& all = dialog->controls;
+  const int n = static_cast<int>(all.size());
+  if (n == 0) return nullptr;
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (all[static_cast<std::size_t>(i)] == from) at = i;
+  if (at < 0) at = backwards ? 0 : n - 1;
+  for (int step = 1; step <= n; ++step) {
+    int i = ((at + (backwards ? -step : step)) % n + n) % n;
+    Window* c = all[static_cast<std::size_t>(i)];
+    if (CanTab(c)) return c;
+  }
+  return nullptr;
+}
+
+// Moves a dialog and its controls so that its top-left corner is at x, y.
+void PlaceDialog(Window* dialog, int x, int y, int width, int height) {
+  const LONG dx = x - dialog->rect.left;
+  const LONG dy = y - dialog->rect.top;
+  dialog->rect = {x, y, x + width, y + height};
+  for (Window* c : dialog->controls) {
+    c->rect.left += dx;
+    c->rect.right += dx;
+    c->rect.top += dy;
+    c->rect.bottom += dy;
+  }
+}
+
+// The screen position of a dialog's client area.
+void ClientOrigin(const Window* dialog, LONG& x, LONG& y) {
+  x = dialog->rect.left + simwin::FrameWidth;
+  y = dialog->rect.top + simwin::FrameWidth +
+      ((dialog->style & WS_CAPTION) == WS_CAPTION ? simwin::CaptionHeight : 0);
+}
+
+void Destroy(Window* dialog) {
+  for (Window* c : dialog->controls) {
+    if (U().focus == c->handle) U().focus = nullptr;
+    U().windows.erase(c->handle);
+  }
+  if (U().focus == dialog->handle) U().focus = nullptr;
+  U().windows.erase(dialog->handle);
+}
+
+Window* Active() { return U().dialogStack.empty() ? nullptr : U().dialogStack.back(); }
+
+// The active dialog's control for a user action; null (and a fault) when there is none.
+Window* UserTarget(int id, const char* action) {
+  Window* dialog = Active();
+  if (dialog == nullptr) {
+    Fault(std::string(action) + ": no dialog is shown");
+    return nullptr;
+  }
+  Window* c = Item(dialog, id);
+  if (c == nullptr) {
+    Fault(std::string(action) + ": " + Describe(dialog) + " has no control " + std::to_string(id));
+    return nullptr;
+  }
+  if (!c->enabled || (c->style & WS_DISABLED) || !(c->style & WS_VISIBLE)) {
+    Fault(std::string(action) + ": control " + std::to_string(id) + " of " + Describe(dialog) +
+          " cannot be used");
+    return nullptr;
+  }
+  return c;
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+unsigned Word(const std::vector<unsigned char>& b, std::size_t at) {
+  return at + 1 < b.size() ? b[at] | (b[at + 1] << 8) : 0;
+}
+
+}  // namespace
+
+namespace simwin {
+
+HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::string>& includeDirs,
+                              std::string& error) {
+  auto module = std::make_unique<Module>();
+  error.clear();
+  if (!ReadRcFile(rcPath, includeDirs, module->rc, error)) return nullptr;
+  auto slash = rcPath.find_last_of('/');
+  module->folder = slash == std::string::npos ? "." : rcPath.substr(0, slash);
+  Modules().push_back(std::move(module));
+  return reinterpret_cast<HINSTANCE>(Modules().back().get());
+}
+
+void ResetUser32() { U() = User32(); }
+
+void SetScreenSize(int width, int height) {
+  U().screenWidth = width;
+  U().screenHeight = height;
+}
+
+void SetDialogBaseUnits(int x, int y) {
+  U().baseX = x;
+  U().baseY = y;
+}
+
+RECT DialogUnitsToPixels(int x, int y, int cx, int cy) {
+  const LONG left = x * U().baseX / 4, top = y * U().baseY / 8;
+  return {left, top, left + cx * U().baseX / 4, top + cy * U().baseY / 8};
+}
+
+void FailDialogCreation(int templateId) { U().failingTemplates.insert(templateId); }
+
+void QueueUserAction(std::function<void()> action) { U().userActions.push_back(std::move(action)); }
+std::size_t PendingUserActions() { return U().userActions.size(); }
+
+HWND ActiveDialog() { return Active() ? Active()->handle : nullptr; }
+int ActiveTemplate() { return Active() ? Active()->templateId : 0; }
+
+void Click(int controlId) {
+  Window* c = UserTarget(controlId, "Click");
+  if (c == nullptr) return;
+  if (IsClass(c, u"Button")) {
+    if (ButtonType(c) == BS_GROUPBOX) return;
+    ClickButton(c, true);
+  } else if (IsClass(c, u"Edit") || IsClass(c, u"ComboBox")) {
+    U().focus = c->handle;
+  }
+}
+
+void TypeKeys(const std::u16string& keys) {
+  for (char16_t key : keys) {
+    Window* edit = Find(U().focus);
+    Window* dialog = Active();
+    if (edit == nullptr || dialog == nullptr || edit->dialog != dialog || !IsClass(edit, u"Edit")) {
+      Fault("TypeKeys: the focus is not in an edit of the shown dialog");
+      return;
+    }
+    if (key == u'\t') {
+      PressTab(false);
+      continue;
+    }
+    std::u16string text = edit->selectAll ? std::u16string() : edit->text;
+    if (key == u'\b') {
+      if (!text.empty() && !edit->selectAll) text.pop_back();
+    } else {
+      // What a real edit refuses with a beep: any key when read-only, a non-digit in a
+      // digits-only edit, a key past the limit.
+      if (edit->style & ES_READONLY) continue;
+      if ((edit->style & ES_NUMBER) && (key < u'0' || key > u'9')) continue;
+      if (static_cast<long long>(text.size()) + 1 > edit->limit) continue;
+      text += key;
+    }
+    if (text == edit->text && !edit->selectAll) continue;
+    edit->text = text;
+    edit->selectAll = false;
+    EditChanged(edit, false);
+  }
+}
+
+void ClearEdit(int controlId) {
+  Window* c = UserTarget(controlId, "ClearEdit");
+  if (c == nullptr) return;
+  U().focus = c->handle;
+  if (c->text.empty() || (c->style & ES_READONLY)) return;
+  c->text.clear();
+  c->selectAll = false;
+  EditChanged(c, false);
+}
+
+void ChooseComboItem(int controlId, int position) {
+  Window* c = UserTarget(controlId, "ChooseComboItem");
+  if (c == nullptr) return;
+  if (position < 0 || position >= static_cast<int>(c->items.size())) {
+    Fault("ChooseComboItem: list " + std::to_string(controlId) + " has no entry " + std::to_string(position));
+    return;
+  }
+  U().focus = c->handle;
+  c->selection = position;
+  Notify(c, CBN_SELCHANGE);
+}
+
+void PressEscape() {
+  Window* dialog = Active();
+  if (dialog == nullptr) return Fault("PressEscape: no dialog is shown");
+  Window* cancel = Item(dialog, IDCANCEL);
+  if (cancel != nullptr && !cancel->enabled) return;
+  CallDialog(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+             reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
+}
+
+void PressTab(bool backwards) {
+  Window* dialog = Active();
+  if (dialog == nullptr) return Fault("PressTab: no dialog is shown");
+  Window* from = Find(U().focus);
+  Window* next = NextTabItem(dialog, from != nullptr && from->dialog == dialog ? from : nullptr, backwards);
+  if (next == nullptr) return;
+  U().focus = next->handle;
+  if (IsClass(next, u"Edit")) next->selectAll = true;
+}
+
+void CloseBox() {
+  Window* dialog = Active();
+  if (dialog == nullptr) return Fault("CloseBox: no dialog is shown");
+  // What the dialog manager does with an unhandled close request: Cancel.
+  if (CallDialog(dialog, WM_CLOSE, 0, 0) == 0 && Find(dialog->handle) != nullptr && !dialog->ended) {
+    Window* cancel = Item(dialog, IDCANCEL);
+    if (cancel == nullptr || cancel->enabled)
+      CallDialog(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
+  }
+}
+
+void DragDialogTo(int x, int y) {
+  Window* dialog = Active();
+  if (dialog == nullptr) return Fault("DragDialogTo: no dialog is shown");
+  PlaceDialog(dialog, x, y, dialog->rect.right - dialog->rect.left, dialog->rect.bottom - dialog->rect.top);
+}
+
+std::u16string ControlText(int controlId) {
+  Window* dialog = Active();
+  Window* c = dialog ? Item(dialog, controlId) : nullptr;
+  return c ? c->text : std::u16string();
+}
+
+bool IsChecked(int controlId) {
+  Window* dialog = Active();
+  Window* c = dialog ? Item(dialog, controlId) : nullptr;
+  return c != nullptr && c->check == BST_CHECKED;
+}
+
+int FocusedControl() {
+  Window* dialog = Active();
+  Window* f = Find(U().focus);
+  return dialog != nullptr && f != nullptr && f->dialog == dialog ? f->id : 0;
+}
+
+int EditLimit(int controlId) {
+  Window* dialog = Active();
+  Window* c = dialog ? Item(dialog, controlId) : nullptr;
+  return c ? c->limit : 0;
+}
+
+std::vector<std::u16string> ComboItems(int controlId) {
+  Window* dialog = Active();
+  Window* c = dialog ? Item(dialog, controlId) : nullptr;
+  return c ? c->items : std::vector<std::u16string>();
+}
+
+int ComboSelection(int controlId) {
+  Window* dialog = Active();
+  Window* c = dialog ? Item(dialog, controlId) : nullptr;
+  return c ? c->selection : CB_ERR;
+}
+
+RECT DialogRect() { return Active() ? Active()->rect : RECT{0, 0, 0, 0}; }
+
+HICON DialogIcon(int which) {
+  return Active() && (which == ICON_SMALL || which == ICON_BIG) ? Active()->icons[which] : nullptr;
+}
+
+void QueueMessageBoxAnswer(int answer, std::function<void()> onShow) {
+  U().boxAnswers.push_back({answer, std::move(onShow)});
+}
+const std::vector<MessageBoxRecord>& MessageBoxes() { return U().boxes; }
+const std::vector<DialogRecord>& Dialogs() { return U().dialogs; }
+const std::vector<std::string>& UserFaults() { return U().faults; }
+const std::vector<IconRecord>& LoadedIcons() { return U().icons; }
+
+}  // namespace simwin
+
+// --- the platform side ---
+
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM initParam) {
+  Module* module = FindModule(instance);
+  if (module == nullptr || proc == nullptr || !IS_INTRESOURCE(templateName)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  const int templateId = static_cast<int>(reinterpret_cast<ULONG_PTR>(templateName));
+  const simwin::RcDialog* t = module->rc.Dialog(templateId);
+  if (t == nullptr) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return -1;
+  }
+  if (U().failingTemplates.count(templateId) != 0) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return -1;
+  }
+  if (owner != nullptr && Find(owner) == nullptr) return -1;
+
+  Window* dialog = NewWindow();
+  dialog->module = module;
+  dialog->templateId = templateId;
+  dialog->proc = proc;
+  dialog->style = t->style;
+  dialog->exStyle = t->exStyle;
+  dialog->text = t->caption;
+  const RECT client = simwin::DialogUnitsToPixels(t->x, t->y, t->cx, t->cy);
+  const int width = client.right - client.left + 2 * simwin::FrameWidth;
+  const int height = client.bottom - client.top + 2 * simwin::FrameWidth +
+                     ((t->style & WS_CAPTION) == WS_CAPTION ? simwin::CaptionHeight : 0);
+  // Placed before the first message, so the dialog procedure sees it where it will show.
+  int x = client.left, y = client.top;
+  if (t->style & DS_CENTER) {
+    x = (U().screenWidth - width) / 2;
+    y = (U().screenHeight - height) / 2;
+  }
+  dialog->rect = {x, y, x + width, y + height};
+  LONG originX, originY;
+  ClientOrigin(dialog, originX, originY);
+  for (const simwin::RcControl& rc : t->controls) {
+    Window* c = NewWindow();
+    c->dialog = dialog;
+    c->id = rc.id;
+    c->className = rc.className;
+    c->text = rc.text;
+    c->style = rc.style;
+    c->exStyle = rc.exStyle;
+    c->enabled = !(rc.style & WS_DISABLED);
+    RECT r = simwin::DialogUnitsToPixels(rc.x, rc.y, rc.cx, rc.cy);
+    c->rect = {originX + r.left, originY + r.top, originX + r.right, originY + r.bottom};
+    if (IsClass(c, u"Static") && (rc.style & SS_TYPEMASK) == SS_BITMAP) {
+      auto it = module->rc.bitmaps.find(rc.textResource);
+      const std::vector<unsigned char> bmp =
+          it == module->rc.bitmaps.end() ? std::vector<unsigned char>() : ReadFile(module->folder + "/" + it->second);
+      if (bmp.empty()) {
+        Fault(Describe(dialog) + ": bitmap " + std::to_string(rc.textResource) + " is missing");
+      } else if (bmp.size() >= 26 && !(rc.style & SS_REALSIZECONTROL)) {
+        // Like the real control, it takes the size of its bitmap (the info header's width
+        // and height).
+        const LONG width = static_cast<LONG>(Word(bmp, 18) | (Word(bmp, 20) << 16));
+        const LONG height = static_cast<LONG>(Word(bmp, 22) | (Word(bmp, 24) << 16));
+        c->rect.right = c->rect.left + width;
+        c->rect.bottom = c->rect.top + (height < 0 ? -height : height);
+      }
+    }
+    dialog->controls.push_back(c);
+  }
+
+  U().dialogStack.push_back(dialog);
+  const HWND previousFocus = U().focus;
+  simwin::DialogRecord record{templateId, -1, dialog->rect, dialog->rect};
+  if (t->style & DS_SETFONT) CallDialog(dialog, WM_SETFONT, 0, FALSE);
+  Window* first = NextTabItem(dialog, nullptr, false);
+  if (!dialog->ended) {
+    const LRESULT setFocus = CallDialog(dialog, WM_INITDIALOG,
+                                        reinterpret_cast<WPARAM>(first ? first->handle : nullptr), initParam);
+    if (setFocus != 0 && first != nullptr && !dialog->ended) {
+      U().focus = first->handle;
+      if (IsClass(first, u"Edit")) first->selectAll = true;
+    }
+  }
+  while (!dialog->ended) {
+    if (U().userActions.empty()) {
+      Fault(Describe(dialog) + " waits for the user, but no action is queued");
+      dialog->ended = true;
+      dialog->result = -1;
+      break;
+    }
+    auto action = std::move(U().userActions.front());
+    U().userActions.pop_front();
+    action();
+  }
+  record.result = dialog->result;
+  record.endedAt = dialog->rect;
+  U().dialogs.push_back(record);
+  U().dialogStack.pop_back();
+  const INT_PTR result = dialog->result;
+  Destroy(dialog);
+  U().focus = Find(previousFocus) ? previousFocus : nullptr;
+  return result;
+}
+
+BOOL EndDialog(HWND handle, INT_PTR result) {
+  Window* dialog = FindDialog(handle);
+  if (dialog == nullptr || dialog->proc == nullptr) return FALSE;
+  dialog->ended = true;
+  dialog->result = result;
+  return TRUE;
+}
+
+HWND GetDlgItem(HWND handle, int id) {
+  Window* dialog = FindDialog(handle);
+  if (dialog == nullptr) return nullptr;
+  Window* c = Item(dialog, id);
+  if (c == nullptr) {
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+    return nullptr;
+  }
+  return c->handle;
+}
+
+int GetDlgCtrlID(HWND handle) {
+  Window* w = Find(handle);
+  return w != nullptr && w->dialog != nullptr ? w->id : 0;
+}
+
+HWND GetParent(HWND handle) {
+  Window* w = Find(handle);
+  return w != nullptr && w->dialog != nullptr ? w->dialog->handle : nullptr;
+}
+
+HWND SetFocus(HWND handle) {
+  const HWND previous = U().focus;
+  if (handle == nullptr) {
+    U().focus = nullptr;
+    return previous;
+  }
+  if (Find(handle) == nullptr) return nullptr;
+  U().focus = handle;
+  return previous;
+}
+
+HWND GetFocus() { return U().focus; }
+
+HWND GetNextDlgTabItem(HWND handle, HWND control, BOOL previous) {
+  Window* dialog = FindDialog(handle);
+  if (dialog == nullptr) return nullptr;
+  Window* from = control ? Find(control) : nullptr;
+  if (from != nullptr && from->dialog != dialog) from = nullptr;
+  Window* next = NextTabItem(dialog, from, previous != FALSE);
+  return next ? next->handle : nullptr;
+}
+
+BOOL EnableWindow(HWND handle, BOOL enable) {
+  Window* w = Find(handle);
+  if (w == nullptr) return FALSE;
+  const BOOL wasDisabled = !w->enabled;
+  w->enabled = enable != FALSE;
+  if (!w->enabled && U().focus == handle) U().focus = nullptr;
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND handle) {
+  Window* w = Find(handle);
+  return w != nullptr && w->enabled;
+}
+
+BOOL IsWindow(HWND handle) { return U().windows.count(handle) != 0; }
+
+namespace {
+// Copies at most maxCount - 1 units and a terminator; the number of units copied.
+int CopyOut(const std::u16string& text, LPWSTR out, int maxCount) {
+  if (out == nullptr || maxCount <= 0) return 0;
+  const int n = std::min<int>(static_cast<int>(text.size()), maxCount - 1);
+  for (int i = 0; i < n; ++i) out[i] = text[static_cast<std::size_t>(i)];
+  out[n] = 0;
+  return n;
+}
+
+std::u16string FromText(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
+}  // namespace
+
+UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int maxCount) {
+  HWND c = GetDlgItem(dialog, id);
+  if (c == nullptr) {
+    if (text != nullptr && maxCount > 0) text[0] = 0;
+    return 0;
+  }
+  return static_cast<UINT>(GetWindowTextW(c, text, maxCount));
+}
+
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) {
+  HWND c = GetDlgItem(dialog, id);
+  return c != nullptr && SetWindowTextW(c, text);
+}
+
+int GetWindowTextW(HWND handle, LPWSTR text, int maxCount) {
+  Window* w = Find(handle);
+  if (w == nullptr) {
+    if (text != nullptr && maxCount > 0) text[0] = 0;
+    return 0;
+  }
+  return CopyOut(w->text, text, maxCount);
+}
+
+BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
+  Window* w = Find(handle);
+  if (w == nullptr) return FALSE;
+  SetText(w, FromText(text));
+  return TRUE;
+}
+
+LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(handle);
+  if (w == nullptr) return 0;
+  switch (message) {
+    case WM_SETTEXT:
+      SetText(w, FromText(reinterpret_cast<LPCWSTR>(lParam)));
+      return TRUE;
+    case WM_GETTEXT:
+      return CopyOut(w->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    case WM_SETICON:
+      if (w->dialog == nullptr && wParam <= ICON_BIG) {
+        HICON old = w->icons[wParam];
+        w->icons[wParam] = reinterpret_cast<HICON>(lParam);
+        return reinterpret_cast<LRESULT>(old);
+      }
+      return 0;
+    default:
+      break;
+  }
+  if (w->dialog == nullptr) {
+    if (message == WM_COMMAND || message == WM_CLOSE || message >= WM_USER)
+      return CallDialog(w, message, wParam, lParam);
+    return 0;
+  }
+  if (IsClass(w, u"Edit")) {
+    switch (message) {
+      case EM_LIMITTEXT:
+        w->limit = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
+        return 0;
+      case EM_GETLIMITTEXT:
+        return w->limit;
+      case EM_SETSEL:
+        w->selectAll = wParam == 0 && static_cast<LONG_PTR>(lParam) == -1;
+        return 0;
+    }
+  }
+  if (IsClass(w, u"Button")) {
+    switch (message) {
+      case BM_GETCHECK:
+        return Checkable(w) ? w->check : BST_UNCHECKED;
+      case BM_SETCHECK:
+        if (Checkable(w)) w->check = static_cast<int>(wParam);
+        return 0;
+      case BM_CLICK:
+        if (w->enabled) ClickButton(w, false);
+        return 0;
+    }
+  }
+  if (IsClass(w, u"ComboBox")) {
+    const auto count = static_cast<LRESULT>(w->items.size());
+    switch (message) {
+      case CB_ADDSTRING: {
+        std::u16string item = FromText(reinterpret_cast<LPCWSTR>(lParam));
+        std::size_t at = w->items.size();
+        if (w->style & CBS_SORT) {
+          at = 0;
+          while (at < w->items.size() && w->items[at] <= item) ++at;
+        }
+        w->items.insert(w->items.begin() + static_cast<std::ptrdiff_t>(at), item);
+        return static_cast<LRESULT>(at);
+      }
+      case CB_INSERTSTRING: {
+        // Inserts where asked, never sorting; -1 appends.
+        const auto at = static_cast<LONG_PTR>(wParam) == -1 ? count : static_cast<LRESULT>(wParam);
+        if (at < 0 || at > count) return CB_ERR;
+        w->items.insert(w->items.begin() + at, FromText(reinterpret_cast<LPCWSTR>(lParam)));
+        return at;
+      }
+      case CB_GETCOUNT:
+        return count;
+      case CB_GETCURSEL:
+        return w->selection;
+      case CB_SETCURSEL: {
+        const auto at = static_cast<LONG_PTR>(wParam);
+        if (at < 0 || at >= count) {
+          w->selection = CB_ERR;
+          return CB_ERR;
+        }
+        w->selection = static_cast<int>(at);
+        return at;
+      }
+      case CB_GETLBTEXTLEN:
+        return static_cast<LONG_PTR>(wParam) >= 0 && static_cast<LRESULT>(wParam) < count
+                   ? static_cast<LRESULT>(w->items[wParam].size())
+                   : CB_ERR;
+      case CB_GETLBTEXT: {
+        if (static_cast<LONG_PTR>(wParam) < 0 || static_cast<LRESULT>(wParam) >= count) return CB_ERR;
+        const std::u16string& item = w->items[wParam];
+        return CopyOut(item, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(item.size()) + 1);
+      }
+      case CB_RESETCONTENT:
+        w->items.clear();
+        w->selection = CB_ERR;
+        return 0;
+    }
+  }
+  return 0;
+}
+
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND c = GetDlgItem(dialog, id);
+  return c ? SendMessageW(c, message, wParam, lParam) : 0;
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+  HWND c = GetDlgItem(dialog, id);
+  if (c == nullptr) return FALSE;
+  SendMessageW(c, BM_SETCHECK, check, 0);
+  return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  HWND c = GetDlgItem(dialog, id);
+  return c ? static_cast<UINT>(SendMessageW(c, BM_GETCHECK, 0, 0)) : 0;
+}
+
+HWND GetWindow(HWND handle, UINT command) {
+  Window* w = Find(handle);
+  if (w == nullptr) return nullptr;
+  if (command == GW_CHILD)
+    return w->dialog == nullptr && !w->controls.empty() ? w->controls.front()->handle : nullptr;
+  if (command == GW_HWNDNEXT && w->dialog != nullptr) {
+    const auto& all = w->dialog->controls;
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+      if (all[i] == w) return all[i + 1]->handle;
+  }
+  return nullptr;
+}
+
+LONG_PTR GetWindowLongPtrW(HWND handle, int index) {
+  Window* w = Find(handle);
+  if (w == nullptr) return 0;
+  switch (index) {
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(w->style | (w->enabled ? 0u : static_cast<std::uint32_t>(WS_DISABLED)));
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_ID:
+      return w->id;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+  }
+}
+
+int GetClassNameW(HWND handle, LPWSTR className, int maxCount) {
+  Window* w = Find(handle);
+  if (w == nullptr) return 0;
+  return CopyOut(w->dialog == nullptr ? std::u16string(u"#32770") : w->className, className, maxCount);
+}
+
+BOOL MapDialogRect(HWND handle, LPRECT rect) {
+  if (FindDialog(handle) == nullptr || rect == nullptr) return FALSE;
+  const RECT a = simwin::DialogUnitsToPixels(rect->left, rect->top, 0, 0);
+  const RECT b = simwin::DialogUnitsToPixels(rect->right, rect->bottom, 0, 0);
+  *rect = {a.left, a.top, b.left, b.top};
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND handle, LPRECT rect) {
+  Window* w = Find(handle);
+  if (w == nullptr || rect == nullptr) return FALSE;
+  *rect = w->rect;
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) {
+  Window* w = Find(handle);
+  if (w == nullptr) return FALSE;
+  if (width < 0) width = 0;
+  if (height < 0) height = 0;
+  if (w->dialog == nullptr) {
+    PlaceDialog(w, x, y, width, height);
+  } else {
+    LONG originX, originY;
+    ClientOrigin(w->dialog, originX, originY);
+    w->rect = {originX + x, originY + y, originX + x + width, originY + y + height};
+  }
+  return TRUE;
+}
+
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+  Module* module = FindModule(instance);
+  if (module == nullptr || !IS_INTRESOURCE(name) || (type != IMAGE_ICON && type != IMAGE_BITMAP)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
+  const auto& table = type == IMAGE_ICON ? module->rc.icons : module->rc.bitmaps;
+  auto it = table.find(id);
+  if (it == table.end()) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  const std::vector<unsigned char> file = ReadFile(module->folder + "/" + it->second);
+  if (file.empty()) {
+    Fault("LoadImageW: the file " + it->second + " of resource " + std::to_string(id) + " is missing");
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  U().nextHandle += 0x10;
+  HANDLE handle = reinterpret_cast<HANDLE>(U().nextHandle);
+  if (type == IMAGE_ICON) {
+    if (cx == 0) cx = 32;
+    if (cy == 0) cy = 32;
+    simwin::IconRecord icon{reinterpret_cast<HICON>(handle), id, cx, cy, false, 0};
+    // The icon directory: 6 bytes of header, then one 16-byte entry per image.
+    const unsigned count = Word(file, 4);
+    for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
+      const std::size_t entry = 6 + 16 * i;
+      const int w = file[entry] == 0 ? 256 : file[entry];
+      const int h = file[entry + 1] == 0 ? 256 : file[entry + 1];
+      if (w == cx && h == cy) {
+        icon.exactImage = true;
+        icon.bitsPerPixel = static_cast<int>(Word(file, entry + 6));
+      }
+    }
+    U().icons.push_back(icon);
+  }
+  return handle;
+}
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  Window* w = owner ? Find(owner) : nullptr;
+  if (owner != nullptr && w == nullptr) Fault("MessageBoxW: the owner window does not exist");
+  simwin::MessageBoxRecord record{owner, w ? (w->dialog ? w->dialog->templateId : w->templateId) : 0,
+                                  FromText(text), FromText(caption), type, 0};
+  const UINT buttons = type & MB_TYPEMASK;
+  std::set<int> allowed;
+  if (buttons == MB_OK) allowed = {IDOK};
+  else if (buttons == MB_OKCANCEL) allowed = {IDOK, IDCANCEL};
+  else if (buttons == MB_YESNO) allowed = {IDYES, IDNO};
+  else allowed = {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE};
+  if (U().boxAnswers.empty()) {
+    if (buttons == MB_OK) {
+      record.answer = IDOK;
+    } else {
+      Fault("MessageBoxW: no answer queued for \"" + std::string(record.text.begin(), record.text.end()) + "\"");
+      record.answer = buttons == MB_YESNO ? IDNO : IDCANCEL;
+    }
+  } else {
+    BoxAnswer answer = std::move(U().boxAnswers.front());
+    U().boxAnswers.pop_front();
+    record.answer = answer.answer;
+    if (allowed.count(answer.answer) == 0) Fault("MessageBoxW: the box has no button for the queued answer");
+    U().boxes.push_back(record);
+    if (answer.onShow) answer.onShow();
+    return record.answer;
+  }
+  U().boxes.push_back(record);
+  return record.answer;
+}

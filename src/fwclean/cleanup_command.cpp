@@ -1,0 +1,23 @@
+#include "fwclean/cleanup_command.h"
+
+#include "support/bounded_text.h"
+
+bool DeriveSiblingPath(WCHAR* path) {
+  WCHAR* own = StrStrW(path, TEXT("\\fwclean.exe"));
+  if (own == nullptr) return false;
+  // The sibling's name is shorter than ours, so it fits wherever ours stood.
+  lstrcpyW(own, TEXT("\\naxfw.exe"));
+  return true;
+}
+
+bool BuildCleanupCommand(const WCHAR* path, WCHAR (&command)[CleanupCommandChars]) {
+  TextBuilder text = StartText(command, CleanupCommandChars);
+  AppendText(text, TEXT("netsh firewall delete allowedprogram \""));
+  AppendText(text, path);
+  AppendText(text, TEXT("\""));
+  if (text.overflow) {
+    command[0] = 0;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,12 @@
+// The wizard's own message texts, English only: no page reads the catalog.
+#pragma once
+
+#include "platform/win.h"
+
+extern const WCHAR WizardCaption[];
+extern const WCHAR StopQuestionText[];
+extern const WCHAR NoAdapterText[];             // a query found no adapter
+extern const WCHAR ConfigurationErrorText[];    // a query failed
+extern const WCHAR ListingLimitText[];          // an address listing passed its limit
+extern const WCHAR ChangeNoticeText[];          // before the change run
+extern const WCHAR ChangeErrorText[];           // the change run did not find the adapter

@@ -1,0 +1,70 @@
+#include "ipwizard/page_host.h"
+
+#include <memory>
+#include <new>
+
+#include "ipwizard/adapter_queries.h"
+#include "ipwizard/messages.h"
+#include "ipwizard/resource.h"
+
+const WindowOps& PageWindowOps() {
+  static const WindowOps ops = {GetWindowRect, MoveWindow};
+  return ops;
+}
+
+void PreparePage(HWND page) {
+  const WizardState& state = ProcessWizardState();
+  SendMessageW(page, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon));
+  SendMessageW(page, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.largeIcon));
+  MoveToCarriedRect(state, page, PageWindowOps());
+}
+
+void LeavePage(HWND page, std::int32_t code) {
+  StoreCarriedRect(ProcessWizardState(), page, PageWindowOps());
+  EndDialog(page, code);
+}
+
+void ConfirmStop(HWND page) {
+  if (MessageBoxW(page, StopQuestionText, WizardCaption, MB_ICONQUESTION | MB_YESNO) == IDYES)
+    EndDialog(page, PageStop);
+}
+
+bool HandleBackOrCancel(HWND page, int controlId) {
+  if (controlId == IDC_BACK) {
+    LeavePage(page, PageBack);
+    return true;
+  }
+  if (controlId == IDC_CANCEL) {
+    ConfirmStop(page);
+    return true;
+  }
+  return false;
+}
+
+void ShowWarning(HWND page, const WCHAR* text) {
+  MessageBoxW(page, text, WizardCaption, MB_ICONWARNING | MB_OK);
+}
+
+void ShowInformation(HWND page, const WCHAR* text) {
+  MessageBoxW(page, text, WizardCaption, MB_ICONINFORMATION | MB_OK);
+}
+
+void StopAfterQuery(HWND page, int result) {
+  if (result == QueryOverLimit) ShowWarning(page, ListingLimitText);
+  else if (result == QueryNoAdapter) ShowWarning(page, NoAdapterText);
+  else ShowWarning(page, ConfigurationErrorText);
+  EndDialog(page, PageStop);
+}
+
+bool ShowAddressListing(HWND page, int controlId) {
+  // 40 KB is kept off the stack; a listing that cannot get its buffer is a failed query.
+  std::unique_ptr<WCHAR[]> storage(new (std::nothrow) WCHAR[ListingChars]());
+  int result = QueryFailed;
+  if (storage) result = ListAdapterAddresses(ProcessWizardState(), storage.get());
+  if (result != ListingComplete) {
+    StopAfterQuery(page, result);
+    return false;
+  }
+  SetDlgItemTextW(page, controlId, storage.get());
+  return true;
+}

@@ -1,0 +1,27 @@
+// What every wizard page does through the dialog manager: icons and the carried window
+// rectangle at set-up, leaving with the rectangle stored, the message boxes and the stop
+// question.
+#pragma once
+
+#include "ipwizard/wizard_state.h"
+
+// The window operations of the carried rectangle, on real windows.
+const WindowOps& PageWindowOps();
+
+// At WM_INITDIALOG: the wizard's small and large icons, then the carried rectangle.
+void PreparePage(HWND page);
+// Next or Back: store where the user left the window, then end the page with code.
+void LeavePage(HWND page, std::int32_t code);
+// Cancel or a close request: the stop question; Yes ends the page with 0.
+void ConfirmStop(HWND page);
+// Back and Cancel, handled alike on every page that has them; false for other controls.
+bool HandleBackOrCancel(HWND page, int controlId);
+
+void ShowWarning(HWND page, const WCHAR* text);
+void ShowInformation(HWND page, const WCHAR* text);
+
+// Lists the chosen adapter's addresses into the control. On a failed listing shows its
+// message, ends the page with 0 and gives false.
+bool ShowAddressListing(HWND page, int controlId);
+// The message of a failed query result (0, -1 or -2), then the page ends with 0.
+void StopAfterQuery(HWND page, int result);

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ipwizard/adapter_queries.h"
+#include "wizard_session.h"
+
+namespace {
+
+using AdapterQueries = WizardSession;
+
+std::u16string Listing(int& result) {
+  auto listing = std::make_unique<WCHAR[]>(ListingChars);
+  result = ListAdapterAddresses(ProcessWizardState(), listing.get());
+  return std::u16string(listing.get());
+}
+
+TEST_F(AdapterQueries, AdapterListKeepsTheSystemOrderUpToEleven) {
+  for (DWORD i = 0; i < 12; ++i)
+    AddAdapter(u"Adapter " + std::u16string(1, static_cast<char16_t>(u'A' + i)), u"LAN", 100 - i, {});
+  EXPECT_EQ(QueryAdapterList(State()), 11);
+  EXPECT_EQ(std::u16string(State().adapterNames[0]), u"Adapter A");
+  EXPECT_EQ(std::u16string(State().adapterNames[10]), u"Adapter K");
+  EXPECT_EQ(State().adapterIndexes[10], 90u);
+}
+
+TEST_F(AdapterQueries, DescriptionsAreWidenedFromTheAnsiCodePage) {
+  simwin::SimAdapter adapter;
+  adapter.description = u"Carte réseau";
+  adapter.hasAnsiDescription = true;
+  adapter.ansiDescription = "Carte r\xE9seau";  // code page 1252
+  adapter.index = 7;
+  simwin::Adapters().push_back(adapter);
+  EXPECT_EQ(QueryAdapterList(State()), 1);
+  EXPECT_EQ(std::u16string(State().adapterNames[0]), u"Carte réseau");
+}
+
+TEST_F(AdapterQueries, NoAdapterAndFailuresOfBothQueries) {
+  int result = 99;
+  EXPECT_EQ(QueryAdapterList(State()), 0);
+  EXPECT_EQ(Listing(result), u"");
+  EXPECT_EQ(result, 0);
+  AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
+  simwin::FailAdaptersInfo(ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(QueryAdapterList(State()), -1);
+  State().selectedIndex = 4;
+  Listing(result);
+  EXPECT_EQ(result, -1);
+}
+
+TEST_F(AdapterQueries, ListingOfTheSelectedAdapter) {
+  AddAdapter(u"Other", u"LAN 1", 3, {"172.16.0.1"});
+  AddAdapter(u"Ethernet", u"LAN 2", 4, {"192.168.0.5", "10.0.0.1"});
+  AddAdapter(u"No IPv4", u"LAN 3", 5, {});
+  int result = 0;
+  State().selectedIndex = 4;
+  EXPECT_EQ(Listing(result), u"192.168.0.5\r\n10.0.0.1\r\n");
+  EXPECT_EQ(result, 1);
+  State().selectedIndex = 5;
+  EXPECT_EQ(Listing(result), u"0.0.0.0\r\n");  // as the system reports an adapter without one
+  State().selectedIndex = 6;                   // gone since the adapter page
+  Listing(result);
+  EXPECT_EQ(result, -1);
+}
+
+TEST_F(AdapterQueries, ListingLimitTakes1171LongLinesButNotThe1172nd) {
+  for (std::size_t lines : {1171u, 1172u}) {
+    simwin::ResetIpHelper();
+    std::vector<std::string> addresses;
+    for (std::size_t i = 0; i < lines; ++i)
+      addresses.push_back("192.168." + std::to_string(100 + i / 100) + "." + std::to_string(100 + i % 100));
+    AddAdapter(u"Busy", u"LAN", 9, addresses);
+    State().selectedIndex = 9;
+    int result = 0;
+    const std::u16string listing = Listing(result);
+    if (lines == 1171) {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(listing.size(), 1171u * 17);
+    } else {
+      EXPECT_EQ(result, -2);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The pages one at a time, each run by the dialog manager from the program's own templates.
+#include <gtest/gtest.h>
+
+#include "ipwizard/messages.h"
+#include "ipwizard/pages.h"
+#include "wizard_session.h"
+
+namespace {
+
+using Pages = WizardSession;
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void ExpectStopQuestion(const simwin::MessageBoxRecord& box, int ownerTemplate) {
+  EXPECT_EQ(box.text, u"Are you sure you want to stop the wizard?");
+  EXPECT_EQ(box.caption, u"Add/Remove IP Address Wizard");
+  EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+  EXPECT_EQ(box.ownerTemplate, ownerTemplate);
+}
+
+TEST_F(Pages, WelcomeTakesItsCentredRectangleAndCarriesADrag) {
+  State().firstRun = 1;
+  RECT shown = {};
+  User([&] {
+    shown = simwin::DialogRect();
+    EXPECT_EQ(simwin::DialogIcon(ICON_SMALL), State().smallIcon);
+    simwin::DragDialogTo(40, 30);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 1);
+  EXPECT_EQ(State().firstRun, 0);
+  // Centred by the dialog manager, and moved to the captured rectangle it already had.
+  const RECT created = simwin::Dialogs()[0].createdAt;
+  EXPECT_TRUE(SameRect(shown, created));
+  EXPECT_EQ(created.left, (1024 - (created.right - created.left)) / 2);
+  EXPECT_EQ(created.top, (768 - (created.bottom - created.top)) / 2);
+  EXPECT_EQ(State().windowRect.left, 40);
+  EXPECT_EQ(State().windowRect.top, 30);
+  EXPECT_EQ(State().windowRect.right - State().windowRect.left, created.right - created.left);
+}
+
+TEST_F(Pages, WelcomePictureKeepsToItsTemplateArea) {
+  User([] {
+    HWND page = simwin::ActiveDialog();
+    HWND picture = nullptr;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = child;
+    ASSERT_NE(picture, nullptr);
+    RECT pageRect, pictureRect;
+    GetWindowRect(page, &pageRect);
+    GetWindowRect(picture, &pictureRect);
+    const RECT area = simwin::DialogUnitsToPixels(7, 7, 145, 109);
+    const LONG clientLeft = pageRect.left + simwin::FrameWidth;
+    const LONG clientTop = pageRect.top + simwin::FrameWidth + simwin::CaptionHeight;
+    EXPECT_EQ(pictureRect.left - clientLeft, area.left);
+    EXPECT_EQ(pictureRect.top - clientTop, area.top);
+    EXPECT_EQ(pictureRect.right - pictureRect.left, area.right - area.left);
+    EXPECT_EQ(pictureRect.bottom - pictureRect.top, area.bottom - area.top);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 1);
+}
+
+TEST_F(Pages, LaterPagesOpenAtTheCarriedRectangle) {
+  AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
+  State().windowRect = {100, 50, 430, 450};
+  User([] {
+    EXPECT_TRUE(SameRect(simwin::DialogRect(), RECT{100, 50, 430, 450}));
+    simwin::DragDialogTo(0, 0);
+    simwin::Click(IDC_BACK);
+  });
+  EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), -1);
+  EXPECT_TRUE(SameRect(State().windowRect, RECT{0, 0, 330, 400}));
+}
+
+struct StopCase {
+  int templateId;
+  DLGPROC proc;
+  bool closeBox;
+};
+
+TEST_F(Pages, StopQuestionFromCancelAndCloseBoxNoKeepsThePageYesEndsIt) {
+  AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
+  const StopCase cases[] = {{IDD_WELCOME, WelcomePageProc, false},
+                            {IDD_WELCOME, WelcomePageProc, true},
+                            {IDD_ADAPTER, AdapterPageProc, false},
+                            {IDD_ADAPTER, AdapterPageProc, true}};
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.templateId) + (c.closeBox ? " close box" : " Cancel"));
+    simwin::ResetUser32();
+    State().windowRect = {1, 2, 3, 4};
+    Answer(IDNO);
+    Answer(IDYES);
+    auto stop = [&] { c.closeBox ? simwin::CloseBox() : simwin::Click(IDC_CANCEL); };
+    User([&] {
+      stop();
+      EXPECT_EQ(simwin::ActiveTemplate(), c.templateId);  // No: still there
+    });
+    User(stop);
+    EXPECT_EQ(RunPage(c.templateId, c.proc), 0);
+    ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+    ExpectStopQuestion(simwin::MessageBoxes()[0], c.templateId);
+    // A stop stores no rectangle.
+    EXPECT_EQ(State().windowRect.right, 3);
+  }
+}
+
+TEST_F(Pages, EscapeDoesNothingOnAnyPage) {
+  AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
+  State().selectedIndex = 4;
+  const std::pair<int, DLGPROC> pages[] = {{IDD_WELCOME, WelcomePageProc},
+                                           {IDD_ADAPTER, AdapterPageProc},
+                                           {IDD_COMPLETION, CompletionPageProc}};
+  for (const auto& [templateId, proc] : pages) {
+    simwin::ResetUser32();
+    User([templateId = templateId] {
+      simwin::PressEscape();
+      EXPECT_EQ(simwin::ActiveTemplate(), templateId);
+      EXPECT_TRUE(simwin::MessageBoxes().empty());
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(RunPage(templateId, proc), 1);
+  }
+}
+
+TEST_F(Pages, AdapterListInQueryOrderFirstChosenWithoutAction) {
+  AddAdapter(u"Zeta card", u"LAN 1", 11, {});
+  AddAdapter(u"Alpha card", u"LAN 2", 12, {});
+  AddAdapter(u"Middle card", u"LAN 3", 13, {});
+  State().listPosition = 0;
+  User([] {
+    // Entries at their query positions, whatever the list's sort style.
+    EXPECT_EQ(simwin::ComboItems(IDC_ADAPTER_LIST),
+              (std::vector<std::u16string>{u"Zeta card", u"Alpha card", u"Middle card"}));
+    EXPECT_EQ(simwin::ComboSelection(IDC_ADAPTER_LIST), 0);
+    EXPECT_EQ(simwin::FocusedControl(), IDC_ADAPTER_LIST);
+    EXPECT_EQ(State().selectedIndex, 11u);
+    EXPECT_EQ(std::u16string(State().selectedDescription), u"Zeta card");
+    simwin::ChooseComboItem(IDC_ADAPTER_LIST, 2);
+    EXPECT_EQ(State().listPosition, 2);
+    EXPECT_EQ(State().selectedIndex, 13u);
+    EXPECT_EQ(std::u16string(State().selectedDescription), u"Middle card");
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 1);
+
+  // Back again: the same position is chosen; a position past a shorter list falls back.
+  User([] {
+    EXPECT_EQ(simwin::ComboSelection(IDC_ADAPTER_LIST), 2);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 1);
+  State().listPosition = 5;
+  User([] {
+    EXPECT_EQ(simwin::ComboSelection(IDC_ADAPTER_LIST), 0);
+    EXPECT_EQ(State().listPosition, 0);
+    EXPECT_EQ(State().selectedIndex, 11u);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 1);
+}
+
+struct QueryFailureCase {
+  bool fail;  // the query fails; otherwise there is no adapter
+  const char16_t* text;
+};
+
+TEST_F(Pages, AdapterPageStopsWhenTheQueryFindsNothingOrFails) {
+  const QueryFailureCase cases[] = {
+      {false, u"No network adapter has been found.\r\nThe wizard will be stopped."},
+      {true, u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."}};
+  for (const QueryFailureCase& c : cases) {
+    simwin::ResetUser32();
+    simwin::ResetIpHelper();
+    if (c.fail) {
+      AddAdapter(u"Ethernet", u"LAN", 4, {});
+      simwin::FailAdaptersInfo(31);
+    }
+    EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 0);
+    ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+    EXPECT_EQ(simwin::MessageBoxes()[0].text, c.text);
+    EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(simwin::MessageBoxes()[0].ownerTemplate, IDD_ADAPTER);
+    EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Add/Remove IP Address Wizard");
+  }
+}
+
+TEST_F(Pages, CompletionListsTheAdapterAndCloses) {
+  AddAdapter(u"Ethernet", u"LAN", 4, {"192.168.0.1", "192.168.0.10"});
+  State().selectedIndex = 4;
+  User([] {
+    EXPECT_EQ(simwin::ControlText(IDC_RESULT_LISTING), u"192.168.0.1\r\n192.168.0.10\r\n");
+    EXPECT_EQ(simwin::FocusedControl(), 0);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_COMPLETION, CompletionPageProc), 1);
+  // The close box ends it too: nothing is left to stop.
+  User([] { simwin::CloseBox(); });
+  EXPECT_EQ(RunPage(IDD_COMPLETION, CompletionPageProc), 1);
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+}
+
+TEST_F(Pages, CompletionStopsWhenTheListingFails) {
+  struct Case {
+    std::function<void()> arrange;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {[] {}, u"No network adapter has been found.\r\nThe wizard will be stopped."},
+      {[] { AddAdapter(u"Ethernet", u"LAN", 5, {}); },
+       u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."},
+      {[] { AddAdapter(u"Ethernet", u"LAN", 4, std::vector<std::string>(1172, "192.168.100.100")); },
+       u"The number of IP addresses acquired has exceeded the program's limit.\r\nThe wizard will be stopped."},
+  };
+  State().selectedIndex = 4;
+  for (const Case& c : cases) {
+    simwin::ResetUser32();
+    simwin::ResetIpHelper();
+    c.arrange();
+    EXPECT_EQ(RunPage(IDD_COMPLETION, CompletionPageProc), 0);
+    ASSERT_EQ(BoxTexts(), std::vector<std::u16string>{c.text});
+    EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The simulated processes area keeps the documented contracts that program tests rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "simwin/processes_control.h"
+#include "simwin/simwin.h"
+#include "test_text.h"
+
+namespace {
+
+class Processes : public ::testing::Test {
+ protected:
+  void SetUp() override { simwin::ResetProcesses(); }
+  void TearDown() override { simwin::ResetProcesses(); }
+};
+
+struct ModuleCase {
+  DWORD size;
+  DWORD result;
+  DWORD error;  // last error after a cut-short read
+  WideString text;
+};
+
+TEST_F(Processes, ModuleFileNameIsCutShortAndTerminatedWhenTooLong) {
+  simwin::SetModuleFileName(u"C:\\T\\a.exe");  // 10 units
+  const std::vector<ModuleCase> cases = {
+      {64, 10, 0, u"C:\\T\\a.exe"},
+      {11, 10, 0, u"C:\\T\\a.exe"},
+      {10, 10, ERROR_INSUFFICIENT_BUFFER, u"C:\\T\\a.ex"},
+      {1, 1, ERROR_INSUFFICIENT_BUFFER, u""},
+  };
+  for (const ModuleCase& c : cases) {
+    std::vector<WCHAR> buffer(c.size, u'#');
+    SetLastError(0);
+    EXPECT_EQ(GetModuleFileNameW(nullptr, buffer.data(), c.size), c.result) << c.size;
+    EXPECT_EQ(GetLastError(), c.error) << c.size;
+    EXPECT_EQ(WideString(buffer.data()), c.text) << c.size;
+  }
+  WCHAR buffer[64];
+  EXPECT_EQ(GetModuleFileNameW(simwin::ProgramInstance(), buffer, 64), 10u);
+  simwin::FailGetModuleFileName(ERROR_ACCESS_DENIED);
+  EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, 64), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(Processes, DirectoriesReportTheSizeNeededWhenTheBufferIsShort) {
+  WCHAR buffer[32];
+  EXPECT_EQ(GetSystemDirectoryW(buffer, 32), 19u);
+  EXPECT_EQ(WideString(buffer), u"C:\\Windows\\System32");
+  EXPECT_EQ(GetSystemDirectoryW(buffer, 19), 20u);
+  EXPECT_EQ(GetWindowsDirectoryW(buffer, 32), 10u);
+  EXPECT_EQ(WideString(buffer), u"C:\\Windows");
+  simwin::FailGetSystemDirectory(ERROR_ACCESS_DENIED);
+  EXPECT_EQ(GetSystemDirectoryW(buffer, 32), 0u);
+}
+
+// The poll loops of the GUI programs: sleep, read the exit code, again while still active.
+TEST_F(Processes, AChildRunsForTheGivenPollsAndThenReportsItsExitCode) {
+  simwin::SetProcessHandler([](const simwin::ProcessStart& start) {
+    simwin::ProcessOutcome outcome;
+    outcome.exitCode = start.commandLine == u"tool get" ? 10 : 0;
+    outcome.activePolls = 2;
+    return outcome;
+  });
+  WCHAR command[] = u"tool get";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                             nullptr, nullptr, &startup, &process));
+  DWORD code = 0;
+  do {
+    Sleep(500);
+    ASSERT_TRUE(GetExitCodeProcess(process.hProcess, &code));
+  } while (code == STILL_ACTIVE);
+  EXPECT_EQ(code, 10u);
+  EXPECT_EQ(simwin::VirtualClock(), 1500u);
+  EXPECT_TRUE(CloseHandle(process.hProcess));
+  EXPECT_TRUE(CloseHandle(process.hThread));
+  EXPECT_EQ(simwin::KernelCalls(),
+            (std::vector<std::string>{"CreateProcessW #1", "Sleep 500",
+                                      "GetExitCodeProcess #1 259", "Sleep 500",
+                                      "GetExitCodeProcess #1 259", "Sleep 500",
+                                      "GetExitCodeProcess #1 10", "CloseHandle process #1",
+                                      "CloseHandle thread #1"}));
+  EXPECT_EQ(simwin::ProcessStarts()[0].creationFlags, static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
+  EXPECT_FALSE(simwin::ProcessStarts()[0].hasApplicationName);
+}
+
+TEST_F(Processes, TimedWaitsTimeOutWhileTheChildRuns) {
+  simwin::SetProcessHandler([](const simwin::ProcessStart&) {
+    simwin::ProcessOutcome outcome;
+    outcome.activePolls = 1;
+    return outcome;
+  });
+  WCHAR command[] = u"child";
+  STARTUPINFOW startup{};
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 100), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 100), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_EQ(simwin::VirtualClock(), 100u);
+  EXPECT_TRUE(simwin::ProcessStarts()[0].startupInfoRestZero);
+  EXPECT_EQ(simwin::ProcessStarts()[0].startupInfoSize, 0u);  // cb left at zero
+}
+
+TEST_F(Processes, FailedStartsHandOutNothingAndSetTheError) {
+  simwin::FailProcessStarts(ERROR_FILE_NOT_FOUND);
+  WCHAR command[] = u"missing";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = 1;
+  PROCESS_INFORMATION process{};
+  EXPECT_FALSE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(process.hProcess, nullptr);
+  EXPECT_FALSE(simwin::ProcessStarts()[0].startupInfoRestZero);
+  EXPECT_EQ(simwin::KernelHandles().opened, 0);
+}
+
+TEST_F(Processes, ClosingTwiceOrClosingNothingIsCounted) {
+  WCHAR command[] = u"child";
+  STARTUPINFOW startup{};
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  EXPECT_EQ(simwin::KernelHandles().open, 2);
+  EXPECT_TRUE(CloseHandle(process.hProcess));
+  EXPECT_FALSE(CloseHandle(process.hProcess));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(CloseHandle(nullptr));
+  // A closed process handle no longer answers.
+  DWORD code = 0;
+  EXPECT_FALSE(GetExitCodeProcess(process.hProcess, &code));
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, INFINITE), WAIT_FAILED);
+  const simwin::KernelHandleCounts handles = simwin::KernelHandles();
+  EXPECT_EQ(handles.opened, 2);
+  EXPECT_EQ(handles.open, 1);
+  EXPECT_EQ(handles.badCloses, 2);
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "simwin/simwin.h"
+#include "simwin/user32_control.h"
+
+namespace {
+
+const char* const kScript =
+    "#include \"ids.h\"\n"
+    "7 ICON \"app.ico\"\n"
+    "9 BITMAP \"pic.bmp\"\n"
+    "IDD_CENTRED DIALOGEX 0, 0, 100, 50\n"
+    "STYLE DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
+    "CAPTION \"Centred\"\nFONT 9, \"Arial\"\n"
+    "BEGIN\n"
+    "  PUSHBUTTON \"Go\", 10, 5, 30, 20, 10\n"
+    "  LTEXT \"Label\", -1, 5, 5, 40, 8\n"
+    "  EDITTEXT 11, 5, 15, 20, 10, ES_NUMBER\n"
+    "  EDITTEXT 12, 30, 15, 20, 10, NOT WS_TABSTOP\n"
+    "  EDITTEXT 13, 55, 15, 20, 10, ES_MULTILINE | ES_READONLY\n"
+    "  COMBOBOX 14, 5, 40, 40, 30, CBS_DROPDOWNLIST | CBS_SORT\n"
+    "  AUTORADIOBUTTON \"A\", 15, 50, 40, 10, 8, WS_GROUP\n"
+    "  AUTORADIOBUTTON \"B\", 16, 62, 40, 10, 8\n"
+    "  PUSHBUTTON \"Off\", 17, 75, 30, 20, 10, WS_DISABLED\n"
+    "  CONTROL 9, -1, \"Static\", SS_BITMAP, 80, 0, 10, 10\n"
+    "END\n"
+    "IDD_PLAIN DIALOGEX 10, 20, 100, 50\n"
+    "STYLE WS_POPUP\n"
+    "BEGIN\n"
+    "  PUSHBUTTON \"Cancel\", IDCANCEL, 5, 30, 20, 10\n"
+    "END\n";
+
+struct Seen {
+  UINT message;
+  int id;
+  int code;
+};
+
+std::vector<Seen> seen;
+INT_PTR initResult = FALSE;
+bool handleClose = false;
+
+INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFONT:
+    case WM_INITDIALOG:
+    case WM_CLOSE:
+      seen.push_back({message, 0, 0});
+      return message == WM_INITDIALOG ? initResult : (message == WM_CLOSE && handleClose);
+    case WM_COMMAND:
+      seen.push_back({message, LOWORD(wParam), HIWORD(wParam)});
+      if (LOWORD(wParam) == 10) EndDialog(dialog, 42);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+class User32Test : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/user32-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = new std::string(pattern);
+    std::ofstream(*folder + "/ids.h") << "#define IDD_CENTRED 100\n#define IDD_PLAIN 101\n";
+    std::ofstream(*folder + "/app.rc") << kScript;
+    std::ofstream(*folder + "/pic.bmp") << "BM";
+    // An icon directory with 16 x 16 at 8 bits and 32 x 32 at 4 bits.
+    const unsigned char ico[] = {0, 0, 1, 0, 2, 0,
+                                 16, 16, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 32, 32, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(*folder + "/app.ico", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ico), sizeof ico);
+    std::string error;
+    module = simwin::LoadModuleResources(*folder + "/app.rc", {}, error);
+    ASSERT_NE(module, nullptr) << error;
+  }
+  static void TearDownTestSuite() {
+    std::system(("rm -rf '" + *folder + "'").c_str());
+    delete folder;
+  }
+  void SetUp() override {
+    simwin::ResetUser32();
+    seen.clear();
+    initResult = FALSE;
+    handleClose = false;
+  }
+
+  INT_PTR Run(int templateId) {
+    return DialogBoxParamW(module, MAKEINTRESOURCEW(templateId), nullptr, RecordingProc, 0);
+  }
+
+  static std::string* folder;
+  static HINSTANCE module;
+};
+std::string* User32Test::folder = nullptr;
+HINSTANCE User32Test::module = nullptr;
+
+TEST_F(User32Test, CreatesCentredRunsTheUserAndEndsWithTheCode) {
+  RECT atStart = {};
+  simwin::QueueUserAction([&] {
+    atStart = simwin::DialogRect();
+    EXPECT_EQ(simwin::FocusedControl(), 0);  // WM_INITDIALOG gave FALSE
+    simwin::Click(10);
+  });
+  EXPECT_EQ(Run(100), 42);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_SETFONT));
+  EXPECT_EQ(seen[1].message, static_cast<UINT>(WM_INITDIALOG));
+  EXPECT_EQ(seen[2].id, 10);
+  EXPECT_EQ(seen[2].code, BN_CLICKED);
+  // 100 x 50 dialog units at 8 x 16 base units, with frame and caption, centred.
+  const int width = 200 + 2 * simwin::FrameWidth;
+  const int height = 100 + 2 * simwin::FrameWidth + simwin::CaptionHeight;
+  EXPECT_EQ(atStart.left, (1024 - width) / 2);
+  EXPECT_EQ(atStart.top, (768 - height) / 2);
+  EXPECT_EQ(atStart.right - atStart.left, width);
+  EXPECT_EQ(atStart.bottom - atStart.top, height);
+  ASSERT_EQ(simwin::Dialogs().size(), 1u);
+  EXPECT_EQ(simwin::Dialogs()[0].result, 42);
+  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_EQ(simwin::ActiveDialog(), nullptr);
+}
+
+TEST_F(User32Test, FailuresToCreateAndADialogLeftWaiting) {
+  EXPECT_EQ(Run(999), -1);
+  simwin::FailDialogCreation(100);
+  EXPECT_EQ(Run(100), -1);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(simwin::UserFaults().empty());
+  // Nobody acts: the dialog ends with -1 and the test hears of it.
+  EXPECT_EQ(Run(101), -1);
+  ASSERT_EQ(simwin::UserFaults().size(), 1u);
+  EXPECT_NE(simwin::UserFaults()[0].find("dialog 101"), std::string::npos);
+}
+
+TEST_F(User32Test, TemplatePositionWithoutCentringAndMoves) {
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(dialog, &r));
+    EXPECT_EQ(r.left, 20);  // 10 x 8 / 4
+    EXPECT_EQ(r.top, 40);   // 20 x 16 / 8
+    ASSERT_TRUE(MoveWindow(dialog, 300, 200, 250, 150, TRUE));
+    HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    RECT c;
+    ASSERT_TRUE(GetWindowRect(cancel, &c));
+    EXPECT_EQ(c.left, 300 + simwin::FrameWidth + 10);
+    EXPECT_EQ(c.top, 200 + simwin::FrameWidth + 60);
+    simwin::DragDialogTo(5, 6);
+    ASSERT_TRUE(GetWindowRect(dialog, &r));
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.right, 255);
+    EXPECT_EQ(r.bottom, 156);
+    EndDialog(dialog, 1);
+  });
+  EXPECT_EQ(Run(101), 1);
+  EXPECT_EQ(simwin::Dialogs()[0].endedAt.left, 5);
+}
+
+TEST_F(User32Test, TypingNotifiesAndHonoursDigitsLimitsAndReadOnly) {
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    SendDlgItemMessageW(dialog, 11, EM_LIMITTEXT, 3, 0);
+    simwin::Click(11);
+    EXPECT_EQ(simwin::FocusedControl(), 11);
+    seen.clear();
+    simwin::TypeKeys(u"1a2345");  // a is not a digit; 4 and 5 pass the limit
+    EXPECT_EQ(simwin::ControlText(11), u"123");
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].code, EN_UPDATE);
+    EXPECT_EQ(seen[1].code, EN_CHANGE);
+    EXPECT_EQ(seen[0].id, 11);
+    WCHAR two[2];
+    EXPECT_EQ(GetDlgItemTextW(dialog, 11, two, 2), 1u);
+    EXPECT_EQ(two[0], u'1');
+    EXPECT_EQ(two[1], 0);
+    seen.clear();
+    simwin::TypeKeys(u"\b");
+    EXPECT_EQ(simwin::ControlText(11), u"12");
+    EXPECT_EQ(seen.size(), 2u);
+    // Text set by the program ignores the limit and notifies a single-line edit only.
+    seen.clear();
+    SetDlgItemTextW(dialog, 11, u"98765");
+    SetDlgItemTextW(dialog, 13, u"line\r\n");
+    EXPECT_EQ(simwin::ControlText(11), u"98765");
+    EXPECT_EQ(simwin::ControlText(13), u"line\r\n");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].id, 11);
+    simwin::Click(13);
+    simwin::TypeKeys(u"x");
+    EXPECT_EQ(simwin::ControlText(13), u"line\r\n");
+    simwin::Click(10);
+  });
+  EXPECT_EQ(Run(100), 42);
+  EXPECT_TRUE(simwin::UserFaults().empty());
+}
+
+TEST_F(User32Test, TabOrderSkipsWhatCannotTakeTheFocus) {
+  initResult = TRUE;  // the dialog manager focuses the first tab stop
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    EXPECT_EQ(simwin::FocusedControl(), 10);
+    std::vector<int> order;
+    HWND at = GetFocus();
+    for (int i = 0; i < 6; ++i) {
+      at = GetNextDlgTabItem(dialog, at, FALSE);
+      order.push_back(GetDlgCtrlID(at));
+    }
+    // 12 has no tab stop, 17 is disabled; the order wraps.
+    EXPECT_EQ(order, (std::vector<int>{11, 13, 14, 15, 16, 10}));
+    EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dialog, GetDlgItem(dialog, 11), TRUE)), 10);
+    SetDlgItemTextW(dialog, 11, u"77");
+    simwin::PressTab();
+    EXPECT_EQ(simwin::FocusedControl(), 11);
+    simwin::TypeKeys(u"5");  // tabbing in selects the text, so the key replaces it
+    EXPECT_EQ(simwin::ControlText(11), u"5");
+    simwin::Click(10);
+  });
+  EXPECT_EQ(Run(100), 42);
+}
+
+TEST_F(User32Test, ComboBoxesAndRadioButtons) {
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"zeta")), 0);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_INSERTSTRING, 1, reinterpret_cast<LPARAM>(u"alpha")), 1);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_INSERTSTRING, 5, reinterpret_cast<LPARAM>(u"far")), CB_ERR);
+    EXPECT_EQ(simwin::ComboItems(14), (std::vector<std::u16string>{u"zeta", u"alpha"}));
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_SETCURSEL, 7, 0), CB_ERR);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_SETCURSEL, 0, 0), 0);
+    seen.clear();
+    simwin::ChooseComboItem(14, 1);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_GETCURSEL, 0, 0), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].id, 14);
+    EXPECT_EQ(seen[0].code, CBN_SELCHANGE);
+
+    SendDlgItemMessageW(dialog, 15, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_TRUE(simwin::IsChecked(15));
+    simwin::Click(16);
+    EXPECT_FALSE(simwin::IsChecked(15));
+    EXPECT_TRUE(simwin::IsChecked(16));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 16), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 10, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    simwin::Click(17);  // disabled: the user cannot
+    simwin::Click(10);
+  });
+  EXPECT_EQ(Run(100), 42);
+  ASSERT_EQ(simwin::UserFaults().size(), 1u);
+  EXPECT_NE(simwin::UserFaults()[0].find("control 17"), std::string::npos);
+}
+
+TEST_F(User32Test, EscapeAndCloseBoxReachTheProcedure) {
+  simwin::QueueUserAction([] {
+    simwin::PressEscape();
+    simwin::CloseBox();  // not handled: the dialog manager sends Cancel
+    handleClose = true;
+    simwin::CloseBox();
+    EndDialog(simwin::ActiveDialog(), 3);
+  });
+  EXPECT_EQ(Run(101), 3);
+  std::vector<std::pair<UINT, int>> got;
+  for (const Seen& s : seen)
+    if (s.message != WM_SETFONT && s.message != WM_INITDIALOG) got.push_back({s.message, s.id});
+  const std::vector<std::pair<UINT, int>> expected = {
+      {WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}, {WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}};
+  EXPECT_EQ(got, expected);
+}
+
+TEST_F(User32Test, MessageBoxesAreRecordedAndAnswered) {
+  bool shown = false;
+  simwin::QueueMessageBoxAnswer(IDYES, [&] { shown = true; });
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    EXPECT_EQ(MessageBoxW(dialog, u"Sure?", u"Cap", MB_ICONQUESTION | MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxW(dialog, u"Note", u"Cap", MB_ICONWARNING | MB_OK), IDOK);
+    EXPECT_EQ(MessageBoxW(dialog, u"Again?", u"Cap", MB_YESNO), IDNO);  // nothing queued
+    EndDialog(dialog, 0);
+  });
+  EXPECT_EQ(Run(101), 0);
+  EXPECT_TRUE(shown);
+  const auto& boxes = simwin::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].ownerTemplate, 101);
+  EXPECT_EQ(boxes[0].text, u"Sure?");
+  EXPECT_EQ(boxes[0].caption, u"Cap");
+  EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+  EXPECT_EQ(boxes[1].answer, IDOK);
+  ASSERT_EQ(simwin::UserFaults().size(), 1u);
+  EXPECT_NE(simwin::UserFaults()[0].find("Again?"), std::string::npos);
+}
+
+TEST_F(User32Test, IconsAndBitmapsFromTheScript) {
+  HICON small = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(7), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+  HICON large = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(7), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(LoadImageW(module, MAKEINTRESOURCEW(8), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  const auto& icons = simwin::LoadedIcons();
+  ASSERT_EQ(icons.size(), 2u);
+  EXPECT_TRUE(icons[0].exactImage);
+  EXPECT_EQ(icons[0].bitsPerPixel, 8);
+  EXPECT_EQ(icons[1].bitsPerPixel, 4);
+  simwin::QueueUserAction([&] {
+    HWND dialog = simwin::ActiveDialog();
+    EXPECT_EQ(SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+    EXPECT_EQ(simwin::DialogIcon(ICON_SMALL), small);
+    EXPECT_EQ(simwin::DialogIcon(ICON_BIG), large);
+    simwin::Click(10);
+  });
+  EXPECT_EQ(Run(100), 42);
+  EXPECT_TRUE(simwin::UserFaults().empty());  // the picture's bitmap file is there
+}
+
+}  // namespace
