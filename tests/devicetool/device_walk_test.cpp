@@ -89,6 +89,15 @@ TEST_F(DeviceWalk, SelectsByClassMarkerAndPatterns) {
   }
 }
 
+TEST_F(DeviceWalk, DeviceWithoutHardwareIdsIsTestedByItsCompatibleIds) {
+  simwin::DeviceSetup d = Device(TEXT("ROOT\\NET\\0005"), simwin::NetClassGuid, {});
+  d.hasHardwareIds = false;
+  WithCompatibleIds(d, {TEXT("VENDOR_MSLOOP")});
+  simwin::AddDevice(d);
+  const Visits v = Walk({TEXT("=net"), TEXT("*MSLOOP")}, ExitDone);
+  EXPECT_EQ(v.ids, (Ids{TEXT("ROOT\\NET\\0000"), TEXT("ROOT\\NET\\0005")}));
+}
+
 TEST_F(DeviceWalk, WithoutPresentFlagAbsentDevicesCount) {
   const Visits v = Walk({TEXT("=net")}, ExitDone, 0);
   EXPECT_EQ(v.ids.size(), 3u);
