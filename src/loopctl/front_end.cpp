@@ -6,11 +6,9 @@
 #include "loopctl/resource.h"
 #include "support/catalog.h"
 
-namespace {
-
 HINSTANCE frontEndInstance = nullptr;
 
-const WCHAR MutexName[] = TEXT("Loopctl (Q.Varnel)");
+namespace {
 
 void EnableChangeButtons(HWND install, HWND remove, BOOL installEnabled, BOOL removeEnabled) {
   EnableWindow(install, installEnabled);
@@ -19,12 +17,12 @@ void EnableChangeButtons(HWND install, HWND remove, BOOL installEnabled, BOOL re
 
 void SetDialogIcons(HWND dialog) {
   // Loaded once per dialog and never freed, like every icon of the suite.
-  const auto small = static_cast<HICON>(
+  const auto smallIcon = static_cast<HICON>(
       LoadImageW(frontEndInstance, MAKEINTRESOURCEW(IDI_LOOPBACK), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-  const auto big = static_cast<HICON>(
+  const auto bigIcon = static_cast<HICON>(
       LoadImageW(frontEndInstance, MAKEINTRESOURCEW(IDI_LOOPBACK), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
-  SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+  SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
 }
 
 void ShowCompleted(HWND dialog) {
@@ -34,16 +32,6 @@ void ShowCompleted(HWND dialog) {
 }
 
 }  // namespace
-
-int RunFrontEnd(HINSTANCE instance) {
-  RegisterFrontEndMessages();
-  frontEndInstance = instance;
-  // Owned for the whole run and never released: it only keeps a second copy from starting.
-  const HANDLE mutex = CreateMutexW(nullptr, TRUE, MutexName);
-  if (mutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
-  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_LOOPBACK), nullptr, LoopbackDialogProc, 0);
-  return 0;
-}
 
 void RefreshAdapterState(HWND dialog) {
   const HWND install = GetDlgItem(dialog, IDC_INSTALL);

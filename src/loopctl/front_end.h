@@ -1,11 +1,10 @@
-// The front end's start-up and its one dialog.
+// The front end's one dialog, "Install/remove loopback network adapter".
 #pragma once
 
 #include "platform/win.h"
 
-// Registers the messages, takes the single-instance mutex and runs the dialog until Close.
-// Gives the process exit code, always 0; a second instance gives 0 at once.
-int RunFrontEnd(HINSTANCE instance);
+// The module the dialog's icon comes from, kept by the start-up.
+extern HINSTANCE frontEndInstance;
 
 INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
