@@ -64,6 +64,19 @@ log=$(unix_path "$DOUBLE_LOG")
 answers=$(unix_path "$DOUBLE_ANSWER")
 : >"$answers"
 
+# The number of leading one bits of a dotted mask.
+mask_bits() {
+  local bits=0 octet
+  IFS=. read -ra octets <<<"$1"
+  for octet in "${octets[@]}"; do
+    while [ "$octet" -gt 0 ]; do
+      bits=$((bits + (octet >> 7)))
+      octet=$(((octet << 1) & 255))
+    done
+  done
+  echo "$bits"
+}
+
 # Applies each logged command to the namespace's interfaces, then lets the double end.
 apply_commands() {
   local done=0 line name addr mask prefix
@@ -75,7 +88,7 @@ apply_commands() {
       addr=$(sed -E 's/.* addr=([0-9.]+).*/\1/' <<<"$line")
       if [[ $line == *" add address "* ]]; then
         mask=$(sed -E 's/.* mask=([0-9.]+).*/\1/' <<<"$line")
-        prefix=$(python3 -c "import ipaddress,sys; print(ipaddress.IPv4Network('0.0.0.0/' + sys.argv[1]).prefixlen)" "$mask")
+        prefix=$(mask_bits "$mask")
         ip addr add "$addr/$prefix" dev "$name" || true
       else
         ip addr del "$addr/32" dev "$name" 2>/dev/null || ip addr del "$addr/24" dev "$name" || true
