@@ -12,6 +12,9 @@
 #            command lines in order; a second wizard started meanwhile ends at once with 0
 #   remove   the same run removing two addresses with the mask fields left empty
 #   stop     Cancel on the welcome page, answered No, then the close box answered Yes
+#   bench    not a test: 256 addresses through the wizard with a netsh that only logs,
+#            against cmd.exe running the same 256 commands from a batch file; prints both
+#            times and their ratio
 set -euo pipefail
 scenario=${1:?scenario}
 wizard=${2:?ipwizard.exe}
@@ -23,7 +26,9 @@ if [ -z "${IPW_NETNS:-}" ]; then
   ns=ipw-$scenario-$$
   ip netns add "$ns"
   status=0
-  IPW_NETNS=$ns timeout -k 10 280 ip netns exec "$ns" "$0" "$@" || status=$?
+  limit=280
+  [ "$scenario" = bench ] && limit=1500
+  IPW_NETNS=$ns timeout -k 10 "$limit" ip netns exec "$ns" "$0" "$@" || status=$?
   ip netns del "$ns" 2>/dev/null || true
   exit "$status"
 fi
@@ -98,8 +103,12 @@ apply_commands() {
     sleep 0.1
   done
 }
-apply_commands &
-helpers+=($!)
+if [ "$scenario" = bench ]; then
+  unset DOUBLE_ANSWER
+else
+  apply_commands &
+  helpers+=($!)
+fi
 
 # Screenshots on the driver's request.
 take_shots() {
@@ -120,8 +129,10 @@ helpers+=($!)
 script=$SCENARIO_DIR/steps.txt
 shots_win=$(winepath -w "$shots" 2>/dev/null)
 script_win=$(winepath -w "$script" 2>/dev/null)
+driver_seconds=120
+[ "$scenario" = bench ] && driver_seconds=1200
 run_driver() {
-  scenario_wine 120 "$driver" "$script_win" "$shots_win" >"$SCENARIO_DIR/driver-$1.log" 2>&1 ||
+  scenario_wine "$driver_seconds" "$driver" "$script_win" "$shots_win" >"$SCENARIO_DIR/driver-$1.log" 2>&1 ||
     { cat "$SCENARIO_DIR/driver-$1.log" >&2; fail "the driver stopped in part $1"; }
 }
 
@@ -140,10 +151,21 @@ case $scenario in
       'netsh interface ip delete address name="lan0" addr=192.168.0.21')
     ;;
   stop) expected=() ;;
+  bench)
+    expected=()
+    for i in $(seq 0 255); do
+      expected+=("netsh interface ip add address name=\"lan0\" addr=10.1.0.$i mask=255.255.0.0")
+    done
+    ;;
   *) fail "unknown scenario $scenario" ;;
 esac
 
-scenario_wine 200 "$wizard" >"$SCENARIO_DIR/wizard.log" 2>&1 &
+# From the welcome page to the address page, with lan0 chosen.
+steps_to_address_page() {
+  printf '%s\n' 'click 1000' 'page 130' 'choose-text 1026 lan0' 'click 1000' 'page 137'
+}
+
+scenario_wine $((driver_seconds + 80)) "$wizard" >"$SCENARIO_DIR/wizard.log" 2>&1 &
 wizard_pid=$!
 
 cat >"$script" <<'STEPS'
@@ -193,12 +215,9 @@ gone
 STEPS
     ;;
   remove)
-    cat >"$script" <<'STEPS'
-click 1000
-page 130
-choose-text 1026 lan0
-click 1000
-page 137
+    {
+      steps_to_address_page
+      cat <<'STEPS'
 expect 1024 192.168.0.1\r\n192.168.0.20\r\n192.168.0.21\r\n
 set 1004 192
 set 1005 168
@@ -214,6 +233,7 @@ expect 1028 192.168.0.1\r\n
 click 1000
 gone
 STEPS
+    } >"$script"
     ;;
   stop)
     cat >"$script" <<'STEPS'
@@ -226,8 +246,32 @@ box 6 Are you sure you want to stop the wizard?
 gone
 STEPS
     ;;
+  bench)
+    {
+      steps_to_address_page
+      cat <<'STEPS'
+set 1004 10
+set 1005 1
+set 1006 0
+set 1007 0
+set 1008 256
+set 1009 255
+set 1010 255
+set 1011 0
+set 1012 0
+STEPS
+    } >"$script"
+    run_driver fill
+    printf 'patience 1100\nclick 1000\nbox 1 This operation will take a while to finish.\\r\\nPlease wait for the next screen to appear.\npage 138\n' >"$script"
+    ;;
 esac
+started_ms=$(date +%s%3N)
 run_driver pages
+wizard_ms=$(($(date +%s%3N) - started_ms))
+if [ "$scenario" = bench ]; then
+  printf 'click 1000\ngone\n' >"$script"
+  run_driver close
+fi
 
 status=0
 wait "$wizard_pid" || status=$?
@@ -241,5 +285,15 @@ if [ "${received[*]-}" != "${expected[*]-}" ] || [ "${#received[@]}" -ne "${#exp
 fi
 if [ "${#expected[@]}" -gt 0 ] && grep -q 'console=1' "$(unix_path "$DOUBLE_INFO")"; then
   fail "netsh ran with a console window"
+fi
+if [ "$scenario" = bench ]; then
+  batch=$(unix_path 'C:\bench.cmd')
+  { echo '@echo off'; for line in "${expected[@]}"; do echo "$line"; done; } | sed 's/$/\r/' >"$batch"
+  started_ms=$(date +%s%3N)
+  scenario_wine 1200 cmd /c 'C:\bench.cmd' >/dev/null 2>&1 || true
+  batch_ms=$(($(date +%s%3N) - started_ms))
+  [ "$(wc -l <"$log")" -eq 512 ] || fail "the batch file ran $(( $(wc -l <"$log") - 256 )) commands, not 256"
+  echo "256 addresses: wizard ${wizard_ms} ms (from Change to the completion page), cmd.exe batch ${batch_ms} ms, ratio $(awk "BEGIN { printf \"%.2f\", $wizard_ms / $batch_ms }")"
+  exit 0
 fi
 echo "ipwizard.$scenario passed; screenshots in $shots"

@@ -19,7 +19,8 @@
 //   shot NAME            ask the Linux side for a screenshot: writes SHOTDIR\NAME.req and
 //                        waits for SHOTDIR\NAME.png
 //   gone                 wait until the wizard has no window left
-// Every wait gives up after 20 s. Exit code 0 when the whole script passed, 1 otherwise.
+//   patience SECONDS     how long the waits after it wait (20 s to begin with)
+// A wait that runs out fails the script. Exit code 0 when the whole script passed, 1 otherwise.
 #include <windows.h>
 
 #include <cstdio>
@@ -29,7 +30,7 @@
 namespace {
 
 const wchar_t Caption[] = L"Add/Remove IP Address Wizard";
-constexpr DWORD WaitMs = 20000;
+DWORD WaitMs = 20000;
 std::wstring shotDir;
 int lineNumber = 0;
 
@@ -195,6 +196,8 @@ void Run(const std::wstring& command, const std::wstring& a, const std::wstring&
     CloseHandle(request);
     if (!WaitFor([&] { return GetFileAttributesW((base + L".png").c_str()) != INVALID_FILE_ATTRIBUTES; }))
       Fail(L"screenshot " + a + L" was not taken");
+  } else if (command == L"patience") {
+    WaitMs = static_cast<DWORD>(id) * 1000;
   } else if (command == L"gone") {
     if (!WaitFor([] {
           Found f = Windows();
