@@ -8,8 +8,9 @@
 #
 #   ipwizard.sh SCENARIO WIZARD_EXE DRIVER_EXE
 # Scenarios:
-#   road     welcome, adapter, address (three addresses added), completion; the exact
-#            command lines in order; a second wizard started meanwhile ends at once with 0
+#   road     welcome (centred, then dragged: the next page opens where it was left),
+#            adapter, address (three addresses added), completion; the exact command lines
+#            in order; a second wizard started meanwhile ends at once with 0
 #   remove   the same run removing two addresses with the mask fields left empty
 #   stop     Cancel on the welcome page, answered No, then the close box answered Yes
 #   bench    not a test: 256 addresses through the wizard with a netsh that only logs,
@@ -170,6 +171,7 @@ wizard_pid=$!
 
 cat >"$script" <<'STEPS'
 page 129
+centred
 shot 1-welcome
 STEPS
 run_driver welcome
@@ -184,8 +186,10 @@ scenario_wine 30 "$wizard" || second=$?
 case $scenario in
   road)
     cat >"$script" <<'STEPS'
+drag 100 80
 click 1000
 page 130
+at 100 80
 choose-text 1026 lan0
 shot 2-adapter
 click 1000

@@ -14,6 +14,8 @@
 //   box BUTTON TEXT      wait for a message box with exactly TEXT and press BUTTON (1 OK, 6 Yes, 7 No)
 //   drag X Y             move the page's window to X, Y
 //   rect                 print the page's window rectangle
+//   at X Y               the page's window has its top-left corner at X, Y
+//   centred              the page's window is centred on the screen (or its work area)
 //   close                the page's close box (WM_CLOSE)
 //   escape               the Esc key on the page (IDCANCEL)
 //   shot NAME            ask the Linux side for a screenshot: writes SHOTDIR\NAME.req and
@@ -184,6 +186,23 @@ void Run(const std::wstring& command, const std::wstring& a, const std::wstring&
     GetWindowRect(Page(), &r);
     wprintf(L"rect %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
     fflush(stdout);
+  } else if (command == L"at") {
+    RECT r;
+    GetWindowRect(Page(), &r);
+    if (r.left != id || r.top != _wtoi(b.c_str()))
+      Fail(L"the page is at " + std::to_wstring(r.left) + L", " + std::to_wstring(r.top));
+  } else if (command == L"centred") {
+    RECT r, work;
+    GetWindowRect(Page(), &r);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    auto centredIn = [&r](const RECT& area) {
+      const long dx = (r.left - area.left) - (area.right - r.right);
+      const long dy = (r.top - area.top) - (area.bottom - r.bottom);
+      return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+    };
+    if (!centredIn(screen) && !centredIn(work))
+      Fail(L"the page at " + std::to_wstring(r.left) + L", " + std::to_wstring(r.top) + L" is not centred");
   } else if (command == L"close") {
     PostMessageW(Page(), WM_CLOSE, 0, 0);
   } else if (command == L"escape") {
