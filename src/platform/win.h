@@ -23,6 +23,9 @@
 #include <iphlpapi.h>
 #include <setupapi.h>
 #include <cfgmgr32.h>
+// Declarations only: newdev.dll is loaded at run time, never linked.
+#include <newdev.h>
+#include <shellapi.h>
 #include <shlwapi.h>
 // lstrcpyW and friends stay usable where a caller bounds the copy itself.
 #define STRSAFE_NO_DEPRECATE

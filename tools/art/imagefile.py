@@ -13,8 +13,9 @@ def _row_padding(byte_count):
 def _icon_image(pixels):
     height = len(pixels)
     width = len(pixels[0])
-    palette = []
-    index = {}
+    # A masked pixel is drawn as screen XOR its colour, so it must be black to show the screen.
+    palette = [(0, 0, 0)]
+    index = {(0, 0, 0): 0}
     for row in pixels:
         for colour in row:
             if colour is not None and colour not in index:

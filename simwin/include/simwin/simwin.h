@@ -65,3 +65,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount,
 
 // --- IP Helper ---
 #include "simwin/iphlpapi.h"
+
+// --- devices, files, modules, privileges and restarts ---
+#include "simwin/setupapi.h"
+#include "simwin/system.h"

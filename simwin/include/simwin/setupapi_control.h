@@ -1,0 +1,137 @@
+// The test side of simwin's devices, files, modules, privileges and restarts: what a host
+// test sets up on the simulated machine and what it reads back. Product code never
+// includes this header.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "simwin/simwin.h"
+
+namespace simwin {
+
+using Text = std::basic_string<WCHAR>;
+
+// Empties every machine, class, device, file and record of these areas; newdev.dll is
+// present again with a driver update that succeeds without a restart. Tokens live in the
+// kernel handle table: reset it too (ResetProcesses).
+void ResetDevices();
+
+// --- machines: "" is the local machine; names compare without leading backslashes and
+// without regard to letter case ---
+void AddRemoteMachine(const Text& name, bool answers);
+
+// --- device setup classes ---
+void AddDeviceClass(const Text& name, const GUID& guid, const Text& machine = Text());
+extern const GUID NetClassGuid;  // {4d36e972-e325-11ce-bfc1-08002be10318}
+
+// --- devices ---
+enum class Removal { Succeeds, NeedsRestart, NeedsReboot, Fails };
+
+struct DeviceSetup {
+  Text instanceId;
+  GUID classGuid;
+  std::vector<Text> hardwareIds;  // written as a multi-string unless absent
+  bool hasHardwareIds = true;
+  std::vector<Text> compatibleIds;
+  bool hasCompatibleIds = false;
+  bool present = true;
+  Removal removal = Removal::Succeeds;
+  bool instanceIdUnreadable = false;  // CM_Get_Device_ID_ExW fails for it
+  bool instanceIdSilent = false;      // ... or reports success and writes nothing (Wine)
+};
+void AddDevice(const DeviceSetup& setup, const Text& machine = Text());
+// Replaces a property's stored bytes (odd sizes, missing terminators, long values).
+void SetRawProperty(const Text& instanceId, DWORD property, const std::vector<BYTE>& bytes,
+                    const Text& machine = Text());
+
+struct DeviceState {
+  Text instanceId;
+  GUID classGuid;
+  std::vector<Text> hardwareIds;
+  std::vector<BYTE> hardwareIdBytes;  // as written
+  bool present;
+  bool removalPending;  // removed, completing at the next restart
+  bool driverInstalled;
+};
+// The registered devices of a machine, in the order of registration.
+std::vector<DeviceState> Devices(const Text& machine = Text());
+int CountDevicesWithHardwareId(const Text& hardwareId, const Text& machine = Text());
+// Multi-string bytes of texts: each text and its terminator, then one more terminator.
+std::vector<BYTE> MultiString(const std::vector<Text>& texts);
+
+// --- files (paths compare without regard to letter case) ---
+void AddFile(const Text& path);
+// An INF file that SetupDiGetINFClassW reads the class from.
+void AddInfFile(const Text& path, const GUID& classGuid, const Text& className);
+
+// --- newdev.dll ---
+enum class NewDev { Present, Missing, WithoutUpdateFunction };
+void SetNewDev(NewDev state);
+// How the next driver updates end: success (with or without a restart need) or failure
+// with an error.
+void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error = ERROR_FILE_NOT_FOUND);
+
+// --- the program's own string table (LoadStringW with GetModuleHandleW(nullptr)) ---
+// Reads the .rc script the program is built from; stays loaded across ResetDevices. Empty
+// error on success.
+bool LoadProgramStrings(const std::string& rcPath, const std::vector<std::string>& includeDirs,
+                        std::string& error);
+
+// --- failure injection: the occurrence-th call of function from now fails with error
+// (the function's own failure value; last error set) ---
+void FailCall(const std::string& function, DWORD error, int occurrence = 1);
+
+// --- records ---
+struct ModuleLoad {
+  Text name;
+  DWORD flags;
+};
+struct PrivilegeAdjustment {
+  BOOL disableAll;
+  DWORD count;
+  LUID luid;
+  DWORD attributes;
+  DWORD bufferLength;
+  bool previousStateRequested;
+};
+struct RestartRequest {
+  UINT flags;
+  DWORD reason;
+};
+struct RemovalRequest {
+  Text instanceId;
+  DWORD installFunction;
+  DWORD scope;
+  DWORD hwProfile;
+};
+struct DriverUpdate {
+  Text hardwareId;
+  Text infPath;
+  DWORD flags;
+};
+struct PrivilegeLookup {
+  bool local;
+  Text name;
+};
+struct Record {
+  int setsCreated = 0;
+  int setsDestroyed = 0;
+  std::vector<ModuleLoad> moduleLoads;
+  int modulesFreed = 0;
+  int tokensOpened = 0;
+  DWORD tokenAccess = 0;
+  std::vector<PrivilegeLookup> privilegeLookups;
+  std::vector<PrivilegeAdjustment> privilegeAdjustments;
+  std::vector<RestartRequest> restarts;
+  std::vector<RemovalRequest> removals;      // class-install parameters set for DIF_REMOVE
+  std::vector<DriverUpdate> driverUpdates;
+  std::vector<Text> removedDevices;          // instance ids, in the order of removal
+};
+const Record& Recorded();
+int LiveDeviceSets();
+int LiveModules();
+// Tokens from OpenProcessToken that CloseHandle has not closed yet.
+int OpenTokens();
+
+}  // namespace simwin

@@ -1,0 +1,93 @@
+// State shared by simwin's device areas (SetupAPI, configuration manager, newdev.dll,
+// files, modules, privileges): the simulated machines and what the product did to them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simwin/setupapi_control.h"
+
+namespace simwin {
+namespace devices {
+
+struct Device {
+  Text instanceId;
+  GUID classGuid;
+  DEVINST devInst;
+  bool registered = false;
+  bool present = true;
+  bool hasHardwareIds = false;
+  std::vector<BYTE> hardwareIds;
+  bool hasCompatibleIds = false;
+  std::vector<BYTE> compatibleIds;
+  Removal removal = Removal::Succeeds;
+  bool instanceIdUnreadable = false;
+  bool instanceIdSilent = false;
+  bool removalPending = false;
+  bool driverInstalled = false;
+};
+
+struct DeviceClass {
+  Text name;
+  GUID guid;
+};
+
+struct Machine {
+  Text name;
+  bool answers = true;
+  std::vector<DeviceClass> classes;
+  std::vector<std::shared_ptr<Device>> devices;  // registered ones, in order
+};
+
+struct Element {
+  std::shared_ptr<Device> device;
+  bool hasRemoveParams = false;
+  SP_REMOVEDEVICE_PARAMS removeParams{};
+  DWORD installFlags = 0;
+};
+
+struct DeviceSet {
+  Machine* machine;
+  bool hasClass;
+  GUID classGuid;
+  std::vector<Element> elements;
+};
+
+struct InfFile {
+  GUID classGuid;
+  Text className;
+};
+
+struct Failure {
+  DWORD error;
+  int countdown;
+};
+
+struct State {
+  std::vector<std::unique_ptr<Machine>> machines;  // [0] is the local machine
+  std::vector<std::unique_ptr<DeviceSet>> sets;
+  std::vector<Text> files;
+  std::map<Text, InfFile> infFiles;  // by folded path
+  NewDev newDev = NewDev::Present;
+  bool updateSucceeds = true;
+  bool updateNeedsReboot = false;
+  DWORD updateError = 0;
+  std::vector<int> liveModules;  // 1 per loaded newdev.dll reference
+  std::vector<HANDLE> tokens;  // every token handed out, open or closed
+  std::multimap<std::string, Failure> failures;
+  DEVINST nextDevInst = 1;
+  Record record;
+};
+
+State& Machines();
+Text Fold(const Text& text);
+Text FromWide(LPCWSTR text);
+// Looks up a machine by the name a caller passed (null or empty: local); null if unknown.
+Machine* FindMachine(LPCWSTR name);
+// Whether this call of function is to fail; if so the last error is set.
+bool Fails(const char* function);
+
+}  // namespace devices
+}  // namespace simwin

@@ -1,0 +1,206 @@
+// Files, run-time modules, token privileges and restart requests of the simulated machine.
+// newdev.dll is the one module that can be loaded; a restart is recorded, never done.
+#include <algorithm>
+#include <cstring>
+
+#include "device_machine.h"
+#include "kernel_handles.h"
+#include "simwin/processes_control.h"
+#include "simwin/simwin.h"
+
+namespace simwin {
+
+using namespace devices;
+
+namespace {
+
+// The module handle of newdev.dll: a tag with an address of its own.
+char newDevModule;
+
+bool IsOpenToken(HANDLE token) { return detail::OpenKernelObject(token, "token") != 0; }
+
+}  // namespace
+
+void AddFile(const Text& path) { Machines().files.push_back(Fold(path)); }
+
+void AddInfFile(const Text& path, const GUID& classGuid, const Text& className) {
+  AddFile(path);
+  Machines().infFiles[Fold(path)] = {classGuid, className};
+}
+
+void SetNewDev(NewDev state) { Machines().newDev = state; }
+
+void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error) {
+  Machines().updateSucceeds = succeeds;
+  Machines().updateNeedsReboot = rebootRequired;
+  Machines().updateError = error;
+}
+
+int LiveModules() { return static_cast<int>(Machines().liveModules.size()); }
+
+int OpenTokens() {
+  int open = 0;
+  for (HANDLE token : Machines().tokens) open += IsOpenToken(token) ? 1 : 0;
+  return open;
+}
+
+}  // namespace simwin
+
+using namespace simwin;
+using namespace simwin::devices;
+
+// --- files ---
+
+DWORD GetFileAttributesW(LPCWSTR path) {
+  if (Fails("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
+  const auto& files = Machines().files;
+  if (std::find(files.begin(), files.end(), Fold(FromWide(path))) == files.end()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* filePart) {
+  if (Fails("GetFullPathNameW")) return 0;
+  if (path == nullptr || path[0] == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // A relative path is taken from the root of drive C:; "." and ".." parts are resolved.
+  Text in = path;
+  Text root = u"C:";
+  if (in.size() >= 2 && in[1] == u':') {
+    root = in.substr(0, 2);
+    in = in.substr(2);
+  }
+  std::vector<Text> parts;
+  Text part;
+  auto flush = [&] {
+    if (part == u"..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != u".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (WCHAR c : in) {
+    if (c == u'\\' || c == u'/') {
+      flush();
+    } else {
+      part.push_back(c);
+    }
+  }
+  flush();
+  Text full = root;
+  for (const Text& p : parts) full += u"\\" + p;
+  if (parts.empty()) full += u"\\";
+  if (full.size() + 1 > bufferLength || buffer == nullptr) {
+    return static_cast<DWORD>(full.size() + 1);
+  }
+  std::copy(full.begin(), full.end(), buffer);
+  buffer[full.size()] = 0;
+  if (filePart != nullptr) {
+    *filePart = parts.empty() ? nullptr : buffer + full.size() - parts.back().size();
+  }
+  return static_cast<DWORD>(full.size());
+}
+
+// --- modules ---
+
+HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
+  State& s = Machines();
+  s.record.moduleLoads.push_back({FromWide(name), flags});
+  if (Fold(FromWide(name)) != u"newdev.dll" || s.newDev == NewDev::Missing) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  s.liveModules.push_back(1);
+  return reinterpret_cast<HMODULE>(&newDevModule);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  State& s = Machines();
+  if (module != reinterpret_cast<HMODULE>(&newDevModule) || s.liveModules.empty()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  s.liveModules.pop_back();
+  ++s.record.modulesFreed;
+  return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  State& s = Machines();
+  if (module != reinterpret_cast<HMODULE>(&newDevModule) || s.liveModules.empty()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (name == nullptr || std::strcmp(name, "UpdateDriverForPlugAndPlayDevicesW") != 0 ||
+      s.newDev == NewDev::WithoutUpdateFunction) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&UpdateDriverForPlugAndPlayDevicesW));
+}
+
+HMODULE GetModuleHandleW(LPCWSTR name) {
+  if (name == nullptr) return simwin::ProgramInstance();
+  if (Fold(FromWide(name)) == u"newdev.dll" && !Machines().liveModules.empty()) {
+    return reinterpret_cast<HMODULE>(&newDevModule);
+  }
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+// --- token privileges ---
+
+HANDLE GetCurrentProcess() { return INVALID_HANDLE_VALUE; }  // the pseudo handle (-1)
+
+BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
+  if (Fails("OpenProcessToken")) return FALSE;
+  State& s = Machines();
+  if (process != GetCurrentProcess() || token == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  *token = detail::OpenKernelHandle("token", ++s.record.tokensOpened);
+  s.tokens.push_back(*token);
+  s.record.tokenAccess = access;
+  return TRUE;
+}
+
+BOOL LookupPrivilegeValueW(LPCWSTR systemName, LPCWSTR name, PLUID luid) {
+  if (Fails("LookupPrivilegeValueW")) return FALSE;
+  Machines().record.privilegeLookups.push_back({systemName == nullptr, FromWide(name)});
+  if (name == nullptr || luid == nullptr || Fold(name) != u"seshutdownprivilege") {
+    SetLastError(1313);  // no such privilege
+    return FALSE;
+  }
+  luid->LowPart = 19;
+  luid->HighPart = 0;
+  return TRUE;
+}
+
+BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES newState,
+                           DWORD bufferLength, PTOKEN_PRIVILEGES previousState,
+                           DWORD* returnLength) {
+  State& s = Machines();
+  if (!IsOpenToken(token) || newState == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  s.record.privilegeAdjustments.push_back({disableAll, newState->PrivilegeCount,
+                                           newState->Privileges[0].Luid,
+                                           newState->Privileges[0].Attributes, bufferLength,
+                                           previousState != nullptr});
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+// --- restart ---
+
+BOOL ExitWindowsEx(UINT flags, DWORD reason) {
+  Machines().record.restarts.push_back({flags, reason});
+  return TRUE;
+}

@@ -1,0 +1,20 @@
+#include "loopctl/startup.h"
+
+#include "loopctl/front_end.h"
+#include "loopctl/loopctl_core.h"
+#include "loopctl/resource.h"
+
+namespace {
+// Local to the log-on session: another user of the machine may run a copy of their own.
+const WCHAR MutexName[] = TEXT("Loopctl (Q.Varnel)");
+}  // namespace
+
+int RunFrontEnd(HINSTANCE instance) {
+  RegisterFrontEndMessages();
+  frontEndInstance = instance;
+  // Owned for the whole run and never released: it only keeps a second copy from starting.
+  const HANDLE mutex = CreateMutexW(nullptr, TRUE, MutexName);
+  if (mutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_LOOPBACK), nullptr, LoopbackDialogProc, 0);
+  return 0;
+}

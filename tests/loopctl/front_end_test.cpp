@@ -1,0 +1,349 @@
+// The front end's dialog driven as an administrator would, with a simulated device tool
+// beside the program that answers get, install and remove.
+#include "loopctl/front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "devicetool/exit_codes.h"
+#include "loopctl/device_tool.h"
+#include "loopctl/loopctl_core.h"
+#include "loopctl/resource.h"
+#include "simwin/processes_control.h"
+#include "simwin/user32_control.h"
+#include "support/catalog.h"
+
+namespace {
+
+using Text = std::u16string;
+
+const Text ProgramPath = u"C:\\Program Files\\Loopback Tools\\loopctl.exe";
+const Text ToolPath = u"C:\\Program Files\\Loopback Tools\\loopctl64.exe";
+
+const Text NotInstalled = u"The loopback adapter is not installed.";
+const Text Installed = u"The loopback adapter is already installed.";
+const Text Completed = u"The operation has completed.";
+const Text ToolFailed =
+    u"Failed to execute command.\r\nCheck whether the command file [loopctl32.exe or loopctl64.exe] "
+    u"is located in the same folder as this program [loopctl.dll].";
+
+// The device tool as the front end sees it: only the copy beside the program exists.
+struct SimTool {
+  bool present = true;
+  int adapters = 0;
+  DWORD installResult = ExitDone;
+  DWORD removeResult = ExitDone;
+  unsigned runningPolls = 0;  // exit-code reads that still find it running
+  std::vector<Text> commandLines;
+};
+
+class FrontEnd : public ::testing::Test {
+ protected:
+  static HINSTANCE Module() {
+    static HINSTANCE module = [] {
+      std::string error;
+      HINSTANCE loaded = simwin::LoadModuleResources(LOOPCTL_RC, {SUITE_INCLUDE_DIRS}, error);
+      EXPECT_NE(loaded, nullptr) << error;
+      return loaded;
+    }();
+    return module;
+  }
+
+  // Also called again by the table tests before each case: a fresh machine and tool.
+  void SetUp() override {
+    tool = SimTool();
+    simwin::ResetUser32();
+    simwin::ResetProcesses();
+    simwin::SetModuleFileName(ProgramPath);
+    MessageProc::ClearAll();
+    RegisterFrontEndMessages();
+    MessageProc::SetLanguageMode(2);  // English, whatever the machine's locale
+    frontEndInstance = Module();
+    simwin::SetProcessHandler([this](const simwin::ProcessStart& start) { return RunTool(start); });
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(simwin::UserFaults(), std::vector<std::string>());
+    EXPECT_EQ(simwin::PendingUserActions(), 0u) << "user actions left over";
+    EXPECT_EQ(simwin::KernelHandles().open, 0) << "tool handles left open";
+    EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
+    MessageProc::SetLanguageMode(ModeUserLocale);
+  }
+
+  simwin::ProcessOutcome RunTool(const simwin::ProcessStart& start) {
+    simwin::ProcessOutcome outcome;
+    if (!tool.present || start.applicationName != ToolPath) {
+      outcome.startError = 2;  // ERROR_FILE_NOT_FOUND
+      return outcome;
+    }
+    tool.commandLines.push_back(start.commandLine);
+    outcome.activePolls = tool.runningPolls;
+    if (start.commandLine == u"loopctl64.exe get") {
+      outcome.exitCode = tool.adapters > 0 ? ExitAdapterPresent : ExitDone;
+    } else if (start.commandLine == u"loopctl64.exe install") {
+      outcome.exitCode = tool.installResult;
+      if (tool.installResult <= ExitRebootNeeded) ++tool.adapters;
+    } else if (start.commandLine == u"loopctl64.exe remove") {
+      outcome.exitCode = tool.removeResult;
+      if (tool.removeResult <= ExitRebootNeeded) tool.adapters = 0;
+    } else {
+      outcome.exitCode = ExitUsage;
+    }
+    return outcome;
+  }
+
+  static INT_PTR RunDialog() {
+    return DialogBoxParamW(Module(), MAKEINTRESOURCEW(IDD_LOOPBACK), nullptr, LoopbackDialogProc, 0);
+  }
+  static void User(std::function<void()> action) { simwin::QueueUserAction(std::move(action)); }
+
+  static bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(simwin::ActiveDialog(), id)) != 0; }
+
+  // The state field and the two buttons as the user sees them.
+  static void ExpectState(const Text& state, bool install, bool remove) {
+    EXPECT_EQ(simwin::ControlText(IDC_STATE), state);
+    EXPECT_EQ(Enabled(IDC_INSTALL), install);
+    EXPECT_EQ(Enabled(IDC_REMOVE), remove);
+    EXPECT_TRUE(Enabled(IDCANCEL));
+  }
+
+  SimTool tool;
+};
+
+TEST_F(FrontEnd, InstallThenRemoveWithTheirCompletionBoxes) {
+  User([] {
+    EXPECT_EQ(simwin::ControlText(IDC_INTRO),
+              u"This program will install (or remove) the loopback network adapter to/from your "
+              u"computer. If you do not want to change the network configuration, click Close.");
+    ExpectState(NotInstalled, true, false);
+    // The state is read again before the completion box appears.
+    simwin::QueueMessageBoxAnswer(IDOK, [] { ExpectState(Installed, false, true); });
+    simwin::Click(IDC_INSTALL);
+  });
+  User([] {
+    ExpectState(Installed, false, true);
+    simwin::QueueMessageBoxAnswer(IDOK, [] { ExpectState(NotInstalled, true, false); });
+    simwin::Click(IDC_REMOVE);
+  });
+  User([] { simwin::Click(IDCANCEL); });
+  EXPECT_EQ(RunDialog(), 0);
+
+  EXPECT_EQ(tool.commandLines, (std::vector<Text>{u"loopctl64.exe get", u"loopctl64.exe install",
+                                                   u"loopctl64.exe get", u"loopctl64.exe remove",
+                                                   u"loopctl64.exe get"}));
+  ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+  for (const auto& box : simwin::MessageBoxes()) {
+    EXPECT_EQ(box.text, Completed);
+    EXPECT_EQ(box.caption, u"Message ID : 1105");
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
+    EXPECT_EQ(box.ownerTemplate, IDD_LOOPBACK);
+  }
+}
+
+TEST_F(FrontEnd, ToolStartsPinnedHiddenAndPolledEveryHalfSecond) {
+  tool.runningPolls = 2;
+  User([] { simwin::Click(IDCANCEL); });
+  RunDialog();
+  ASSERT_EQ(simwin::ProcessStarts().size(), 1u);
+  const simwin::ProcessStart& start = simwin::ProcessStarts()[0];
+  EXPECT_TRUE(start.hasApplicationName);
+  EXPECT_EQ(start.applicationName, ToolPath);
+  EXPECT_EQ(start.commandLine, u"loopctl64.exe get");
+  EXPECT_EQ(start.creationFlags, static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
+  EXPECT_EQ(start.inheritHandles, FALSE);
+  EXPECT_FALSE(start.processAttributes || start.threadAttributes || start.environment ||
+               start.currentDirectory);
+  EXPECT_EQ(start.startupInfoSize, 104u);
+  EXPECT_TRUE(start.startupInfoRestZero);
+  // The first reading comes only after the first pause.
+  EXPECT_EQ(simwin::KernelCalls(),
+            (std::vector<std::string>{"CreateProcessW #1", "Sleep 500", "GetExitCodeProcess #1 259",
+                                      "Sleep 500", "GetExitCodeProcess #1 259", "Sleep 500",
+                                      "GetExitCodeProcess #1 0", "CloseHandle thread #1",
+                                      "CloseHandle process #1"}));
+  EXPECT_EQ(simwin::VirtualClock(), 1500u);
+}
+
+TEST_F(FrontEnd, GetResultSetsTheState) {
+  struct Case {
+    int adapters;
+    bool toolUsage;
+    Text state;
+  };
+  for (const Case& c : std::vector<Case>{{1, false, Installed}, {2, false, Installed}, {0, false, NotInstalled}}) {
+    SetUp();
+    tool.adapters = c.adapters;
+    User([&] {
+      ExpectState(c.state, c.state == NotInstalled, c.state == Installed);
+      simwin::Click(IDCANCEL);
+    });
+    EXPECT_EQ(RunDialog(), 0);
+  }
+}
+
+TEST_F(FrontEnd, FailedGetReadsAsNotInstalled) {
+  // A get that fails (2) or a tool that does not know the word (3) shows no adapter.
+  for (DWORD code : {static_cast<DWORD>(ExitFailed), static_cast<DWORD>(ExitUsage)}) {
+    SetUp();
+    simwin::SetProcessHandler([code](const simwin::ProcessStart&) {
+      simwin::ProcessOutcome outcome;
+      outcome.exitCode = code;
+      return outcome;
+    });
+    User([] {
+      ExpectState(NotInstalled, true, false);
+      simwin::Click(IDCANCEL);
+    });
+    RunDialog();
+    EXPECT_TRUE(simwin::MessageBoxes().empty());
+  }
+}
+
+TEST_F(FrontEnd, NoBoxWhenTheChangeDoesNotEndWithDone) {
+  for (DWORD result : {static_cast<DWORD>(ExitRebootNeeded), static_cast<DWORD>(ExitFailed), 7u}) {
+    SetUp();
+    tool.installResult = result;
+    User([] { simwin::Click(IDC_INSTALL); });
+    User([result] {
+      // The refresh shows what is now the case: a restart-pending install did add an adapter.
+      if (result == ExitRebootNeeded) ExpectState(Installed, false, true);
+      else ExpectState(NotInstalled, true, false);
+      simwin::Click(IDCANCEL);
+    });
+    RunDialog();
+    EXPECT_TRUE(simwin::MessageBoxes().empty()) << result;
+    EXPECT_EQ(tool.commandLines.size(), 3u);
+  }
+}
+
+TEST_F(FrontEnd, RemoveThatFailsLeavesTheAdapterShownInstalled) {
+  tool.adapters = 1;
+  tool.removeResult = ExitFailed;
+  User([] { simwin::Click(IDC_REMOVE); });
+  User([] {
+    ExpectState(Installed, false, true);
+    simwin::Click(IDCANCEL);
+  });
+  RunDialog();
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+}
+
+TEST_F(FrontEnd, ToolMissingAtStart) {
+  tool.present = false;
+  User([] {
+    ExpectState(u"", false, false);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+  const auto& box = simwin::MessageBoxes()[0];
+  EXPECT_EQ(box.text, ToolFailed);
+  EXPECT_EQ(box.caption, u"Message ID : 1102");
+  EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_EQ(box.ownerTemplate, IDD_LOOPBACK);
+}
+
+TEST_F(FrontEnd, ToolGoneBeforeAChange) {
+  tool.adapters = 1;
+  User([this] {
+    tool.present = false;
+    simwin::Click(IDC_REMOVE);
+  });
+  User([] {
+    // One box for remove and one for the get that follows; the field keeps its last text.
+    ExpectState(Installed, false, false);
+    simwin::Click(IDCANCEL);
+  });
+  RunDialog();
+  ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+  EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1102");
+  EXPECT_EQ(simwin::MessageBoxes()[1].caption, u"Message ID : 1102");
+}
+
+TEST_F(FrontEnd, UnreadableProgramPathRunsNothing) {
+  simwin::FailGetModuleFileName(122);
+  User([] { simwin::Click(IDCANCEL); });
+  RunDialog();
+  EXPECT_TRUE(simwin::ProcessStarts().empty());
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+  EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1102");
+  simwin::FailGetModuleFileName(0);
+}
+
+TEST_F(FrontEnd, EscAndTheCloseBoxActAsCloseWhileEnterDoesNothing) {
+  User([] { simwin::PressEscape(); });
+  EXPECT_EQ(RunDialog(), 0);
+  User([] { simwin::CloseBox(); });
+  EXPECT_EQ(RunDialog(), 0);
+  User([] {
+    SendMessageW(simwin::ActiveDialog(), WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(simwin::ActiveTemplate(), IDD_LOOPBACK);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_EQ(tool.commandLines.size(), 3u);  // one get per dialog, nothing for IDOK
+}
+
+TEST_F(FrontEnd, DialogIconsAreTheProgramsIconAtBothSizes) {
+  User([] {
+    EXPECT_NE(simwin::DialogIcon(ICON_SMALL), nullptr);
+    EXPECT_NE(simwin::DialogIcon(ICON_BIG), nullptr);
+    simwin::Click(IDCANCEL);
+  });
+  RunDialog();
+  ASSERT_EQ(simwin::LoadedIcons().size(), 2u);
+  for (const auto& icon : simwin::LoadedIcons()) {
+    EXPECT_EQ(icon.resourceId, IDI_LOOPBACK);
+    EXPECT_TRUE(icon.exactImage) << icon.cx;
+    EXPECT_EQ(icon.bitsPerPixel, 8);
+  }
+}
+
+// The messages follow the user's locale, the dialog's own captions stay English.
+class FrontEndLocale : public FrontEnd {
+ protected:
+  void TearDown() override {
+    unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
+    FrontEnd::TearDown();
+  }
+};
+
+TEST_F(FrontEndLocale, JapaneseUserSeesJapaneseMessages) {
+  setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  MessageProc::SetLanguageMode(ModeUserLocale);
+  User([] {
+    EXPECT_EQ(simwin::ControlText(IDC_INTRO),
+              u"このプログラムはループバック・ネットワークアダプタをインストールまたは削除します。"
+              u"ネットワークの設定を変更したくない場合は Close ボタンをクリックしてください。");
+    ExpectState(u"ループバックアダプタはインストールされていません。", true, false);
+    EXPECT_EQ(simwin::ControlText(IDC_INSTALL), u"Install");
+    EXPECT_EQ(simwin::ControlText(IDC_REMOVE), u"Remove");
+    EXPECT_EQ(simwin::ControlText(IDCANCEL), u"Close");
+    WCHAR caption[64];
+    GetWindowTextW(simwin::ActiveDialog(), caption, 64);
+    EXPECT_EQ(Text(caption), u"Install/remove loopback network adapter");
+    simwin::Click(IDC_INSTALL);
+  });
+  User([] { simwin::Click(IDCANCEL); });
+  RunDialog();
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+  EXPECT_EQ(simwin::MessageBoxes()[0].text, u"操作は完了しました。");
+  EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1105");
+}
+
+TEST_F(FrontEndLocale, EnglishUserSeesEnglishMessages) {
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  MessageProc::SetLanguageMode(ModeUserLocale);
+  User([] {
+    ExpectState(NotInstalled, true, false);
+    simwin::Click(IDCANCEL);
+  });
+  RunDialog();
+}
+
+}  // namespace
