@@ -29,6 +29,14 @@ const Field* FieldOf(int controlId) {
   return nullptr;
 }
 
+// Shows a field's text. The EN_UPDATE that follows writes the stored text again while it is
+// being shown, so the control gets a copy.
+void ShowField(HWND page, const Field& field, const FieldText& text) {
+  FieldText shown;
+  for (int i = 0; i <= FieldChars; ++i) shown[i] = text[i];
+  SetDlgItemTextW(page, field.controlId, shown);
+}
+
 void InitPage(HWND page) {
   WizardState& state = ProcessWizardState();
   PreparePage(page);
@@ -37,11 +45,7 @@ void InitPage(HWND page) {
   SendDlgItemMessageW(page, IDC_ADD, BM_SETCHECK, state.operation == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
   SendDlgItemMessageW(page, IDC_REMOVE, BM_SETCHECK, state.operation != 1 ? BST_CHECKED : BST_UNCHECKED, 0);
   // Each of these raises EN_UPDATE, which stores the same text back.
-  for (const Field& field : Fields) {
-    FieldText shown;
-    for (int i = 0; i <= FieldChars; ++i) shown[i] = (state.*field.text)[i];
-    SetDlgItemTextW(page, field.controlId, shown);
-  }
+  for (const Field& field : Fields) ShowField(page, field, state.*field.text);
   if (!ShowAddressListing(page, IDC_ADDRESS_LISTING)) return;
   SetFocus(GetDlgItem(page, IDC_START1));
 }
@@ -55,11 +59,7 @@ void FieldUpdated(HWND page, const Field& field) {
   if (text[0] != 0) {
     bool changed = false;
     length = NormaliseFieldText(text, &changed);
-    if (changed) {
-      FieldText shown;
-      for (int i = 0; i <= FieldChars; ++i) shown[i] = text[i];
-      SetDlgItemTextW(page, field.controlId, shown);
-    }
+    if (changed) ShowField(page, field, text);
   }
   if (length >= FieldChars) SetFocus(GetNextDlgTabItem(page, GetFocus(), FALSE));
 }
