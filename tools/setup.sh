@@ -4,7 +4,7 @@
 SUITE_PACKAGES=(
   cmake ninja-build g++ googletest locales
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth x11-utils imagemagick fonts-wine fonts-ipafont-gothic
+  wine wine64 xvfb xauth x11-utils imagemagick fonts-wine fonts-ipafont-gothic iproute2
   clang libclang-rt-14-dev
 )
 

@@ -698,28 +698,33 @@ class Parser {
     out.dialogs[id] = std::move(d);
   }
 
+  // The resource compiler's default style of a statement: its type bits always, and the
+  // WS_TABSTOP, WS_GROUP or WS_BORDER it adds only while the script gives no style of its
+  // own, except for push buttons and edits, which keep them (as windres builds them).
   struct StatementKind {
     const char* name;
     const char16_t* className;
-    std::uint32_t style;  // the default, WS_CHILD | WS_VISIBLE added for all
+    std::uint32_t typeStyle;
+    std::uint32_t extraStyle;
+    bool extraKept;
     bool hasText;
   };
 
   RcControl Control() {
     static const StatementKind kinds[] = {
-        {"PUSHBUTTON", u"Button", BS_PUSHBUTTON | WS_TABSTOP, true},
-        {"DEFPUSHBUTTON", u"Button", BS_DEFPUSHBUTTON | WS_TABSTOP, true},
-        {"LTEXT", u"Static", SS_LEFT | WS_GROUP, true},
-        {"CTEXT", u"Static", SS_CENTER | WS_GROUP, true},
-        {"RTEXT", u"Static", SS_RIGHT | WS_GROUP, true},
-        {"GROUPBOX", u"Button", BS_GROUPBOX, true},
-        {"AUTORADIOBUTTON", u"Button", BS_AUTORADIOBUTTON | WS_TABSTOP, true},
-        {"RADIOBUTTON", u"Button", BS_RADIOBUTTON | WS_TABSTOP, true},
-        {"AUTOCHECKBOX", u"Button", BS_AUTOCHECKBOX | WS_TABSTOP, true},
-        {"CHECKBOX", u"Button", BS_CHECKBOX | WS_TABSTOP, true},
-        {"EDITTEXT", u"Edit", ES_LEFT | WS_BORDER | WS_TABSTOP, false},
-        {"COMBOBOX", u"ComboBox", CBS_SIMPLE | WS_TABSTOP, false},
-        {"LISTBOX", u"ListBox", LBS_NOTIFY | WS_BORDER, false},
+        {"PUSHBUTTON", u"Button", BS_PUSHBUTTON, WS_TABSTOP, true, true},
+        {"DEFPUSHBUTTON", u"Button", BS_DEFPUSHBUTTON, WS_TABSTOP, true, true},
+        {"LTEXT", u"Static", SS_LEFT, WS_GROUP, false, true},
+        {"CTEXT", u"Static", SS_CENTER, WS_GROUP, false, true},
+        {"RTEXT", u"Static", SS_RIGHT, WS_GROUP, false, true},
+        {"GROUPBOX", u"Button", BS_GROUPBOX, 0, false, true},
+        {"AUTORADIOBUTTON", u"Button", BS_AUTORADIOBUTTON, WS_TABSTOP, false, true},
+        {"RADIOBUTTON", u"Button", BS_RADIOBUTTON, WS_TABSTOP, false, true},
+        {"AUTOCHECKBOX", u"Button", BS_AUTOCHECKBOX, WS_TABSTOP, false, true},
+        {"CHECKBOX", u"Button", BS_CHECKBOX, WS_TABSTOP, false, true},
+        {"EDITTEXT", u"Edit", ES_LEFT, WS_BORDER | WS_TABSTOP, true, false},
+        {"COMBOBOX", u"ComboBox", CBS_SIMPLE, WS_TABSTOP, false, false},
+        {"LISTBOX", u"ListBox", LBS_NOTIFY, WS_BORDER, false, false},
     };
     Token statement = lex.Next();
     RcControl c;
@@ -771,9 +776,9 @@ class Parser {
       c.id = Integer();
       ExpectComma();
       Position(c);
-      c.style = base | k.style;
+      c.style = base | k.typeStyle | k.extraStyle;
       if (TakeComma()) {
-        c.style = Style(c.style);
+        c.style = Style(base | k.typeStyle | (k.extraKept ? k.extraStyle : 0));
         if (TakeComma()) c.exStyle = Style(0);
       }
       return c;

@@ -110,18 +110,25 @@ TEST_F(Pages, StopQuestionFromCancelAndCloseBoxNoKeepsThePageYesEndsIt) {
 TEST_F(Pages, EscapeDoesNothingOnAnyPage) {
   AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
   State().selectedIndex = 4;
-  const std::pair<int, DLGPROC> pages[] = {{IDD_WELCOME, WelcomePageProc},
-                                           {IDD_ADAPTER, AdapterPageProc},
-                                           {IDD_COMPLETION, CompletionPageProc}};
-  for (const auto& [templateId, proc] : pages) {
+  struct Page {
+    int templateId;
+    DLGPROC proc;
+    int leaveBy;  // a button that leaves the page without a question
+    INT_PTR code;
+  };
+  const Page pages[] = {{IDD_WELCOME, WelcomePageProc, IDC_NEXT, 1},
+                        {IDD_ADAPTER, AdapterPageProc, IDC_NEXT, 1},
+                        {IDD_ADDRESS, AddressPageProc, IDC_BACK, -1},
+                        {IDD_COMPLETION, CompletionPageProc, IDC_NEXT, 1}};
+  for (const Page& page : pages) {
     simwin::ResetUser32();
-    User([templateId = templateId] {
+    User([&page] {
       simwin::PressEscape();
-      EXPECT_EQ(simwin::ActiveTemplate(), templateId);
+      EXPECT_EQ(simwin::ActiveTemplate(), page.templateId);
       EXPECT_TRUE(simwin::MessageBoxes().empty());
-      simwin::Click(IDC_NEXT);
+      simwin::Click(page.leaveBy);
     });
-    EXPECT_EQ(RunPage(templateId, proc), 1);
+    EXPECT_EQ(RunPage(page.templateId, page.proc), page.code);
   }
 }
 

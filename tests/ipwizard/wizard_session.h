@@ -66,3 +66,56 @@ class WizardSession : public ::testing::Test {
     return texts;
   }
 };
+
+#include "simwin/mutex_control.h"
+#include "simwin/processes_control.h"
+
+// A simulated netsh that applies add and delete commands to the simulated adapters, as the
+// real one applies them to the machine, and stays running for activePolls exit-code reads.
+inline simwin::ProcessHandler SimulatedNetsh(unsigned activePolls = 0) {
+  return [activePolls](const simwin::ProcessStart& start) {
+    const std::u16string& line = start.commandLine;
+    const std::u16string namePrefix = u"name=\"";
+    const auto nameAt = line.find(namePrefix);
+    const auto nameEnd = line.find(u'"', nameAt + namePrefix.size());
+    const auto addrAt = line.find(u"addr=");
+    if (nameAt != std::u16string::npos && nameEnd != std::u16string::npos && addrAt != std::u16string::npos) {
+      const std::u16string name = line.substr(nameAt + namePrefix.size(), nameEnd - nameAt - namePrefix.size());
+      std::u16string address = line.substr(addrAt + 5, line.find(u' ', addrAt) - addrAt - 5);
+      const std::string narrow(address.begin(), address.end());
+      for (auto& adapter : simwin::Adapters()) {
+        if (adapter.friendlyName != name) continue;
+        auto& list = adapter.addresses;
+        if (line.find(u" add address ") != std::u16string::npos) {
+          list.push_back(narrow);
+        } else {
+          for (auto it = list.begin(); it != list.end(); ++it)
+            if (*it == narrow) {
+              list.erase(it);
+              break;
+            }
+        }
+      }
+    }
+    simwin::ProcessOutcome outcome;
+    outcome.activePolls = activePolls;
+    return outcome;
+  };
+}
+
+class WizardMachine : public WizardSession {
+ protected:
+  void SetUp() override {
+    WizardSession::SetUp();
+    simwin::ResetProcesses();
+    simwin::ResetMutexes();
+    simwin::SetProcessHandler(SimulatedNetsh());
+  }
+
+  // The netsh command lines started so far.
+  static std::vector<std::u16string> Commands() {
+    std::vector<std::u16string> lines;
+    for (const auto& start : simwin::ProcessStarts()) lines.push_back(start.commandLine);
+    return lines;
+  }
+};

@@ -92,12 +92,12 @@ TEST_F(RcFileTest, DialogWithEveryControlStatementKeepsTemplateOrderAndStyles) {
   const Expect expected[] = {
       {1000, u"Button", u"Next", -1, cv | BS_PUSHBUTTON | WS_TABSTOP, 0},
       {1, u"Button", u"OK", -1, cv | BS_DEFPUSHBUTTON, 0},
-      {-1, u"Static", u"Name:", -1, cv | SS_LEFT | WS_GROUP | SS_CENTERIMAGE, 0},
+      {-1, u"Static", u"Name:", -1, cv | SS_LEFT | SS_CENTERIMAGE, 0},  // a style drops WS_GROUP
       {1004, u"Edit", u"", -1, cv | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, 0},
       {1024, u"Edit", u"", -1,
        cv | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_VSCROLL,
        WS_EX_CLIENTEDGE},
-      {1026, u"ComboBox", u"", -1, cv | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 0},
+      {1026, u"ComboBox", u"", -1, cv | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 0},
       {1015, u"Button", u"ADD", -1, cv | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
       {-1, u"Button", u"Operation Type", -1, cv | BS_GROUPBOX, 0},
       {-1, u"Static", u"", 132, cv | SS_BITMAP, 0},

@@ -32,6 +32,9 @@ BOOL FreeLibrary(HMODULE module);
 // --- processes, waits, own and system paths (kernel32) ---
 #include "simwin/processes.h"
 
+// --- named mutexes (kernel32) ---
+#include "simwin/mutex.h"
+
 // --- SetupAPI ---
 using HDEVINFO = void*;
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set);

@@ -1,0 +1,10 @@
+// Named mutexes (kernel32), as far as a program uses one to keep a second copy of itself
+// from running.
+#pragma once
+
+#include "simwin/processes.h"  // SECURITY_ATTRIBUTES
+#include "simwin/types.h"
+
+// A new handle to the named mutex; when the name already exists, a handle to that one with
+// the last error ERROR_ALREADY_EXISTS (and no ownership), otherwise last error 0.
+HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name);

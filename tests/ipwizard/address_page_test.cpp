@@ -1,0 +1,266 @@
+// The address page: fields, focus, the operation, and Change with the change run behind it.
+#include <gtest/gtest.h>
+
+#include "ipwizard/change_runner.h"
+#include "ipwizard/pages.h"
+#include "wizard_session.h"
+
+namespace {
+
+const char16_t ChangeNotice[] =
+    u"This operation will take a while to finish.\r\nPlease wait for the next screen to appear.";
+const char16_t ChangeError[] =
+    u"An error has occurred in changing the network configuration.\r\n- Check the user rights and "
+    u"execute the program with administrator's rights.\r\n- If the host bits of the IP address "
+    u"are all 0 or 1, the operation cannot be executed correctly.\r\n- Check that the target IP "
+    u"address is not reserved by the operating system.";
+const char16_t Rejected[] =
+    u"Incorrect parameter specification\r\n- Each edit box of the IP address must be in the range "
+    u"0-255.\r\n- The max value for \"Number of IP addresses\" is 256.\r\n- In the case of adding "
+    u"IP addresses, the subnet mask must be presented.";
+
+class AddressPage : public WizardMachine {
+ protected:
+  void SetUp() override {
+    WizardMachine::SetUp();
+    AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
+    ChooseAdapter();
+  }
+
+  // A fresh record with the adapter chosen on the adapter page.
+  static void ChooseAdapter() {
+    State() = WizardState();
+    State().instance = Module();
+    State().firstRun = 0;
+    State().selectedIndex = 4;
+    std::u16string description = u"Intel(R) Ethernet";
+    description.copy(State().selectedDescription, description.size());
+  }
+
+  static INT_PTR Run() { return RunPage(IDD_ADDRESS, AddressPageProc); }
+
+  // Types into each field by clicking it first, as a user with a mouse would.
+  static void Fill(const std::vector<std::pair<int, std::u16string>>& fields) {
+    for (const auto& [id, text] : fields) {
+      simwin::ClearEdit(id);
+      simwin::TypeKeys(text);
+    }
+  }
+};
+
+TEST_F(AddressPage, ArrivalShowsTheListingTheStoredTextsAndTheFirstField) {
+  State().operation = 0;
+  std::u16string(u"10").copy(State().startText1, 2);
+  std::u16string(u"5").copy(State().countText, 1);
+  User([] {
+    EXPECT_EQ(simwin::ControlText(IDC_ADDRESS_LISTING), u"192.168.0.1\r\n");
+    EXPECT_EQ(simwin::FocusedControl(), IDC_START1);
+    EXPECT_EQ(simwin::ControlText(IDC_START1), u"10");
+    EXPECT_EQ(simwin::ControlText(IDC_COUNT), u"5");
+    EXPECT_FALSE(simwin::IsChecked(IDC_ADD));
+    EXPECT_TRUE(simwin::IsChecked(IDC_REMOVE));
+    for (int id = IDC_START1; id <= IDC_MASK4; ++id) EXPECT_EQ(simwin::EditLimit(id), 3) << id;
+    simwin::Click(IDC_BACK);
+  });
+  EXPECT_EQ(Run(), -1);
+}
+
+TEST_F(AddressPage, FocusMovesOnAfterThreeCharactersAndLeadingZerosGo) {
+  User([] {
+    simwin::TypeKeys(u"192168");  // the focus moves on after 192
+    EXPECT_EQ(simwin::ControlText(IDC_START1), u"192");
+    EXPECT_EQ(simwin::ControlText(IDC_START2), u"168");
+    EXPECT_EQ(simwin::FocusedControl(), IDC_START3);
+    simwin::TypeKeys(u"012");  // 01 becomes 1, then 12: two characters, the focus stays
+    EXPECT_EQ(simwin::ControlText(IDC_START3), u"12");
+    EXPECT_EQ(simwin::FocusedControl(), IDC_START3);
+    simwin::ClearEdit(IDC_START4);
+    simwin::TypeKeys(u"05");
+    EXPECT_EQ(simwin::ControlText(IDC_START4), u"5");
+    EXPECT_EQ(std::u16string(State().startText4), u"5");
+    simwin::TypeKeys(u"00");  // 50, then 500 (three characters): on to the count
+    EXPECT_EQ(simwin::ControlText(IDC_START4), u"500");
+    EXPECT_EQ(simwin::FocusedControl(), IDC_COUNT);
+    simwin::TypeKeys(u"256255255255000");  // count, then the four mask fields
+    EXPECT_EQ(std::u16string(State().countText), u"256");
+    EXPECT_EQ(std::u16string(State().maskText4), u"0");
+    EXPECT_EQ(simwin::FocusedControl(), IDC_MASK4);
+    // From the last field the focus goes to the next tab stop of the template.
+    simwin::ClearEdit(IDC_MASK4);
+    simwin::TypeKeys(u"255");
+    EXPECT_EQ(simwin::FocusedControl(), IDC_ADD);
+    simwin::Click(IDC_BACK);
+  });
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(std::u16string(State().startText3), u"12");
+}
+
+TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::u16string>> fields;
+    int operation;
+  };
+  const Case cases[] = {
+      {"start octet 256", {{IDC_START1, u"256"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"1"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}}, 1},
+      {"count 257", {{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"257"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}}, 1},
+      {"add without a mask octet", {{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"1"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}}, 1},
+      {"empty start octet", {{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"1"}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    simwin::ResetUser32();
+    ChooseAdapter();
+    const std::int32_t operation = c.operation;
+    User([&] {
+      Fill(c.fields);
+      simwin::Click(operation == 1 ? IDC_ADD : IDC_REMOVE);
+      const WizardState before = State();
+      simwin::Click(IDC_NEXT);
+      EXPECT_EQ(simwin::ActiveTemplate(), IDD_ADDRESS);  // the page stays
+      EXPECT_EQ(std::u16string(State().startText1), std::u16string(before.startText1));
+      EXPECT_EQ(std::u16string(State().countText), std::u16string(before.countText));
+      simwin::Click(IDC_BACK);
+    });
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{Rejected});
+    EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_TRUE(simwin::ProcessStarts().empty());
+  }
+}
+
+TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
+  simwin::SetProcessHandler(SimulatedNetsh(2));  // each netsh is still running at two polls
+  std::size_t startsWhenNoticeShown = 99;
+  Answer(IDOK, [&] { startsWhenNoticeShown = simwin::ProcessStarts().size(); });
+  User([] {
+    Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
+          {IDC_COUNT, u"2"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(startsWhenNoticeShown, 0u);  // the change starts after the notice is closed
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{ChangeNotice});
+  EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+  EXPECT_EQ(Commands(), (std::vector<std::u16string>{
+                            u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.1 mask=255.0.0.0",
+                            u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.2 mask=255.0.0.0"}));
+  for (const auto& start : simwin::ProcessStarts()) {
+    EXPECT_TRUE(start.hasApplicationName);
+    EXPECT_EQ(start.applicationName, u"C:\\Windows\\System32\\netsh.exe");
+    EXPECT_EQ(start.creationFlags, 0x08000020u);
+    EXPECT_EQ(start.startupInfoSize, 104u);
+    EXPECT_TRUE(start.startupInfoRestZero);
+    EXPECT_FALSE(start.inheritHandles);
+    EXPECT_FALSE(start.processAttributes || start.threadAttributes || start.environment ||
+                 start.currentDirectory);
+  }
+  // Each child polled every 10 ms until it ended, the second started only after that.
+  const std::vector<std::string> expected = {
+      "CreateProcessW #1", "Sleep 10", "GetExitCodeProcess #1 259", "Sleep 10",
+      "GetExitCodeProcess #1 259", "Sleep 10", "GetExitCodeProcess #1 0",
+      "CloseHandle thread #1", "CloseHandle process #1",
+      "CreateProcessW #2", "Sleep 10", "GetExitCodeProcess #2 259", "Sleep 10",
+      "GetExitCodeProcess #2 259", "Sleep 10", "GetExitCodeProcess #2 0",
+      "CloseHandle thread #2", "CloseHandle process #2"};
+  std::vector<std::string> calls = simwin::KernelCalls();
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(simwin::KernelHandles().open, 0);
+  EXPECT_EQ(simwin::Adapters()[0].addresses,
+            (std::vector<std::string>{"192.168.0.1", "10.0.0.1", "10.0.0.2"}));
+}
+
+TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {
+  simwin::Adapters()[0].addresses.push_back("192.168.0.10");
+  State().operation = 0;
+  User([] {
+    Fill({{IDC_START1, u"192"}, {IDC_START2, u"168"}, {IDC_START3, u"0"}, {IDC_START4, u"10"}, {IDC_COUNT, u"1"}});
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Commands(), std::vector<std::u16string>{
+                            u"netsh interface ip delete address name=\"LAN 2\" addr=192.168.0.10"});
+  EXPECT_EQ(simwin::Adapters()[0].addresses, std::vector<std::string>{"192.168.0.1"});
+}
+
+TEST_F(AddressPage, CountZeroChangesNothingAndGoesOn) {
+  User([] {
+    Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
+          {IDC_COUNT, u"0"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{ChangeNotice});
+  EXPECT_TRUE(simwin::ProcessStarts().empty());
+  EXPECT_EQ(simwin::AdaptersAddressesCalls(), 0);
+}
+
+struct UnusableAdapterCase {
+  const char* what;
+  std::function<void()> arrange;
+};
+
+TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
+  const UnusableAdapterCase cases[] = {
+      {"removed after the adapter page", [] { simwin::Adapters()[0].description = u"Other"; }},
+      {"query fails", [] { simwin::FailAdaptersAddresses(ERROR_NOT_SUPPORTED); }},
+      {"friendly name with a quote", [] { simwin::Adapters()[0].friendlyName = u"LAN\" 2"; }},
+      {"command too long", [] { simwin::Adapters()[0].friendlyName = std::u16string(460, u'x'); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    simwin::ResetUser32();
+    simwin::ResetProcesses();
+    simwin::ResetIpHelper();
+    AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
+    User([&] {
+      Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
+            {IDC_COUNT, u"3"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
+      c.arrange();
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);  // the completion page still follows
+    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{ChangeNotice, ChangeError}));
+    EXPECT_EQ(simwin::MessageBoxes()[1].type, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_TRUE(simwin::ProcessStarts().empty());
+  }
+}
+
+TEST_F(AddressPage, StopDeclinedKeepsTypedTextsAndConfirmedStopsWithoutARun) {
+  Answer(IDNO);
+  Answer(IDYES);
+  User([] {
+    Fill({{IDC_START1, u"10"}, {IDC_START2, u"7"}});
+    simwin::Click(IDC_REMOVE);
+    simwin::Click(IDC_CANCEL);
+    EXPECT_EQ(simwin::ControlText(IDC_START1), u"10");
+    EXPECT_EQ(simwin::ControlText(IDC_START2), u"7");
+    EXPECT_TRUE(simwin::IsChecked(IDC_REMOVE));
+    simwin::CloseBox();
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(State().operation, 0);
+  EXPECT_TRUE(simwin::ProcessStarts().empty());
+}
+
+TEST_F(AddressPage, SetUpStopsWhenTheListingFails) {
+  State().selectedIndex = 9;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{
+                            u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."});
+}
+
+TEST(ChangeRunner, RunsThatPassTheLastAddressRunNothing) {
+  simwin::ResetProcesses();
+  simwin::ResetIpHelper();
+  WizardState state;
+  std::u16string(u"255").copy(state.startText1, 3);
+  std::u16string(u"255").copy(state.startText2, 3);
+  std::u16string(u"255").copy(state.startText3, 3);
+  std::u16string(u"0").copy(state.startText4, 1);
+  EXPECT_EQ(RunAddressChange(state, 256), ChangeDone);
+  EXPECT_TRUE(simwin::ProcessStarts().empty());
+  EXPECT_EQ(simwin::AdaptersAddressesCalls(), 0);
+}
+
+}  // namespace

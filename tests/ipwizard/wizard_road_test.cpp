@@ -1,0 +1,155 @@
+// The whole wizard from its start-up, as a user goes through it.
+#include <gtest/gtest.h>
+
+#include "ipwizard/startup.h"
+#include "wizard_session.h"
+
+namespace {
+
+class Wizard : public WizardMachine {
+ protected:
+  void SetUp() override {
+    WizardMachine::SetUp();
+    State() = WizardState();
+  }
+  static int Start() { return RunWizard(Module()); }
+
+  static void TypeAddress(const std::u16string& start, const std::u16string& count,
+                          const std::u16string& mask) {
+    simwin::TypeKeys(start);  // the focus moves from field to field on its own
+    simwin::ClearEdit(IDC_COUNT);
+    simwin::TypeKeys(count);
+    simwin::ClearEdit(IDC_MASK1);
+    simwin::TypeKeys(mask);
+  }
+};
+
+std::vector<int> Templates() {
+  std::vector<int> shown;
+  for (const auto& d : simwin::Dialogs()) shown.push_back(d.templateId);
+  return shown;
+}
+
+TEST_F(Wizard, AddingThreeAddressesFromWelcomeToClose) {
+  AddAdapter(u"Realtek PCIe GbE", u"Ethernet", 7, {"192.168.0.2"});
+  AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
+  User([] { simwin::Click(IDC_NEXT); });
+  User([] {
+    simwin::ChooseComboItem(IDC_ADAPTER_LIST, 1);
+    simwin::Click(IDC_NEXT);
+  });
+  User([] {
+    EXPECT_EQ(simwin::ControlText(IDC_ADDRESS_LISTING), u"192.168.0.1\r\n");
+    TypeAddress(u"1921680\t10", u"3", u"255255255000");
+    simwin::Click(IDC_NEXT);
+  });
+  User([] {
+    EXPECT_EQ(simwin::ControlText(IDC_RESULT_LISTING),
+              u"192.168.0.1\r\n192.168.0.10\r\n192.168.0.11\r\n192.168.0.12\r\n");
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER, IDD_ADDRESS, IDD_COMPLETION}));
+  EXPECT_EQ(Commands(),
+            (std::vector<std::u16string>{
+                u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.10 mask=255.255.255.0",
+                u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.11 mask=255.255.255.0",
+                u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.12 mask=255.255.255.0"}));
+  // Start-up: the wizard holds its mutex, its icons at 16 and 32 pixels, the catalog notice.
+  EXPECT_TRUE(simwin::MutexOwnedHere(u"IP Addr Dialog (Q.Varnel)"));
+  const auto& icons = simwin::LoadedIcons();
+  ASSERT_EQ(icons.size(), 2u);
+  EXPECT_EQ(icons[0].resourceId, IDI_WIZARD);
+  EXPECT_EQ(icons[0].cx, 16);
+  EXPECT_EQ(icons[1].cx, 32);
+  EXPECT_TRUE(icons[0].exactImage && icons[1].exactImage);
+  EXPECT_EQ(icons[0].bitsPerPixel, 8);
+  // Every page kept the place and size of the first, centred one.
+  const RECT first = simwin::Dialogs()[0].createdAt;
+  for (const auto& d : simwin::Dialogs()) {
+    EXPECT_EQ(d.endedAt.left, first.left);
+    EXPECT_EQ(d.endedAt.bottom, first.bottom);
+  }
+}
+
+TEST_F(Wizard, BackAndNextKeepTheChoiceTheTextsAndTheOperation) {
+  for (DWORD i = 1; i <= 3; ++i)
+    AddAdapter(u"Adapter " + std::u16string(1, static_cast<char16_t>(u'0' + i)), u"LAN", i, {"10.0.0." + std::to_string(i)});
+  User([] { simwin::Click(IDC_NEXT); });
+  User([] {
+    simwin::ChooseComboItem(IDC_ADAPTER_LIST, 2);
+    simwin::Click(IDC_NEXT);
+  });
+  User([] {
+    TypeAddress(u"10\t0\t0\t1", u"2", u"");
+    simwin::Click(IDC_REMOVE);
+    simwin::DragDialogTo(10, 20);
+    simwin::Click(IDC_BACK);
+  });
+  User([] {
+    EXPECT_EQ(simwin::DialogRect().left, 10);
+    EXPECT_EQ(simwin::ComboSelection(IDC_ADAPTER_LIST), 2);
+    simwin::Click(IDC_BACK);
+  });
+  User([] {
+    EXPECT_EQ(simwin::DialogRect().top, 20);  // the welcome page too, after Back
+    simwin::Click(IDC_NEXT);
+  });
+  User([] { simwin::Click(IDC_NEXT); });
+  User([] {
+    EXPECT_EQ(simwin::ControlText(IDC_ADDRESS_LISTING), u"10.0.0.3\r\n");
+    EXPECT_EQ(simwin::ControlText(IDC_START1), u"10");
+    EXPECT_EQ(simwin::ControlText(IDC_START4), u"1");
+    EXPECT_EQ(simwin::ControlText(IDC_COUNT), u"2");
+    EXPECT_TRUE(simwin::IsChecked(IDC_REMOVE));
+    EXPECT_FALSE(simwin::IsChecked(IDC_ADD));
+    Answer(IDYES);
+    simwin::Click(IDC_CANCEL);
+  });
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER, IDD_ADDRESS, IDD_ADAPTER,
+                                           IDD_WELCOME, IDD_ADAPTER, IDD_ADDRESS}));
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(Wizard, NoAdapterEndsTheWizardAfterItsMessage) {
+  User([] { simwin::Click(IDC_NEXT); });
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{
+                            u"No network adapter has been found.\r\nThe wizard will be stopped."});
+  EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER}));
+}
+
+TEST_F(Wizard, ASecondWizardOrNoMutexEndsAtOnceWithoutAWindow) {
+  simwin::HoldMutexElsewhere(u"IP Addr Dialog (Q.Varnel)");
+  EXPECT_EQ(Start(), 0);
+  EXPECT_TRUE(simwin::Dialogs().empty());
+  EXPECT_EQ(simwin::KernelHandles().open, 0);
+  simwin::ResetMutexes();
+  simwin::FailCreateMutex(ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_TRUE(simwin::Dialogs().empty());
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+}
+
+TEST_F(Wizard, PagesThatCannotBeCreated) {
+  // The welcome page: the wizard ends at once.
+  simwin::FailDialogCreation(IDD_WELCOME);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_TRUE(simwin::Dialogs().empty());
+  // The address page: back to the adapter page.
+  simwin::ResetUser32();
+  simwin::ResetMutexes();
+  AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
+  simwin::FailDialogCreation(IDD_ADDRESS);
+  User([] { simwin::Click(IDC_NEXT); });
+  User([] { simwin::Click(IDC_NEXT); });
+  User([] {
+    Answer(IDYES);
+    simwin::Click(IDC_CANCEL);
+  });
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER, IDD_ADAPTER}));
+}
+
+}  // namespace
