@@ -13,6 +13,8 @@
 #include "loopctl/device_tool.h"
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
+#include "loopctl/startup.h"
+#include "simwin/mutex_control.h"
 #include "simwin/processes_control.h"
 #include "simwin/user32_control.h"
 #include "support/catalog.h"
@@ -58,6 +60,7 @@ class FrontEnd : public ::testing::Test {
     tool = SimTool();
     simwin::ResetUser32();
     simwin::ResetProcesses();
+    simwin::ResetMutexes();
     simwin::SetModuleFileName(ProgramPath);
     MessageProc::ClearAll();
     RegisterFrontEndMessages();
@@ -69,7 +72,7 @@ class FrontEnd : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(simwin::UserFaults(), std::vector<std::string>());
     EXPECT_EQ(simwin::PendingUserActions(), 0u) << "user actions left over";
-    EXPECT_EQ(simwin::KernelHandles().open, 0) << "tool handles left open";
+    EXPECT_EQ(simwin::KernelHandles().open, heldHandles) << "tool handles left open";
     EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
     MessageProc::SetLanguageMode(ModeUserLocale);
   }
@@ -112,6 +115,7 @@ class FrontEnd : public ::testing::Test {
   }
 
   SimTool tool;
+  int heldHandles = 0;  // the start-up's mutex stays open for the life of the process
 };
 
 TEST_F(FrontEnd, InstallThenRemoveWithTheirCompletionBoxes) {
@@ -301,6 +305,40 @@ TEST_F(FrontEnd, DialogIconsAreTheProgramsIconAtBothSizes) {
     EXPECT_TRUE(icon.exactImage) << icon.cx;
     EXPECT_EQ(icon.bitsPerPixel, 8);
   }
+}
+
+TEST_F(FrontEnd, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog) {
+  MessageProc::ClearAll();
+  User([] {
+    ExpectState(NotInstalled, true, false);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunFrontEnd(Module()), 0);
+  heldHandles = 1;
+  EXPECT_TRUE(simwin::MutexOwnedHere(u"Loopctl (Q.Varnel)"));
+  ASSERT_EQ(simwin::Dialogs().size(), 1u);
+  EXPECT_EQ(simwin::Dialogs()[0].templateId, IDD_LOOPBACK);
+  for (int id : {1101, 1102, 1103, 1104, 1105, AdminRightsMessageId}) {
+    EXPECT_NE(MessageProc::TextIn(id, Japanese), nullptr) << id;
+    EXPECT_NE(MessageProc::TextIn(id, English), nullptr) << id;
+  }
+}
+
+TEST_F(FrontEnd, SecondStartEndsAtOnceShowingNothing) {
+  simwin::HoldMutexElsewhere(u"Loopctl (Q.Varnel)");
+  EXPECT_EQ(RunFrontEnd(Module()), 0);
+  heldHandles = simwin::KernelHandles().open;  // whatever the failed creation handed out
+  EXPECT_TRUE(simwin::Dialogs().empty());
+  EXPECT_TRUE(simwin::ProcessStarts().empty());
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+}
+
+TEST_F(FrontEnd, MutexThatCannotBeCreatedEndsTheStartUp) {
+  simwin::FailCreateMutex(5);  // ERROR_ACCESS_DENIED
+  EXPECT_EQ(RunFrontEnd(Module()), 0);
+  simwin::FailCreateMutex(0);
+  EXPECT_TRUE(simwin::Dialogs().empty());
+  EXPECT_TRUE(simwin::ProcessStarts().empty());
 }
 
 // The messages follow the user's locale, the dialog's own captions stay English.
