@@ -169,6 +169,20 @@ TEST_F(Pages, AdapterListInQueryOrderFirstChosenWithoutAction) {
   EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 1);
 }
 
+TEST_F(Pages, TwelveAdaptersListTheFirstEleven) {
+  for (DWORD i = 0; i < 12; ++i)
+    AddAdapter(u"Adapter " + std::u16string(1, static_cast<char16_t>(u'A' + i)), u"LAN", i + 1, {});
+  User([] {
+    const auto items = simwin::ComboItems(IDC_ADAPTER_LIST);
+    ASSERT_EQ(items.size(), 11u);
+    EXPECT_EQ(items.back(), u"Adapter K");
+    simwin::ChooseComboItem(IDC_ADAPTER_LIST, 10);
+    EXPECT_EQ(State().selectedIndex, 11u);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 1);
+}
+
 struct QueryFailureCase {
   bool fail;  // the query fails; otherwise there is no adapter
   const char16_t* text;
