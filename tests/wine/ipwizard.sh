@@ -47,21 +47,8 @@ ip addr add 192.168.0.1/24 dev lan0
 scenario_begin "ipwizard.$scenario"
 shots=$SCENARIO_DIR/shots
 mkdir -p "$shots"
-helpers=()
-
 # A display of our own, and a virtual desktop so that windows get their captions.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SCENARIO_DIR/display" >/dev/null 2>&1 &
-helpers+=($!)
-wait_for_lines "$SCENARIO_DIR/display" 1 10 || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$SCENARIO_DIR/display")
-cleanup_helpers() { for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap 'cleanup_helpers; scenario_end' EXIT
-timeout 30 wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
-timeout 30 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-timeout 30 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
-timeout 30 wineserver -k || true
-timeout 30 wineserver -w || true
-timeout 30 wineserver -p
+scenario_desktop
 
 # netsh: the recording double in the system directory, answered from this side.
 scenario_install_double 'C:\windows\system32\netsh.exe'
@@ -108,24 +95,11 @@ if [ "$scenario" = bench ]; then
   unset DOUBLE_ANSWER
 else
   apply_commands &
-  helpers+=($!)
+  scenario_helper $!
 fi
 
 # Screenshots on the driver's request.
-take_shots() {
-  local request base
-  while true; do
-    for request in "$shots"/*.req; do
-      [ -e "$request" ] || continue
-      base=${request%.req}
-      import -window root "$base.tmp.png" && mv "$base.tmp.png" "$base.png"
-      rm -f "$request"
-    done
-    sleep 0.1
-  done
-}
-take_shots &
-helpers+=($!)
+scenario_screenshots "$shots"
 
 script=$SCENARIO_DIR/steps.txt
 shots_win=$(winepath -w "$shots" 2>/dev/null)

@@ -10,12 +10,22 @@
 #   unix_path 'C:\x\y'             the Linux path of a C: path in the scenario's prefix
 #   wait_for_lines FILE N SECONDS  wait until FILE has N lines; false after the time limit
 #   fail MESSAGE                   print and end the scenario with exit code 1
+#   scenario_helper PID            a background helper of the scenario, stopped at its end
+#   scenario_desktop               a display of its own (Xvfb) with a Wine virtual desktop, so
+#                                  that windows get their captions and can be photographed
+#   scenario_screenshots DIR       answers screenshot requests: DIR/NAME.req becomes DIR/NAME.png
 # The environment comes from tests/wine/CMakeLists.txt: SUITE_WINEPREFIX (booted prefix),
 # SUITE_SCENARIOS, SUITE_DOUBLE, SUITE_VISIBLE_WINDOWS, SUITE_TRY_START.
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+SCENARIO_HELPERS=()
+
+scenario_helper() {
+  SCENARIO_HELPERS+=("$1")
 }
 
 scenario_begin() {
@@ -36,7 +46,9 @@ scenario_begin() {
 }
 
 scenario_end() {
-  local status=$? socket
+  # The scenario's own status, taken before anything here can change it.
+  local status=$? socket pid
+  for pid in "${SCENARIO_HELPERS[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     timeout 30 wineserver -k 2>/dev/null || true
     timeout 30 wineserver -w 2>/dev/null || true
@@ -74,4 +86,35 @@ wait_for_lines() {
     sleep 0.1
     waited=$((waited + 1))
   done
+}
+
+scenario_desktop() {
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SCENARIO_DIR/display" >/dev/null 2>&1 &
+  scenario_helper $!
+  wait_for_lines "$SCENARIO_DIR/display" 1 10 || fail "Xvfb did not start"
+  export DISPLAY=:$(head -1 "$SCENARIO_DIR/display")
+  # The booted prefix has the null display driver; the default one draws on $DISPLAY. The
+  # server reads the driver settings when it starts.
+  timeout 30 wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
+  timeout 30 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  timeout 30 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+  timeout 30 wineserver -k || true
+  timeout 30 wineserver -w || true
+  timeout 30 wineserver -p
+}
+
+scenario_screenshots() {
+  local dir=$1
+  (
+    while true; do
+      for request in "$dir"/*.req; do
+        [ -e "$request" ] || continue
+        base=${request%.req}
+        import -window root "png:$base.tmp" 2>/dev/null && mv "$base.tmp" "$base.png"
+        rm -f "$request"
+      done
+      sleep 0.1
+    done
+  ) &
+  scenario_helper $!
 }

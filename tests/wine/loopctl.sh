@@ -18,36 +18,16 @@ tool=$(realpath "${3:?}")
 inf=$(realpath "${4:?}")
 driver=$(realpath "${5:?}")
 
-# A display of our own for the virtual desktop, so that screenshots show the real dialog.
-display=
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || fail "no free X display"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=:$display
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-
 if [ "$scenario" = japanese ]; then
   export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 else
   export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
 fi
 scenario_begin "loopctl-$scenario"
-shot_server=
-trap 'status=$?; kill $shot_server $xvfb 2>/dev/null || true; (exit $status); scenario_end' EXIT
-
-# The windows go to the X display, inside one virtual desktop (captions drawn, no stalls).
-scenario_wine 60 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
-scenario_wine 60 reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-scenario_wine 60 reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+# The windows go to a display of our own, inside one virtual desktop.
+scenario_desktop
 scenario_wine 60 reg add 'HKLM\SYSTEM\CurrentControlSet\Control\Class\{4d36e972-e325-11ce-bfc1-08002be10318}' \
   /v Class /d Net /f >/dev/null 2>&1
-timeout 30 wineserver -k || true
-timeout 30 wineserver -w || true
-timeout 30 wineserver -p
-
 folder='C:\Program Files\Loopback Tools'
 mkdir -p "$(unix_path "$folder")" "$(unix_path 'C:\windows\inf')" "$(unix_path 'C:\shots')"
 cp "$front" "$(unix_path "$folder\\loopctl.exe")"
@@ -57,18 +37,7 @@ cp "$driver" "$(unix_path 'C:\dialog_driver.exe')"
 
 # Answers the driver's screenshot requests.
 shots=$(unix_path 'C:\shots')
-(
-  while true; do
-    for request in "$shots"/*.req; do
-      [ -e "$request" ] || continue
-      name=${request%.req}
-      import -display "$DISPLAY" -window root "png:$name.tmp" 2>/dev/null && mv "$name.tmp" "$name.png"
-      rm -f "$request"
-    done
-    sleep 0.2
-  done
-) &
-shot_server=$!
+scenario_screenshots "$shots"
 
 caption='Install/remove loopback network adapter'
 if [ "$scenario" = japanese ]; then
