@@ -136,9 +136,13 @@ class Lexer {
     if (!in) throw ReadError(where + (where.empty() ? "" : ": ") + "cannot open " + path);
     std::ostringstream data;
     data << in.rdbuf();
+    Push(path, data.str());
+  }
+
+  void Push(const std::string& path, std::string text) {
     Source s;
     s.path = path;
-    s.text = data.str();
+    s.text = std::move(text);
     if (s.text.compare(0, 3, "\xEF\xBB\xBF") == 0) s.pos = 3;  // byte order mark
     sources.push_back(std::move(s));
   }
@@ -805,12 +809,16 @@ class Parser {
 
 }  // namespace
 
-bool ReadRcFile(const std::string& path, const std::vector<std::string>& includeDirs,
-                RcFile& out, std::string& error) {
+namespace {
+
+// Reads the script that open puts on the lexer.
+template <typename OpenScript>
+bool Read(const std::vector<std::string>& includeDirs, RcFile& out, std::string& error,
+          OpenScript open) {
   out = RcFile();
   try {
     Lexer lexer(includeDirs, out);
-    lexer.Open(path, "");
+    open(lexer);
     Parser parser(lexer, out);
     parser.Script();
     return true;
@@ -818,6 +826,18 @@ bool ReadRcFile(const std::string& path, const std::vector<std::string>& include
     error = e.what();
     return false;
   }
+}
+
+}  // namespace
+
+bool ReadRcFile(const std::string& path, const std::vector<std::string>& includeDirs,
+                RcFile& out, std::string& error) {
+  return Read(includeDirs, out, error, [&](Lexer& lexer) { lexer.Open(path, ""); });
+}
+
+bool ReadRcText(const std::string& text, const std::string& path,
+                const std::vector<std::string>& includeDirs, RcFile& out, std::string& error) {
+  return Read(includeDirs, out, error, [&](Lexer& lexer) { lexer.Push(path, text); });
 }
 
 }  // namespace simwin

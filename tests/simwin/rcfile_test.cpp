@@ -204,6 +204,19 @@ TEST_F(RcFileTest, FaultsAreReportedWithTheirPlace) {
   }
 }
 
+TEST_F(RcFileTest, TextInMemoryReadsIncludesBesideItsNameAndIsNamedInFaults) {
+  Write("resource.h", kHeader);
+  RcFile file;
+  std::string error;
+  ASSERT_TRUE(simwin::ReadRcText("#include \"resource.h\"\nSTRINGTABLE BEGIN IDS_HELLO \"hi\" END\n",
+                                 folder + "/memory.rc", {}, file, error))
+      << error;
+  EXPECT_EQ(file.strings[3000], u"hi");
+  EXPECT_FALSE(simwin::ReadRcText("\nSTRINGTABLE BEGIN 1 \"open\nEND\n", folder + "/memory.rc", {},
+                                  file, error));
+  EXPECT_NE(error.find("memory.rc:2: unterminated string"), std::string::npos) << error;
+}
+
 TEST(StyleConstant, KnowsTheDocumentedValues) {
   std::uint32_t v = 0;
   ASSERT_TRUE(simwin::StyleConstant("WS_POPUP", v));
