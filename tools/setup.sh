@@ -6,6 +6,7 @@ SUITE_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth x11-utils imagemagick fonts-wine fonts-ipafont-gothic iproute2
   clang libclang-rt-14-dev
+  valgrind zip libbenchmark-dev
 )
 
 suite_missing_packages() {

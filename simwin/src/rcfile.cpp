@@ -102,6 +102,16 @@ void AppendUtf16(std::u16string& out, std::uint32_t cp) {
   }
 }
 
+// Expression arithmetic wraps around, as in the resource compiler's fixed-width integers,
+// rather than overflowing.
+long long Negate(long long v) {
+  return static_cast<long long>(0ull - static_cast<unsigned long long>(v));
+}
+long long Add(long long a, long long b) {
+  return static_cast<long long>(static_cast<unsigned long long>(a) +
+                                static_cast<unsigned long long>(b));
+}
+
 bool ParseInteger(const std::string& raw, long long& value) {
   std::string s = raw;
   while (!s.empty() && (s.back() == 'L' || s.back() == 'l' || s.back() == 'U' || s.back() == 'u'))
@@ -136,9 +146,13 @@ class Lexer {
     if (!in) throw ReadError(where + (where.empty() ? "" : ": ") + "cannot open " + path);
     std::ostringstream data;
     data << in.rdbuf();
+    Push(path, data.str());
+  }
+
+  void Push(const std::string& path, std::string text) {
     Source s;
     s.path = path;
-    s.text = data.str();
+    s.text = std::move(text);
     if (s.text.compare(0, 3, "\xEF\xBB\xBF") == 0) s.pos = 3;  // byte order mark
     sources.push_back(std::move(s));
   }
@@ -311,10 +325,10 @@ class Lexer {
     }
     long long v = 0;
     if (ParseInteger(t, v)) {
-      out.defines[name] = negative ? -v : v;
+      out.defines[name] = negative ? Negate(v) : v;
     } else {
       auto it = out.defines.find(t);
-      if (it != out.defines.end()) out.defines[name] = negative ? -it->second : it->second;
+      if (it != out.defines.end()) out.defines[name] = negative ? Negate(it->second) : it->second;
       else other.insert(name);
     }
   }
@@ -505,11 +519,19 @@ class Parser {
   long long Primary() {
     Token t = lex.Next();
     if (t.kind == Kind::Number) return t.number;
-    if (IsPunct(t, '-')) return -Primary();
-    if (IsPunct(t, '(')) {
-      long long v = Expression();
-      Token close = lex.Next();
-      if (!IsPunct(close, ')')) Fail(close, "expected )");
+    if (IsPunct(t, '-') || IsPunct(t, '(')) {
+      // Each sign and parenthesis is a level of recursion: bound it, not the stack.
+      if (depth >= MaxDepth) Fail(t, "expression nested too deep");
+      ++depth;
+      long long v;
+      if (IsPunct(t, '-')) {
+        v = Negate(Primary());
+      } else {
+        v = Expression();
+        Token close = lex.Next();
+        if (!IsPunct(close, ')')) Fail(close, "expected )");
+      }
+      --depth;
       return v;
     }
     if (t.kind == Kind::Name) {
@@ -527,7 +549,7 @@ class Parser {
     while (IsPunct(lex.Peek(), '|') || IsPunct(lex.Peek(), '+')) {
       char op = lex.Next().text[0];
       long long w = Primary();
-      v = op == '|' ? (v | w) : (v + w);
+      v = op == '|' ? (v | w) : Add(v, w);
     }
     return v;
   }
@@ -804,18 +826,24 @@ class Parser {
     c.cy = Integer();
   }
 
+  static constexpr int MaxDepth = 256;
   Lexer& lex;
   RcFile& out;
+  int depth = 0;
 };
 
 }  // namespace
 
-bool ReadRcFile(const std::string& path, const std::vector<std::string>& includeDirs,
-                RcFile& out, std::string& error) {
+namespace {
+
+// Reads the script that open puts on the lexer.
+template <typename OpenScript>
+bool Read(const std::vector<std::string>& includeDirs, RcFile& out, std::string& error,
+          OpenScript open) {
   out = RcFile();
   try {
     Lexer lexer(includeDirs, out);
-    lexer.Open(path, "");
+    open(lexer);
     Parser parser(lexer, out);
     parser.Script();
     return true;
@@ -823,6 +851,18 @@ bool ReadRcFile(const std::string& path, const std::vector<std::string>& include
     error = e.what();
     return false;
   }
+}
+
+}  // namespace
+
+bool ReadRcFile(const std::string& path, const std::vector<std::string>& includeDirs,
+                RcFile& out, std::string& error) {
+  return Read(includeDirs, out, error, [&](Lexer& lexer) { lexer.Open(path, ""); });
+}
+
+bool ReadRcText(const std::string& text, const std::string& path,
+                const std::vector<std::string>& includeDirs, RcFile& out, std::string& error) {
+  return Read(includeDirs, out, error, [&](Lexer& lexer) { lexer.Push(path, text); });
 }
 
 }  // namespace simwin

@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "support/textconv.h"
 
@@ -116,8 +115,11 @@ Language MessageProc::CurrentLanguage() {
     case ModeAcceptLanguage: {
       const char* value = std::getenv("HTTP_ACCEPT_LANGUAGE");
       if (value == nullptr) return English;
-      const std::string copy(value);  // the environment may change under a later call
-      return LanguageForAcceptLanguage(copy.c_str());
+      // Only the first two characters decide; copied, as the environment may change under
+      // a later call.
+      char copy[3] = {};
+      std::strncpy(copy, value, 2);
+      return LanguageForAcceptLanguage(copy);
     }
     case ModeJapanese:
       return Japanese;

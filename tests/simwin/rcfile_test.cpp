@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -202,6 +203,45 @@ TEST_F(RcFileTest, FaultsAreReportedWithTheirPlace) {
     EXPECT_FALSE(Read(c.script, file, error));
     EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
   }
+}
+
+// Found through the fuzz target: the sign and addition overflowed, and a long run of signs or
+// parentheses overflowed the stack.
+TEST_F(RcFileTest, ExpressionsWrapAroundAndTheirNestingIsBounded) {
+  RcFile file;
+  std::string error;
+  ASSERT_TRUE(Read("#define LOWEST -9223372036854775808\n"
+                   "1 DIALOGEX LOWEST, 9223372036854775807 + 1, -(-9223372036854775808), " +
+                       std::string(200, '(') + "4" + std::string(200, ')') + "\nBEGIN\nEND\n",
+                   file, error))
+      << error;
+  EXPECT_EQ(file.defines["LOWEST"], INT64_MIN);
+  const RcDialog* dialog = file.Dialog(1);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->x, 0);  // the low 32 bits of -2^63
+  EXPECT_EQ(dialog->y, 0);
+  EXPECT_EQ(dialog->cx, 0);
+  EXPECT_EQ(dialog->cy, 4);
+
+  for (char nesting : {'-', '('}) {
+    SCOPED_TRACE(nesting);
+    EXPECT_FALSE(Read("1 DIALOGEX " + std::string(100000, nesting) + "1, 0, 1, 1\nBEGIN\nEND\n",
+                      file, error));
+    EXPECT_NE(error.find("app.rc:1: expression nested too deep"), std::string::npos) << error;
+  }
+}
+
+TEST_F(RcFileTest, TextInMemoryReadsIncludesBesideItsNameAndIsNamedInFaults) {
+  Write("resource.h", kHeader);
+  RcFile file;
+  std::string error;
+  ASSERT_TRUE(simwin::ReadRcText("#include \"resource.h\"\nSTRINGTABLE BEGIN IDS_HELLO \"hi\" END\n",
+                                 folder + "/memory.rc", {}, file, error))
+      << error;
+  EXPECT_EQ(file.strings[3000], u"hi");
+  EXPECT_FALSE(simwin::ReadRcText("\nSTRINGTABLE BEGIN 1 \"open\nEND\n", folder + "/memory.rc", {},
+                                  file, error));
+  EXPECT_NE(error.find("memory.rc:2: unterminated string"), std::string::npos) << error;
 }
 
 TEST(StyleConstant, KnowsTheDocumentedValues) {

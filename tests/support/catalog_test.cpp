@@ -171,6 +171,8 @@ struct ModeCase {
   const char* acceptLanguage;  // null: the variable is absent
   Language expected;
 };
+// By name: GoogleTest would otherwise print the raw bytes, padding included.
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 
 class LanguageModes : public Catalog, public ::testing::WithParamInterface<ModeCase> {
  protected:
@@ -219,6 +221,8 @@ struct LocaleNameCase {
   const char* localeName;
   Language expected;
 };
+// By name: GoogleTest would otherwise print the raw bytes, padding included.
+void PrintTo(const LocaleNameCase& c, std::ostream* out) { *out << c.name; }
 
 class LocaleNames : public ::testing::TestWithParam<LocaleNameCase> {};
 
@@ -266,6 +270,8 @@ struct UserLocaleCase {
   const char* locale;
   Language expected;
 };
+// By name: GoogleTest would otherwise print the raw bytes, padding included.
+void PrintTo(const UserLocaleCase& c, std::ostream* out) { *out << c.locale; }
 
 class UserLocaleMode : public Catalog, public ::testing::WithParamInterface<UserLocaleCase> {
  protected:

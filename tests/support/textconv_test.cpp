@@ -121,6 +121,9 @@ struct AnsiCase {
   const char* hex;  // the converted bytes, both terminators included
 };
 
+// By name: GoogleTest would otherwise print the raw bytes, padding included.
+void PrintTo(const AnsiCase& c, std::ostream* out) { *out << c.name; }
+
 class AnsiConversion : public ::testing::TestWithParam<AnsiCase> {
  protected:
   void TearDown() override { UseThreadCodePage(1252); }

@@ -52,6 +52,9 @@ struct RcFile {
 // read; what it returns then is incomplete.
 bool ReadRcFile(const std::string& path, const std::vector<std::string>& includeDirs,
                 RcFile& out, std::string& error);
+// The same for a script already in memory; path names it in errors and places its includes.
+bool ReadRcText(const std::string& text, const std::string& path,
+                const std::vector<std::string>& includeDirs, RcFile& out, std::string& error);
 
 // The value of a style name of the platform headers (WS_, WS_EX_, DS_, BS_, ES_, SS_,
 // CBS_, LBS_); false for an unknown name.
