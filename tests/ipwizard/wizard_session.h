@@ -11,19 +11,12 @@
 #include "ipwizard/wizard_state.h"
 #include "platform/win.h"
 #include "simwin/iphlpapi_control.h"
+#include "program_module.h"
 #include "simwin/user32_control.h"
 
 class WizardSession : public ::testing::Test {
  protected:
-  static HINSTANCE Module() {
-    static HINSTANCE module = [] {
-      std::string error;
-      HINSTANCE loaded = simwin::LoadModuleResources(IPWIZARD_RC, {SUITE_INCLUDE_DIRS}, error);
-      EXPECT_NE(loaded, nullptr) << error;
-      return loaded;
-    }();
-    return module;
-  }
+  static HINSTANCE Module() { return ProgramModule(IPWIZARD_RC); }
 
   void SetUp() override {
     simwin::ResetUser32();

@@ -16,6 +16,7 @@
 #include "loopctl/startup.h"
 #include "simwin/mutex_control.h"
 #include "simwin/processes_control.h"
+#include "program_module.h"
 #include "simwin/user32_control.h"
 #include "support/catalog.h"
 
@@ -45,15 +46,7 @@ struct SimTool {
 
 class FrontEnd : public ::testing::Test {
  protected:
-  static HINSTANCE Module() {
-    static HINSTANCE module = [] {
-      std::string error;
-      HINSTANCE loaded = simwin::LoadModuleResources(LOOPCTL_RC, {SUITE_INCLUDE_DIRS}, error);
-      EXPECT_NE(loaded, nullptr) << error;
-      return loaded;
-    }();
-    return module;
-  }
+  static HINSTANCE Module() { return ProgramModule(LOOPCTL_RC); }
 
   // Also called again by the table tests before each case: a fresh machine and tool.
   void SetUp() override {
