@@ -62,7 +62,7 @@ void DeviceWalk(benchmark::State& state) {
   state.SetComplexityN(devices);
   simwin::ResetDevices();
 }
-BENCHMARK(DeviceWalk)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(DeviceWalk)->Arg(1)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 const WCHAR Message[] = TEXT("The loopback network adapter is installed. \x30A2\x30C0\x30D7\x30BF");
 
