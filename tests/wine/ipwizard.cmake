@@ -1,12 +1,10 @@
 # ipwizard under Wine (included by tests/wine/CMakeLists.txt): the program as it ships, and
-# the wizard driven through its pages by wizard_driver in a network namespace of its own.
-add_executable(wizard_driver drivers/wizard_driver.cpp)
-target_link_options(wizard_driver PRIVATE -municode)
+# the wizard driven through its pages by dialog_driver in a network namespace of its own.
 
 add_test(NAME ipwizard.program
          COMMAND ${WINE_TEST_DIR}/check_program.sh $<TARGET_FILE:ipwizard> gui requireAdministrator
                  "Add/Remove IP Address Wizard")
 foreach(scenario road remove stop)
   wine_scenario(ipwizard.${scenario} ipwizard.sh ${scenario} $<TARGET_FILE:ipwizard>
-                $<TARGET_FILE:wizard_driver>)
+                $<TARGET_FILE:dialog_driver>)
 endforeach()

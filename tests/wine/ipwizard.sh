@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ipwizard under Wine, started as a user would in a copy of the suite's prefix, inside a
 # network namespace of its own whose interfaces this script creates, on a virtual desktop
-# under Xvfb. The wizard is driven through its pages by wizard_driver (real window
+# under Xvfb. The wizard is driven through its pages by dialog_driver (real window
 # messages); netsh is the recording double, and this side applies each command it logs to
 # the namespace's interfaces with ip addr before the double ends, so that the completion
 # page lists the new addresses. Screenshots of the pages are kept in the scenario folder.
@@ -19,7 +19,7 @@
 set -euo pipefail
 scenario=${1:?scenario}
 wizard=${2:?ipwizard.exe}
-driver=${3:?wizard_driver.exe}
+driver=${3:?dialog_driver.exe}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Outside the namespace: make it, run this script again inside, and always remove it.
@@ -106,6 +106,9 @@ shots_win=$(winepath -w "$shots" 2>/dev/null)
 script_win=$(winepath -w "$script" 2>/dev/null)
 driver_seconds=120
 [ "$scenario" = bench ] && driver_seconds=1200
+# The driver's script: the line naming the wizard's dialog, then standard input.
+caption='Add/Remove IP Address Wizard'
+steps() { { echo "window $caption"; cat; } >"$script"; }
 run_driver() {
   scenario_wine "$driver_seconds" "$driver" "$script_win" "$shots_win" >"$SCENARIO_DIR/driver-$1.log" 2>&1 ||
     { cat "$SCENARIO_DIR/driver-$1.log" >&2; fail "the driver stopped in part $1"; }
@@ -135,16 +138,24 @@ case $scenario in
   *) fail "unknown scenario $scenario" ;;
 esac
 
+# The pages, each known by its controls: every one has Next (1000); the welcome page alone has
+# Cancel (1013) without Back (1001); the others have the adapter list (1026), the first
+# start address field (1004) or the result listing (1028).
+welcome='page 1000 1013 -1001'
+adapter='page 1000 1026'
+address='page 1000 1004'
+completion='page 1000 1028'
 # From the welcome page to the address page, with lan0 chosen.
-steps_to_address_page() {
-  printf '%s\n' 'click 1000' 'page 130' 'choose-text 1026 lan0' 'click 1000' 'page 137'
-}
+to_address_page=$(printf '%s\n' 'click 1000' "$adapter" 'choose-text 1026 lan0' 'click 1000' "$address")
+# The box that Change on the address page shows before the commands run, answered OK.
+wait_box='box 1 This operation will take a while to finish.\r\nPlease wait for the next screen to appear.'
+stop_question='Are you sure you want to stop the wizard?'
 
 scenario_wine $((driver_seconds + 80)) "$wizard" >"$SCENARIO_DIR/wizard.log" 2>&1 &
 wizard_pid=$!
 
-cat >"$script" <<'STEPS'
-page 129
+steps <<STEPS
+$welcome
 centred
 shot 1-welcome
 STEPS
@@ -159,15 +170,15 @@ scenario_wine 30 "$wizard" || second=$?
 
 case $scenario in
   road)
-    cat >"$script" <<'STEPS'
+    steps <<STEPS
 drag 100 80
 click 1000
-page 130
+$adapter
 at 100 80
 choose-text 1026 lan0
 shot 2-adapter
 click 1000
-page 137
+$address
 expect 1024 192.168.0.1\r\n
 focus 1004
 set 1004 192
@@ -184,8 +195,8 @@ set 1012 0
 checked 1015 1
 shot 3-address
 click 1000
-box 1 This operation will take a while to finish.\r\nPlease wait for the next screen to appear.
-page 138
+$wait_box
+$completion
 expect 1028 192.168.0.1\r\n192.168.0.10\r\n192.168.0.11\r\n192.168.0.12\r\n
 shot 4-completion
 click 1000
@@ -193,9 +204,8 @@ gone
 STEPS
     ;;
   remove)
-    {
-      steps_to_address_page
-      cat <<'STEPS'
+    steps <<STEPS
+$to_address_page
 expect 1024 192.168.0.1\r\n192.168.0.20\r\n192.168.0.21\r\n
 set 1004 192
 set 1005 168
@@ -205,29 +215,27 @@ set 1008 2
 click 1016
 checked 1016 1
 click 1000
-box 1 This operation will take a while to finish.\r\nPlease wait for the next screen to appear.
-page 138
+$wait_box
+$completion
 expect 1028 192.168.0.1\r\n
 click 1000
 gone
 STEPS
-    } >"$script"
     ;;
   stop)
-    cat >"$script" <<'STEPS'
+    steps <<STEPS
 click 1013
-box 7 Are you sure you want to stop the wizard?
-page 129
+box 7 $stop_question
+$welcome
 escape
 close
-box 6 Are you sure you want to stop the wizard?
+box 6 $stop_question
 gone
 STEPS
     ;;
   bench)
-    {
-      steps_to_address_page
-      cat <<'STEPS'
+    steps <<STEPS
+$to_address_page
 set 1004 10
 set 1005 1
 set 1006 0
@@ -238,16 +246,20 @@ set 1010 255
 set 1011 0
 set 1012 0
 STEPS
-    } >"$script"
     run_driver fill
-    printf 'patience 1100\nclick 1000\nbox 1 This operation will take a while to finish.\\r\\nPlease wait for the next screen to appear.\npage 138\n' >"$script"
+    steps <<STEPS
+patience 1100
+click 1000
+$wait_box
+$completion
+STEPS
     ;;
 esac
 started_ms=$(date +%s%3N)
 run_driver pages
 wizard_ms=$(($(date +%s%3N) - started_ms))
 if [ "$scenario" = bench ]; then
-  printf 'click 1000\ngone\n' >"$script"
+  printf 'click 1000\ngone\n' | steps
   run_driver close
 fi
 

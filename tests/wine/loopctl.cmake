@@ -1,7 +1,6 @@
 # loopctl under Wine (included by tests/wine/CMakeLists.txt): the real front end beside the
-# real device tool, driven through its dialog; screenshots under scenarios/loopctl-*/shots.
-add_executable(dialog_driver drivers/dialog_driver.cpp)
-target_link_options(dialog_driver PRIVATE -municode)
+# real device tool, driven through its dialog by dialog_driver; screenshots under
+# scenarios/loopctl-*/shots.
 
 add_test(NAME loopctl.program
          COMMAND ${WINE_TEST_DIR}/check_program.sh $<TARGET_FILE:loopctl> gui requireAdministrator

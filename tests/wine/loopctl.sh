@@ -112,14 +112,14 @@ code=0
 scenario_wine 120 "$folder\\loopctl.exe" >"$SCENARIO_DIR/loopctl.out" 2>&1 &
 run=$!
 drive=0
-scenario_wine 120 'C:\dialog_driver.exe' 'C:\driver.txt' 'C:\shots' 2>"$SCENARIO_DIR/driver.err" || drive=$?
+scenario_wine 120 'C:\dialog_driver.exe' 'C:\driver.txt' 'C:\shots' >"$SCENARIO_DIR/driver.log" 2>"$SCENARIO_DIR/driver.err" || drive=$?
 if [ "$scenario" = second ] && [ "$drive" -eq 0 ]; then
   # The first copy shows its dialog: a second start must end at once, with 0 and no window.
   second=0
   scenario_wine 30 "$folder\\loopctl.exe" || second=$?
   [ "$second" -eq 0 ] || fail "the second start ended with $second"
   printf 'window %s\nclick 2\ngone\n' "$caption" >"$script"
-  scenario_wine 60 'C:\dialog_driver.exe' 'C:\driver.txt' 'C:\shots' 2>>"$SCENARIO_DIR/driver.err" || drive=$?
+  scenario_wine 60 'C:\dialog_driver.exe' 'C:\driver.txt' 'C:\shots' >>"$SCENARIO_DIR/driver.log" 2>>"$SCENARIO_DIR/driver.err" || drive=$?
 fi
 [ "$drive" -eq 0 ] || { kill "$run" 2>/dev/null || true; fail "driver: $(cat "$SCENARIO_DIR/driver.err")"; }
 wait "$run" || code=$?
