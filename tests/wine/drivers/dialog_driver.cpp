@@ -30,8 +30,8 @@
 //   enabled ID 0|1       wait until control ID is disabled (0) or enabled (1)
 //   checked ID 0|1       wait until button ID is not checked (0) or checked (1)
 //   focus ID             wait until the keyboard focus is on control ID
-//   click ID             click button ID (BM_CLICK, posted: a box it opens does not block
-//                        us), then give the click 200 ms
+//   click ID             click button ID (BM_CLICK, sent with a limit of 100 ms: a box it
+//                        opens does not block us), then give the click 200 ms
 //   set ID TEXT          set edit ID to TEXT (WM_SETTEXT: EN_UPDATE and EN_CHANGE follow)
 //   choose ID POS        choose entry POS (from 0) of combo box ID (CB_SETCURSEL, then
 //                        CBN_SELCHANGE to the dialog)
@@ -333,7 +333,11 @@ void Focus(const Step& step) {
 }
 
 void Click(const Step& step) {
-  PostMessageW(Control(step.numbers[0]), BM_CLICK, 0, 0);
+  // Sent, not posted: a message that a later command sends (settle's WM_NULL) then reaches
+  // the dialog's thread after the click, never before it. The short limit lets the driver
+  // go on while the click's handler runs or shows a box; the click itself stays delivered.
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(Control(step.numbers[0]), BM_CLICK, 0, 0, SMTO_NORMAL, 100, &ignored);
   Sleep(200);
 }
 
