@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "simwin/processes_control.h"
 #include "simwin/rcfile.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
@@ -81,7 +82,14 @@ std::vector<std::unique_ptr<Module>>& Modules() {
 
 void Fault(const std::string& what) { U().faults.push_back(what); }
 
+// The module that GetModuleHandleW(nullptr) stands for, when a test named one.
+HINSTANCE& ProgramModule() {
+  static HINSTANCE module = nullptr;
+  return module;
+}
+
 Module* FindModule(HINSTANCE instance) {
+  if (instance != nullptr && instance == simwin::ProgramInstance()) instance = ProgramModule();
   for (auto& m : Modules())
     if (reinterpret_cast<HINSTANCE>(m.get()) == instance) return m.get();
   return nullptr;
@@ -285,6 +293,8 @@ HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::
   Modules().push_back(std::move(module));
   return reinterpret_cast<HINSTANCE>(Modules().back().get());
 }
+
+void SetProgramModule(HINSTANCE module) { ProgramModule() = module; }
 
 void ResetUser32() { U() = User32(); }
 
@@ -858,6 +868,30 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
     w->rect = {originX + x, originY + y, originX + x + width, originY + y + height};
   }
   return TRUE;
+}
+
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
+  const Module* module = FindModule(instance);
+  if (module == nullptr || buffer == nullptr) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return 0;
+  }
+  const auto it = module->rc.strings.find(static_cast<int>(id));
+  if (it == module->rc.strings.end() || it->second.empty()) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return 0;
+  }
+  const std::u16string& text = it->second;
+  if (bufferMax == 0) {
+    // The caller receives a read-only pointer to the resource itself.
+    *reinterpret_cast<const WCHAR**>(buffer) = text.c_str();
+    return static_cast<int>(text.size());
+  }
+  // As much as fits, always terminated.
+  int n = 0;
+  for (; n < static_cast<int>(text.size()) && n < bufferMax - 1; ++n) buffer[n] = text[static_cast<std::size_t>(n)];
+  buffer[n] = 0;
+  return n;
 }
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {

@@ -9,6 +9,8 @@
 
 #include "simwin/setupapi_control.h"
 #include "simwin/processes_control.h"
+#include "simwin/user32_control.h"
+#include "program_module.h"
 #include "test_text.h"
 
 inline const GUID OtherClassGuid = {0x4d36e96b, 0xe325, 0x11ce,
@@ -33,10 +35,12 @@ class DeviceMachine : public ::testing::Test {
     EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
   }
 
-  // The tool's string table as its .rc file has it.
+  // The tool's string table as its .rc file has it: the module of that .rc becomes the
+  // program's own.
   static void LoadStrings(const char* rcPath) {
-    std::string error;
-    ASSERT_TRUE(simwin::LoadProgramStrings(rcPath, {SUITE_INCLUDE_DIRS}, error)) << error;
+    HINSTANCE module = ProgramModule(rcPath);
+    ASSERT_NE(module, nullptr);
+    simwin::SetProgramModule(module);
   }
 
   // A present device with hardware ids and no compatible ids, to adjust before adding.

@@ -72,12 +72,6 @@ void SetNewDev(NewDev state);
 // with an error.
 void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error = ERROR_FILE_NOT_FOUND);
 
-// --- the program's own string table (LoadStringW with GetModuleHandleW(nullptr)) ---
-// Reads the .rc script the program is built from; stays loaded across ResetDevices. Empty
-// error on success.
-bool LoadProgramStrings(const std::string& rcPath, const std::vector<std::string>& includeDirs,
-                        std::string& error);
-
 // --- failure injection: the occurrence-th call of function from now fails with error
 // (the function's own failure value; last error set) ---
 void FailCall(const std::string& function, DWORD error, int occurrence = 1);

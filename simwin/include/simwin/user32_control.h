@@ -21,6 +21,10 @@ namespace simwin {
 HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::string>& includeDirs,
                               std::string& error);
 
+// Makes a loaded module the program's own: LoadStringW with GetModuleHandleW(nullptr) reads
+// its string table. Null forgets it. It stays across ResetUser32, as the modules do.
+void SetProgramModule(HINSTANCE module);
+
 // Forgets windows, queues, records and faults; the loaded modules and the screen stay.
 void ResetUser32();
 
