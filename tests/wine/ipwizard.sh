@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # ipwizard under Wine, started as a user would in a copy of the suite's prefix, inside a
 # network namespace of its own whose interfaces this script creates, on a virtual desktop
-# under Xvfb. The wizard is driven through its pages by dialog_driver (real window
-# messages); netsh is the recording double, and this side applies each command it logs to
-# the namespace's interfaces with ip addr before the double ends, so that the completion
-# page lists the new addresses. Screenshots of the pages are kept in the scenario folder.
+# under Xvfb. The wizard is driven through its pages by dialog_driver with real key presses
+# and mouse clicks through the X server, as a person works it; netsh is the recording
+# double, and this side applies each command it logs to the namespace's interfaces with
+# ip addr before the double ends, so that the completion page lists the new addresses.
+# Screenshots of the pages are kept in the scenario folder.
 #
 #   ipwizard.sh SCENARIO WIZARD_EXE DRIVER_EXE
 # Scenarios:
-#   road     welcome (centred, then dragged: the next page opens where it was left),
-#            adapter, address (three addresses added), completion; the exact command lines
-#            in order; a second wizard started meanwhile ends at once with 0
-#   remove   the same run removing two addresses with the mask fields left empty
-#   stop     Cancel on the welcome page, answered No, then the close box answered Yes
+#   road     welcome (centred, then dragged by its caption: the next page opens where it
+#            was left; Next clicked), adapter (chosen with the arrow keys, Tab, Space),
+#            address (octets typed padded with zeros, Tab between fields, ADD and REMOVE
+#            by the arrow keys, Space on Change, the notice answered with Return: three
+#            addresses added), completion (Esc does nothing; Space on Close); the exact
+#            command lines in order; a second wizard started meanwhile ends at once with 0
+#   remove   two addresses removed with the mask fields left empty: a slip mended with
+#            BackSpace, REMOVE by the arrow keys, Back and Next, the kept texts typed over
+#            (each field entered by the automatic move has its text selected); Alt+F4 on the
+#            completion page ends the wizard as Close does
+#   stop     on the welcome, adapter and address pages: Esc does nothing; Cancel, Alt+F4
+#            and the close box ask whether to stop, No (by the keyboard) keeps the page and
+#            what was typed, Yes (Return) ends the wizard
 #   bench    not a test: 256 addresses through the wizard with a netsh that only logs,
 #            against cmd.exe running the same 256 commands from a batch file; prints both
 #            times and their ratio
@@ -37,9 +46,10 @@ fi
 # shellcheck source=tests/wine/lib.sh
 source "$here/lib.sh"
 
-# Interfaces: lan0 with one address (the adapter the user picks) and lan1 without any.
+# Interfaces: lan0 with one address (the adapter the user picks) and lan1 without any. The
+# adapter list is in interface order, so lan1 comes first and lan0 is one Down away.
 ip link set lo up
-ip link add lan0 type veth peer name lan1
+ip link add lan0 index 11 type veth peer name lan1 index 10
 ip link set lan0 up
 ip link set lan1 up
 ip addr add 192.168.0.1/24 dev lan0
@@ -98,17 +108,19 @@ else
   scenario_helper $!
 fi
 
-# Screenshots on the driver's request.
-scenario_screenshots "$shots"
+# Screenshots and real input on the driver's request.
+scenario_requests "$shots"
 
 script=$SCENARIO_DIR/steps.txt
 shots_win=$(winepath -w "$shots" 2>/dev/null)
 script_win=$(winepath -w "$script" 2>/dev/null)
+# The scripts name controls as the program's resource.h does.
+ids_win=$(winepath -w "$here/../../src/ipwizard/resource.h" 2>/dev/null)
 driver_seconds=120
 [ "$scenario" = bench ] && driver_seconds=1200
-# The driver's script: the line naming the wizard's dialog, then standard input.
+# The driver's script: the ids, the line naming the wizard's dialog, then standard input.
 caption='Add/Remove IP Address Wizard'
-steps() { { echo "window $caption"; cat; } >"$script"; }
+steps() { { echo "ids $ids_win"; echo "window $caption"; cat; } >"$script"; }
 run_driver() {
   scenario_wine "$driver_seconds" "$driver" "$script_win" "$shots_win" >"$SCENARIO_DIR/driver-$1.log" 2>&1 ||
     { cat "$SCENARIO_DIR/driver-$1.log" >&2; fail "the driver stopped in part $1"; }
@@ -138,18 +150,19 @@ case $scenario in
   *) fail "unknown scenario $scenario" ;;
 esac
 
-# The pages, each known by its controls: every one has Next (1000); the welcome page alone has
-# Cancel (1013) without Back (1001); the others have the adapter list (1026), the first
-# start address field (1004) or the result listing (1028).
-welcome='page 1000 1013 -1001'
-adapter='page 1000 1026'
-address='page 1000 1004'
-completion='page 1000 1028'
-# From the welcome page to the address page, with lan0 chosen.
-to_address_page=$(printf '%s\n' 'click 1000' "$adapter" 'choose-text 1026 lan0' 'click 1000' "$address")
-# The box that Change on the address page shows before the commands run, answered OK.
-wait_box='box 1 This operation will take a while to finish.\r\nPlease wait for the next screen to appear.'
+# The pages, each known by its controls: every one has Next (Change, Close); the welcome page
+# alone has Cancel without Back; the others have the adapter list, the first start address
+# field or the result listing.
+welcome='page IDC_NEXT IDC_CANCEL -IDC_BACK'
+adapter='page IDC_NEXT IDC_ADAPTER_LIST'
+address='page IDC_NEXT IDC_START1'
+completion='page IDC_NEXT IDC_RESULT_LISTING'
+# The box that Change on the address page shows before the commands run.
+notice='This operation will take a while to finish.\r\nPlease wait for the next screen to appear.'
 stop_question='Are you sure you want to stop the wizard?'
+# Checks that a key pressed just before did nothing: Tab, pressed after it, moves the focus to
+# control $1, so the key before has been handled too; no box came of it.
+did_nothing() { printf 'keys Tab\nfocus %s\nnobox\n' "$1"; }
 
 scenario_wine $((driver_seconds + 80)) "$wizard" >"$SCENARIO_DIR/wizard.log" 2>&1 &
 wizard_pid=$!
@@ -157,6 +170,7 @@ wizard_pid=$!
 steps <<STEPS
 $welcome
 centred
+focus IDC_NEXT
 shot 1-welcome
 STEPS
 run_driver welcome
@@ -172,85 +186,212 @@ case $scenario in
   road)
     steps <<STEPS
 drag 100 80
-click 1000
+mouse IDC_NEXT
 $adapter
 at 100 80
-choose-text 1026 lan0
+focus IDC_ADAPTER_LIST
+expect IDC_ADAPTER_LIST lan1
+keys Down
+expect IDC_ADAPTER_LIST lan0
 shot 2-adapter
-click 1000
+keys Tab
+focus IDC_NEXT
+keys space
 $address
-expect 1024 192.168.0.1\r\n
-focus 1004
-set 1004 192
-focus 1005
-set 1005 168
-set 1006 0
-set 1007 010
-expect 1007 10
-set 1008 3
-set 1009 255
-set 1010 255
-set 1011 255
-set 1012 0
-checked 1015 1
+expect IDC_ADDRESS_LISTING 192.168.0.1\r\n
+focus IDC_START1
+# 192.168.0.10, three addresses, mask 255.255.255.0, typed by someone who pads octets with
+# zeros: three digits move on to the next field by themselves, fewer need Tab.
+type 192168000
+keys Tab
+type 010
+keys Tab
+type 003
+keys Tab
+type 255255255000
+expect IDC_START1 192
+expect IDC_START2 168
+expect IDC_START3 0
+expect IDC_START4 10
+expect IDC_COUNT 3
+expect IDC_MASK1 255
+expect IDC_MASK2 255
+expect IDC_MASK3 255
+expect IDC_MASK4 0
+focus IDC_MASK4
 shot 3-address
-click 1000
-$wait_box
+# The operation: Tab into the radio group on ADD, REMOVE with Down, ADD again with Up.
+keys Tab
+focus IDC_ADD
+checked IDC_ADD 1
+keys Down
+checked IDC_REMOVE 1
+checked IDC_ADD 0
+keys Up
+checked IDC_ADD 1
+checked IDC_REMOVE 0
+keys Tab
+focus IDC_NEXT
+keys space
+seebox $notice
+shot 4-notice
+keys Return
 $completion
-expect 1028 192.168.0.1\r\n192.168.0.10\r\n192.168.0.11\r\n192.168.0.12\r\n
-shot 4-completion
-click 1000
+expect IDC_RESULT_LISTING 192.168.0.1\r\n192.168.0.10\r\n192.168.0.11\r\n192.168.0.12\r\n
+shot 5-completion
+# No Cancel here: Esc does nothing, and the page stays until Close.
+focus IDC_NEXT
+keys Escape
+$(did_nothing IDC_RESULT_LISTING)
+$completion
+keys Tab
+focus IDC_NEXT
+keys space
 gone
 STEPS
     ;;
   remove)
     steps <<STEPS
-$to_address_page
-expect 1024 192.168.0.1\r\n192.168.0.20\r\n192.168.0.21\r\n
-set 1004 192
-set 1005 168
-set 1006 0
-set 1007 20
-set 1008 2
-click 1016
-checked 1016 1
-click 1000
-$wait_box
+keys space
+$adapter
+focus IDC_ADAPTER_LIST
+keys Down
+expect IDC_ADAPTER_LIST lan0
+mouse IDC_NEXT
+$address
+expect IDC_ADDRESS_LISTING 192.168.0.1\r\n192.168.0.20\r\n192.168.0.21\r\n
+focus IDC_START1
+# A first try: 10.0.0.20 with a slip (21) mended by BackSpace, two addresses, REMOVE chosen
+# with Down from ADD after Tab through the empty mask fields.
+type 10
+keys Tab
+type 0
+keys Tab
+type 0
+keys Tab
+type 21
+keys BackSpace
+type 0
+keys Tab
+type 2
+keys Tab Tab Tab Tab Tab
+focus IDC_ADD
+keys Down
+checked IDC_REMOVE 1
+expect IDC_START1 10
+expect IDC_START2 0
+expect IDC_START3 0
+expect IDC_START4 20
+expect IDC_COUNT 2
+shot 3-first-try
+# Back and on again: the texts and REMOVE are kept.
+mouse IDC_BACK
+$adapter
+focus IDC_ADAPTER_LIST
+expect IDC_ADAPTER_LIST lan0
+keys Tab space
+$address
+focus IDC_START1
+expect IDC_START1 10
+expect IDC_START4 20
+expect IDC_COUNT 2
+checked IDC_REMOVE 1
+# Typed over: the first field's text selected with a double click; the fields after it are
+# entered by the automatic move with their text selected, so typing replaces it.
+doubleclick IDC_START1
+type 192168
+focus IDC_START3
+type 0
+keys Tab
+type 020
+expect IDC_START1 192
+expect IDC_START2 168
+expect IDC_START3 0
+expect IDC_START4 20
+expect IDC_COUNT 2
+expect IDC_MASK1
+shot 4-address
+mouse IDC_NEXT
+seebox $notice
+boxmouse IDOK
 $completion
-expect 1028 192.168.0.1\r\n
-click 1000
+expect IDC_RESULT_LISTING 192.168.0.1\r\n
+shot 5-completion
+# Alt+F4 here ends the wizard as Close does.
+keys alt+F4
 gone
 STEPS
     ;;
   stop)
     steps <<STEPS
-click 1013
-box 7 $stop_question
+# Welcome page: Cancel clicked, answered No with Tab and Return.
+mouse IDC_CANCEL
+seebox $stop_question
+keys Tab Return
 $welcome
-escape
-close
-box 6 $stop_question
+focus IDC_CANCEL
+keys Escape
+$(did_nothing IDC_NEXT)
+keys alt+F4
+seebox $stop_question
+shot 2-stop-question
+keys n
+$welcome
+focus IDC_NEXT
+keys space
+# Adapter page
+$adapter
+focus IDC_ADAPTER_LIST
+keys Escape
+$(did_nothing IDC_NEXT)
+keys alt+F4
+seebox $stop_question
+keys Tab space
+$adapter
+focus IDC_NEXT
+keys space
+# Address page: what was typed stays after No.
+$address
+focus IDC_START1
+type 192
+focus IDC_START2
+keys Escape
+$(did_nothing IDC_START3)
+keys alt+F4
+seebox $stop_question
+keys n
+$address
+expect IDC_START1 192
+focus IDC_START3
+# The close box clicked, answered Yes with Return.
+closebox
+seebox $stop_question
+keys Return
 gone
 STEPS
     ;;
   bench)
     steps <<STEPS
-$to_address_page
-set 1004 10
-set 1005 1
-set 1006 0
-set 1007 0
-set 1008 256
-set 1009 255
-set 1010 255
-set 1011 0
-set 1012 0
+click IDC_NEXT
+$adapter
+choose-text IDC_ADAPTER_LIST lan0
+click IDC_NEXT
+$address
+set IDC_START1 10
+set IDC_START2 1
+set IDC_START3 0
+set IDC_START4 0
+set IDC_COUNT 256
+set IDC_MASK1 255
+set IDC_MASK2 255
+set IDC_MASK3 0
+set IDC_MASK4 0
 STEPS
     run_driver fill
     steps <<STEPS
 patience 1100
-click 1000
-$wait_box
+click IDC_NEXT
+box IDOK $notice
 $completion
 STEPS
     ;;
@@ -259,7 +400,7 @@ started_ms=$(date +%s%3N)
 run_driver pages
 wizard_ms=$(($(date +%s%3N) - started_ms))
 if [ "$scenario" = bench ]; then
-  printf 'click 1000\ngone\n' | steps
+  printf 'click IDC_NEXT\ngone\n' | steps
   run_driver close
 fi
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # loopctl under Wine, started as an administrator would, beside the real loopctl64.exe, in a
-# prefix with the test INF and the Net class, on a virtual desktop under Xvfb:
+# prefix with the test INF and the Net class, on a virtual desktop under Xvfb, worked with
+# real key presses and mouse clicks through the X server:
 #   loopctl.sh SCENARIO LOOPCTL_EXE LOOPCTL64_EXE TEST_INF DRIVER_EXE
-#   english   not installed; Install leads to the completion box (Message ID : 1105) and the
-#             installed state; Remove fails under Wine (its removal is incomplete): no box,
-#             the state stays installed; Close ends the program with 0
-#   japanese  the same texts in Japanese under a Japanese user locale; captions stay English
-#   missing   without the tool beside it: the 1102 box, then the dialog with nothing enabled
-#   second    a second start while the dialog is open ends at once with 0
+#   english   not installed; Tab to Install and Space: the completion box (Message ID : 1105),
+#             answered with Return, and the installed state; Tab to Remove and Space: it
+#             fails under Wine (its removal is incomplete): no box, the state stays
+#             installed; Close clicked ends the program with 0
+#   japanese  the same texts in Japanese under a Japanese user locale (captions stay
+#             English); Alt+F4 ends the program with 0
+#   missing   without the tool beside it: the 1102 box, answered with Return, then the
+#             dialog with nothing enabled; Esc ends the program with 0
+#   second    a second start while the dialog is open ends at once with 0; then Esc
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/lib.sh
@@ -44,7 +48,7 @@ cp "$driver" "$(unix_path 'C:\dialog_driver.exe')"
 
 # Answers the driver's screenshot requests.
 shots=$(unix_path 'C:\shots')
-scenario_screenshots "$shots"
+scenario_requests "$shots"
 
 caption='Install/remove loopback network adapter'
 if [ "$scenario" = japanese ]; then
@@ -61,55 +65,72 @@ fi
 missing='Failed to execute command.\r\nCheck whether the command file [loopctl32.exe or loopctl64.exe] is located in the same folder as this program [loopctl.dll].'
 
 script=$(unix_path 'C:\driver.txt')
+# The scripts name controls as the program's resource.h does; Close is IDCANCEL.
+ids="ids $(winepath -w "$here/../../src/loopctl/resource.h" 2>/dev/null)"
+# English: Close clicked; Japanese: Alt+F4.
+close='mouse IDCANCEL'
+[ "$scenario" = japanese ] && close='keys alt+F4'
 case $scenario in
   english | japanese)
     cat >"$script" <<SCRIPT
+$ids
 window $caption
-expect 1005 $intro
-expect 1002 $not_installed
-enabled 1003 1
-enabled 1004 0
-expect 1003 Install
-expect 1004 Remove
-expect 2 Close
+expect IDC_INTRO $intro
+expect IDC_STATE $not_installed
+enabled IDC_INSTALL 1
+enabled IDC_REMOVE 0
+expect IDC_INSTALL Install
+expect IDC_REMOVE Remove
+expect IDCANCEL Close
+focus IDCANCEL
 shot 1-not-installed
-click 1003
+keys Tab
+focus IDC_INSTALL
+keys space
 boxcaption Message ID : 1105
-seebox
+seebox $completed
 shot 2-completed
-box 1 $completed
-expect 1002 $installed
-enabled 1003 0
-enabled 1004 1
+keys Return
+page IDC_STATE
+expect IDC_STATE $installed
+enabled IDC_INSTALL 0
+enabled IDC_REMOVE 1
+focus IDCANCEL
 shot 3-installed
-click 1004
+keys Tab
+focus IDC_REMOVE
+keys space
 settle
 nobox
-expect 1002 $installed
-enabled 1004 1
-click 2
+expect IDC_STATE $installed
+enabled IDC_REMOVE 1
+$close
 gone
 SCRIPT
     ;;
   missing)
     cat >"$script" <<SCRIPT
+$ids
 boxcaption Message ID : 1102
-seebox
+seebox $missing
 shot 1-tool-missing
-box 1 $missing
+keys Return
 window $caption
-expect 1002
-enabled 1003 0
-enabled 1004 0
+expect IDC_STATE
+enabled IDC_INSTALL 0
+enabled IDC_REMOVE 0
+page IDC_STATE
+focus IDCANCEL
 shot 2-unavailable
-escape
+keys Escape
 gone
 SCRIPT
     ;;
   second)
     cat >"$script" <<SCRIPT
+$ids
 window $caption
-expect 1002 $not_installed
+expect IDC_STATE $not_installed
 SCRIPT
     ;;
   *) fail "no scenario $scenario" ;;
@@ -125,7 +146,7 @@ if [ "$scenario" = second ] && [ "$drive" -eq 0 ]; then
   second=0
   scenario_wine 30 "$folder\\loopctl.exe" || second=$?
   [ "$second" -eq 0 ] || fail "the second start ended with $second"
-  printf 'window %s\nclick 2\ngone\n' "$caption" >"$script"
+  printf '%s\nwindow %s\nfocus IDCANCEL\nkeys Escape\ngone\n' "$ids" "$caption" >"$script"
   scenario_wine 60 'C:\dialog_driver.exe' 'C:\driver.txt' 'C:\shots' >>"$SCENARIO_DIR/driver.log" 2>>"$SCENARIO_DIR/driver.err" || drive=$?
 fi
 [ "$drive" -eq 0 ] || { kill "$run" 2>/dev/null || true; fail "driver: $(cat "$SCENARIO_DIR/driver.err")"; }
