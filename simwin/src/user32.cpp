@@ -31,9 +31,11 @@ struct Window {
   std::uint32_t exStyle = 0;
   RECT rect = {0, 0, 0, 0};  // screen coordinates
   bool enabled = true;
-  // edit
+  // edit: the selection runs from anchor to caret (equal when nothing is selected); the
+  // caret is where the next key goes in
   int limit = 32767;
-  bool selectAll = false;  // the next key replaces the whole text
+  int anchor = 0;
+  int caret = 0;
   // button
   int check = BST_UNCHECKED;
   // combo box
@@ -67,6 +69,7 @@ struct User32 {
   std::vector<simwin::DialogRecord> dialogs;
   std::vector<std::string> faults;
   std::vector<simwin::IconRecord> icons;
+  std::vector<simwin::RefusedKey> refusedKeys;
   std::set<int> failingTemplates;
 };
 
@@ -132,6 +135,22 @@ bool IsClass(const Window* w, const char16_t* name) { return w->className == nam
 std::uint32_t ButtonType(const Window* w) { return w->style & BS_TYPEMASK; }
 bool IsSingleLineEdit(const Window* w) { return IsClass(w, u"Edit") && !(w->style & ES_MULTILINE); }
 
+int TextLength(const Window* w) { return static_cast<int>(w->text.size()); }
+int SelectionStart(const Window* w) { return std::min(w->anchor, w->caret); }
+int SelectionEnd(const Window* w) { return std::max(w->anchor, w->caret); }
+void PlaceCaret(Window* edit, int at) { edit->anchor = edit->caret = at; }
+void SelectAll(Window* edit) {
+  edit->anchor = 0;
+  edit->caret = TextLength(edit);
+}
+
+// The focus as the dialog manager moves it (Tab, WM_NEXTDLGCTL, the first tab stop): an
+// edit entered so has its whole text selected, so that typing replaces it.
+void DialogFocus(Window* control) {
+  U().focus = control->handle;
+  if (IsClass(control, u"Edit")) SelectAll(control);
+}
+
 std::string Describe(const Window* dialog) { return "dialog " + std::to_string(dialog->templateId); }
 
 LRESULT CallDialog(Window* dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -153,10 +172,12 @@ void EditChanged(Window* edit, bool byProgram) {
   if (Find(handle) != nullptr) Notify(edit, EN_CHANGE);
 }
 
+// Text set by the program replaces the whole text, past any limit, and leaves the caret at
+// the start, as a real edit does.
 void SetText(Window* w, const std::u16string& text) {
   w->text = text;
   if (IsClass(w, u"Edit")) {
-    w->selectAll = false;
+    PlaceCaret(w, 0);
     EditChanged(w, true);
   }
 }
@@ -327,48 +348,103 @@ void Click(int controlId) {
   if (IsClass(c, u"Button")) {
     if (ButtonType(c) == BS_GROUPBOX) return;
     ClickButton(c, true);
-  } else if (IsClass(c, u"Edit") || IsClass(c, u"ComboBox")) {
+  } else if (IsClass(c, u"Edit")) {
+    // The user clicks after the text: the caret goes to its end.
+    U().focus = c->handle;
+    PlaceCaret(c, TextLength(c));
+  } else if (IsClass(c, u"ComboBox")) {
     U().focus = c->handle;
   }
 }
 
+namespace {
+// The edit of the shown dialog that has the focus; null and a fault when there is none.
+Window* FocusedEdit(const char* action) {
+  Window* edit = Find(U().focus);
+  Window* dialog = Active();
+  if (edit == nullptr || dialog == nullptr || edit->dialog != dialog || !IsClass(edit, u"Edit")) {
+    Fault(std::string(action) + ": the focus is not in an edit of the shown dialog");
+    return nullptr;
+  }
+  return edit;
+}
+
+void Refuse(Window* edit, char16_t key) { U().refusedKeys.push_back({edit->id, key}); }
+}  // namespace
+
 void TypeKeys(const std::u16string& keys) {
   for (char16_t key : keys) {
-    Window* edit = Find(U().focus);
-    Window* dialog = Active();
-    if (edit == nullptr || dialog == nullptr || edit->dialog != dialog || !IsClass(edit, u"Edit")) {
-      Fault("TypeKeys: the focus is not in an edit of the shown dialog");
-      return;
-    }
     if (key == u'\t') {
       PressTab(false);
       continue;
     }
-    std::u16string text = edit->selectAll ? std::u16string() : edit->text;
-    if (key == u'\b') {
-      if (!text.empty() && !edit->selectAll) text.pop_back();
-    } else {
-      // What a real edit refuses with a beep: any key when read-only, a non-digit in a
-      // digits-only edit, a key past the limit.
-      if (edit->style & ES_READONLY) continue;
-      if ((edit->style & ES_NUMBER) && (key < u'0' || key > u'9')) continue;
-      if (static_cast<long long>(text.size()) + 1 > edit->limit) continue;
-      text += key;
+    Window* edit = FocusedEdit("TypeKeys");
+    if (edit == nullptr) return;
+    const int from = SelectionStart(edit), to = SelectionEnd(edit);
+    const auto at = static_cast<std::size_t>(from);
+    const auto count = static_cast<std::size_t>(to - from);
+    if (edit->style & ES_READONLY) {
+      Refuse(edit, key);
+      continue;
     }
-    if (text == edit->text && !edit->selectAll) continue;
-    edit->text = text;
-    edit->selectAll = false;
+    if (key == u'\b') {
+      // Backspace deletes the selection, or else the character before the caret.
+      if (count > 0) {
+        edit->text.erase(at, count);
+        PlaceCaret(edit, from);
+      } else if (from > 0) {
+        edit->text.erase(at - 1, 1);
+        PlaceCaret(edit, from - 1);
+      } else {
+        continue;  // nothing before the caret: nothing changes
+      }
+    } else {
+      // What a real edit refuses with a beep: a non-digit in a digits-only edit, a key that
+      // would take the text past the limit.
+      if ((edit->style & ES_NUMBER) && (key < u'0' || key > u'9')) {
+        Refuse(edit, key);
+        continue;
+      }
+      if (static_cast<long long>(edit->text.size() - count) + 1 > edit->limit) {
+        Refuse(edit, key);
+        continue;
+      }
+      edit->text.replace(at, count, 1, key);
+      PlaceCaret(edit, from + 1);
+    }
+    // The caret stands after the key before the dialog hears of the change; what the dialog
+    // does to the text meanwhile (setting it anew puts the caret at the start) stays.
     EditChanged(edit, false);
   }
+}
+
+void PressKey(Key key, bool shift) {
+  Window* edit = FocusedEdit("PressKey");
+  if (edit == nullptr) return;
+  int caret = edit->caret;
+  switch (key) {
+    case Key::Home: caret = 0; break;
+    case Key::End: caret = TextLength(edit); break;
+    case Key::Left:
+      // Without Shift, Left from a selection goes to its start.
+      caret = !shift && edit->anchor != edit->caret ? SelectionStart(edit) : std::max(0, caret - 1);
+      break;
+    case Key::Right:
+      caret = !shift && edit->anchor != edit->caret ? SelectionEnd(edit)
+                                                   : std::min(TextLength(edit), caret + 1);
+      break;
+  }
+  edit->caret = caret;
+  if (!shift) edit->anchor = caret;
 }
 
 void ClearEdit(int controlId) {
   Window* c = UserTarget(controlId, "ClearEdit");
   if (c == nullptr) return;
   U().focus = c->handle;
+  PlaceCaret(c, 0);
   if (c->text.empty() || (c->style & ES_READONLY)) return;
   c->text.clear();
-  c->selectAll = false;
   EditChanged(c, false);
 }
 
@@ -398,9 +474,7 @@ void PressTab(bool backwards) {
   if (dialog == nullptr) return Fault("PressTab: no dialog is shown");
   Window* from = Find(U().focus);
   Window* next = NextTabItem(dialog, from != nullptr && from->dialog == dialog ? from : nullptr, backwards);
-  if (next == nullptr) return;
-  U().focus = next->handle;
-  if (IsClass(next, u"Edit")) next->selectAll = true;
+  if (next != nullptr) DialogFocus(next);
 }
 
 void CloseBox() {
@@ -444,6 +518,14 @@ int EditLimit(int controlId) {
   Window* c = dialog ? Item(dialog, controlId) : nullptr;
   return c ? c->limit : 0;
 }
+
+EditSelection Selection(int controlId) {
+  Window* dialog = Active();
+  Window* c = dialog ? Item(dialog, controlId) : nullptr;
+  return c ? EditSelection{c->anchor, c->caret} : EditSelection{0, 0};
+}
+
+const std::vector<RefusedKey>& RefusedKeys() { return U().refusedKeys; }
 
 std::vector<std::u16string> ComboItems(int controlId) {
   Window* dialog = Active();
@@ -551,10 +633,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   if (!dialog->ended) {
     const LRESULT setFocus = CallDialog(dialog, WM_INITDIALOG,
                                         reinterpret_cast<WPARAM>(first ? first->handle : nullptr), initParam);
-    if (setFocus != 0 && first != nullptr && !dialog->ended) {
-      U().focus = first->handle;
-      if (IsClass(first, u"Edit")) first->selectAll = true;
-    }
+    if (setFocus != 0 && first != nullptr && !dialog->ended) DialogFocus(first);
   }
   while (!dialog->ended) {
     if (U().userActions.empty()) {
@@ -709,6 +788,20 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   if (w->dialog == nullptr) {
+    if (message == WM_NEXTDLGCTL) {
+      // lParam nonzero: wParam is the control to focus; otherwise the next (wParam zero) or
+      // previous tab stop after the focused control.
+      Window* target = nullptr;
+      if (lParam != 0) {
+        target = Find(reinterpret_cast<HWND>(wParam));
+        if (target != nullptr && target->dialog != w) target = nullptr;
+      } else {
+        Window* from = Find(U().focus);
+        target = NextTabItem(w, from != nullptr && from->dialog == w ? from : nullptr, wParam != 0);
+      }
+      if (target != nullptr) DialogFocus(target);
+      return 0;
+    }
     if (message == WM_COMMAND || message == WM_CLOSE || message >= WM_USER)
       return CallDialog(w, message, wParam, lParam);
     return 0;
@@ -720,9 +813,28 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       case EM_GETLIMITTEXT:
         return w->limit;
-      case EM_SETSEL:
-        w->selectAll = wParam == 0 && static_cast<LONG_PTR>(lParam) == -1;
+      case EM_SETSEL: {
+        // Start -1 drops the selection and keeps the caret; an end of -1 or past the text is
+        // the text's end. The caret goes to the end position, whichever is smaller.
+        const int length = TextLength(w);
+        const auto clamp = [length](LONG_PTR at) {
+          return at < 0 || at > length ? length : static_cast<int>(at);
+        };
+        if (static_cast<int>(static_cast<LONG_PTR>(wParam)) == -1) {
+          w->anchor = w->caret;
+        } else {
+          w->anchor = clamp(static_cast<LONG_PTR>(wParam));
+          w->caret = clamp(lParam);
+        }
         return 0;
+      }
+      case EM_GETSEL: {
+        const DWORD start = static_cast<DWORD>(SelectionStart(w));
+        const DWORD end = static_cast<DWORD>(SelectionEnd(w));
+        if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = start;
+        if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = end;
+        return static_cast<LRESULT>(MAKELONG(start, end));
+      }
     }
   }
   if (IsClass(w, u"Button")) {

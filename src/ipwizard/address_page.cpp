@@ -37,6 +37,20 @@ void ShowField(HWND page, const Field& field, const FieldText& text) {
   SetDlgItemTextW(page, field.controlId, shown);
 }
 
+// Moves the focus as the Tab key does (the dialog manager's next-control move), so that an
+// edit entered this way has its whole text selected and the next key replaces it. A plain
+// SetFocus would leave the caret at the start of a full field, where every digit is refused.
+void FocusNextField(HWND page) { SendMessageW(page, WM_NEXTDLGCTL, 0, FALSE); }
+void FocusField(HWND page, int controlId) {
+  SendMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(page, controlId)), TRUE);
+}
+
+int TextLength(const FieldText& text) {
+  int length = 0;
+  while (length < FieldChars && text[length] != 0) ++length;
+  return length;
+}
+
 void InitPage(HWND page) {
   WizardState& state = ProcessWizardState();
   PreparePage(page);
@@ -47,7 +61,7 @@ void InitPage(HWND page) {
   // Each of these raises EN_UPDATE, which stores the same text back.
   for (const Field& field : Fields) ShowField(page, field, state.*field.text);
   if (!ShowAddressListing(page, IDC_ADDRESS_LISTING)) return;
-  SetFocus(GetDlgItem(page, IDC_START1));
+  FocusField(page, IDC_START1);
 }
 
 // The user changed a field: keep its text in canonical form, and once it holds three
@@ -57,11 +71,22 @@ void FieldUpdated(HWND page, const Field& field) {
   GetDlgItemTextW(page, field.controlId, text, FieldChars + 1);
   int length = 0;
   if (text[0] != 0) {
+    // Where the typing left the caret, counted from the end of the text: the canonical form
+    // drops characters in front of the digits (leading zeros), and the person's next key
+    // belongs at the same place among the digits that stay.
+    DWORD caret = 0;
+    SendDlgItemMessageW(page, field.controlId, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    const int afterCaret = TextLength(text) - static_cast<int>(caret);
     bool changed = false;
     length = NormaliseFieldText(text, &changed);
-    if (changed) ShowField(page, field, text);
+    if (changed) {
+      // Setting the text puts the caret at the start; put it back.
+      ShowField(page, field, text);
+      const int at = afterCaret <= 0 ? length : afterCaret >= length ? 0 : length - afterCaret;
+      SendDlgItemMessageW(page, field.controlId, EM_SETSEL, at, at);
+    }
   }
-  if (length >= FieldChars) SetFocus(GetNextDlgTabItem(page, GetFocus(), FALSE));
+  if (length >= FieldChars) FocusNextField(page);
 }
 
 void Change(HWND page) {

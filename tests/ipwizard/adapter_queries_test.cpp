@@ -82,4 +82,34 @@ TEST_F(AdapterQueries, ListingLimitTakes1171LongLinesButNotThe1172nd) {
   }
 }
 
+// The limit is looked at before each line: a listing of exactly 19,900 characters still takes
+// one more line, one of 19,901 does not.
+TEST_F(AdapterQueries, ListingLimitAtAndJustPastItsCharacterCount) {
+  for (const std::size_t before : {19900u, 19901u}) {
+    SCOPED_TRACE(before);
+    simwin::ResetIpHelper();
+    // 1,160 lines of 17 characters and 20 of 9 make 19,900; one line of 10 in place of a
+    // line of 9 makes 19,901.
+    std::vector<std::string> addresses;
+    for (std::size_t i = 0; i < 1160; ++i)
+      addresses.push_back("192.168." + std::to_string(100 + i / 100) + "." + std::to_string(100 + i % 100));
+    for (std::size_t i = 0; i < 20; ++i) addresses.push_back("1.1.1." + std::to_string(i < 19 || before == 19900 ? 1 : 10));
+    std::size_t length = 0;
+    for (const auto& a : addresses) length += a.size() + 2;
+    ASSERT_EQ(length, before);
+    addresses.push_back("10.0.0.1");
+    AddAdapter(u"Busy", u"LAN", 9, addresses);
+    State().selectedIndex = 9;
+    int result = 0;
+    const std::u16string listing = Listing(result);
+    if (before == 19900) {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(listing.size(), 19900u + 10);
+      EXPECT_EQ(listing.substr(listing.size() - 10), u"10.0.0.1\r\n");
+    } else {
+      EXPECT_EQ(result, -2);
+    }
+  }
+}
+
 }  // namespace

@@ -95,6 +95,110 @@ TEST_F(AddressPage, FocusMovesOnAfterThreeCharactersAndLeadingZerosGo) {
   EXPECT_EQ(std::u16string(State().startText3), u"12");
 }
 
+// Key by key, as a person types: a field put into canonical form keeps the caret after the
+// digits typed so far, so that the next digit lands behind them.
+TEST_F(AddressPage, ZeroPaddedDigitsTypedKeyByKey) {
+  struct Case {
+    const char16_t* keys;
+    const char16_t* shown;
+    int focus;  // where the focus is afterwards
+  };
+  const Case cases[] = {
+      {u"010", u"10", IDC_START1},  {u"007", u"7", IDC_START1},   {u"012", u"12", IDC_START1},
+      {u"003", u"3", IDC_START1},   {u"000", u"0", IDC_START1},   {u"05", u"5", IDC_START1},
+      {u"100", u"100", IDC_START2}, {u"0255", u"255", IDC_START2}, {u"25\b4", u"24", IDC_START1},
+      {u"1\b\b", u"", IDC_START1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys, c.keys + std::char_traits<char16_t>::length(c.keys)));
+    simwin::ResetUser32();
+    ChooseAdapter();
+    User([&] {
+      simwin::TypeKeys(c.keys);
+      EXPECT_EQ(simwin::ControlText(IDC_START1), c.shown);
+      EXPECT_EQ(std::u16string(State().startText1), c.shown);
+      EXPECT_EQ(simwin::FocusedControl(), c.focus);
+      if (c.focus == IDC_START1) {
+        const int end = static_cast<int>(std::char_traits<char16_t>::length(c.shown));
+        EXPECT_EQ(simwin::Selection(IDC_START1), (simwin::EditSelection{end, end}));
+      }
+      EXPECT_TRUE(simwin::RefusedKeys().empty());
+      simwin::Click(IDC_BACK);
+    });
+    EXPECT_EQ(Run(), -1);
+  }
+}
+
+// A digit typed in front of the digits keeps its place when the zeros go.
+TEST_F(AddressPage, TheCaretKeepsItsPlaceAmongTheDigitsThatStay) {
+  User([] {
+    simwin::TypeKeys(u"5");
+    simwin::PressKey(simwin::Key::Home);
+    simwin::TypeKeys(u"0");  // 05 becomes 5 with the caret before the 5
+    EXPECT_EQ(simwin::ControlText(IDC_START1), u"5");
+    EXPECT_EQ(simwin::Selection(IDC_START1), (simwin::EditSelection{0, 0}));
+    simwin::TypeKeys(u"1");
+    EXPECT_EQ(simwin::ControlText(IDC_START1), u"15");
+    simwin::Click(IDC_BACK);
+  });
+  EXPECT_EQ(Run(), -1);
+}
+
+// The whole entry of a person who pads octets with zeros, Tab between the fields that do
+// not move on by themselves, then Change: the commands are for what the person meant.
+TEST_F(AddressPage, AZeroPaddedEntryTypedThroughRunsTheMeantAddresses) {
+  User([] {
+    simwin::TypeKeys(u"192168000\t010\t003\t255255255000");
+    const std::vector<std::u16string> expected = {u"192", u"168", u"0",   u"10", u"3",
+                                                  u"255", u"255", u"255", u"0"};
+    std::vector<std::u16string> shown;
+    for (int id = IDC_START1; id <= IDC_MASK4; ++id) shown.push_back(simwin::ControlText(id));
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(simwin::RefusedKeys().empty());
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Commands(),
+            (std::vector<std::u16string>{
+                u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.10 mask=255.255.255.0",
+                u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.11 mask=255.255.255.0",
+                u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.12 mask=255.255.255.0"}));
+}
+
+// Back at the page with every field full: the first field is entered with its text selected,
+// and each automatic move selects the next field's text, so typing replaces it.
+TEST_F(AddressPage, FullFieldsAreEnteredSelectedSoTypingReplacesThem) {
+  const char16_t* stored[] = {u"192", u"168", u"100", u"200", u"256", u"255", u"255", u"255", u"255"};
+  FieldText* texts[] = {&State().startText1, &State().startText2, &State().startText3,
+                        &State().startText4, &State().countText,  &State().maskText1,
+                        &State().maskText2,  &State().maskText3,  &State().maskText4};
+  for (std::size_t i = 0; i < 9; ++i) std::u16string(stored[i]).copy(*texts[i], 3);
+  User([] {
+    EXPECT_EQ(simwin::FocusedControl(), IDC_START1);
+    EXPECT_EQ(simwin::Selection(IDC_START1), (simwin::EditSelection{0, 3}));
+    simwin::TypeKeys(u"10\t");
+    EXPECT_EQ(simwin::ControlText(IDC_START1), u"10");
+    simwin::TypeKeys(u"172");  // replaces 168, then on to the third field, selected
+    EXPECT_EQ(simwin::ControlText(IDC_START2), u"172");
+    EXPECT_EQ(simwin::FocusedControl(), IDC_START3);
+    EXPECT_EQ(simwin::Selection(IDC_START3), (simwin::EditSelection{0, 3}));
+    simwin::TypeKeys(u"1");
+    EXPECT_EQ(simwin::ControlText(IDC_START3), u"1");
+    EXPECT_TRUE(simwin::RefusedKeys().empty());
+    // A full field with the caret at its end refuses the next digit and stays as it was.
+    simwin::Click(IDC_START4);
+    simwin::TypeKeys(u"7");
+    EXPECT_EQ(simwin::ControlText(IDC_START4), u"200");
+    EXPECT_EQ(simwin::RefusedKeys(), (std::vector<simwin::RefusedKey>{{IDC_START4, u'7'}}));
+    EXPECT_EQ(simwin::FocusedControl(), IDC_START4);
+    simwin::Click(IDC_BACK);
+  });
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(std::u16string(State().startText1), u"10");
+  EXPECT_EQ(std::u16string(State().startText2), u"172");
+  EXPECT_EQ(std::u16string(State().startText3), u"1");
+}
+
 TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
   struct Case {
     const char* what;

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "dialog_table.h"
+#include "ipwizard/resource.h"
 #include "simwin/rcfile.h"
 
 namespace {
@@ -97,6 +99,79 @@ TEST(ProgramResources, SimwinDialogsAreTheOnesWindresBuilds) {
       EXPECT_EQ(mine.style, controls[i].style);
     }
   }
+}
+
+// The four pages as the wizard describes them; every one 159 x 180 dialog units in Arial
+// 14 point, only the welcome page centred.
+TEST(ProgramResources, PageTemplatesAreAsDescribed) {
+  constexpr std::uint32_t Page = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  constexpr std::uint32_t Button = BS_PUSHBUTTON | WS_TABSTOP;
+  constexpr std::uint32_t Text = SS_LEFT | WS_GROUP;
+  constexpr std::uint32_t Label = SS_LEFT | SS_CENTERIMAGE | WS_GROUP;
+  constexpr std::uint32_t Field = ES_LEFT | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+  constexpr std::uint32_t Listing =
+      ES_LEFT | ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+  const char16_t* const caption = u"Add/Remove IP Address Wizard";
+  const ExpectedDialog pages[] = {
+      {IDD_WELCOME, 159, 180, caption, 14, u"Arial", Page | DS_CENTER,
+       {{1000, u"Button", u"Next", -1, 117, 162, 35, 11, Button},
+        {1013, u"Button", u"Cancel", -1, 7, 162, 35, 11, Button},
+        {-1, u"Static",
+         u"This program adds (or removes) the logical IP addresses specified to/from the local "
+         u"computer.\r\nIf you do not want to change the network configuration, click Cancel.",
+         -1, 7, 116, 145, 41, Text},
+        {-1, u"Static", nullptr, 132, 7, 7, 145, 109, SS_BITMAP}}},
+      {IDD_ADAPTER, 159, 180, caption, 14, u"Arial", Page,
+       {{1000, u"Button", u"Next", -1, 117, 162, 35, 11, Button},
+        {1013, u"Button", u"Cancel", -1, 7, 162, 35, 11, Button},
+        {1001, u"Button", u"Back", -1, 78, 162, 35, 11, Button},
+        {-1, u"Static", u"Network adapter name:", -1, 7, 79, 84, 9, Label},
+        {-1, u"Static",
+         u"Select the network adapter name.\r\nThis program adds (or removes) the logical IP "
+         u"addresses to/from the specified network adapter.",
+         -1, 7, 6, 145, 32, Text},
+        {1026, u"ComboBox", u"", -1, 31, 89, 121, 70,
+         CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP}}},
+      {IDD_ADDRESS, 159, 180, caption, 14, u"Arial", Page,
+       {{1000, u"Button", u"Change", -1, 117, 162, 35, 11, Button},
+        {1013, u"Button", u"Cancel", -1, 7, 162, 35, 11, Button},
+        {1001, u"Button", u"Back", -1, 78, 162, 35, 11, Button},
+        {1024, u"Edit", u"", -1, 6, 36, 145, 38, Listing},
+        {-1, u"Static", u"Start IP address", -1, 7, 90, 63, 9, Label},
+        {1004, u"Edit", u"", -1, 73, 89, 19, 12, Field},
+        {1005, u"Edit", u"", -1, 93, 89, 19, 12, Field},
+        {1006, u"Edit", u"", -1, 113, 89, 19, 12, Field},
+        {1007, u"Edit", u"", -1, 133, 89, 19, 12, Field},
+        {-1, u"Static", u"Number of IP addresses", -1, 7, 105, 90, 9, Label},
+        {1008, u"Edit", u"", -1, 113, 104, 19, 12, Field},
+        {-1, u"Static", u"Subnet mask", -1, 7, 120, 61, 9, Label},
+        {1009, u"Edit", u"", -1, 73, 119, 19, 12, Field},
+        {1010, u"Edit", u"", -1, 93, 119, 19, 12, Field},
+        {1011, u"Edit", u"", -1, 113, 119, 19, 12, Field},
+        {1012, u"Edit", u"", -1, 133, 119, 19, 12, Field},
+        {1015, u"Button", u"ADD", -1, 33, 142, 41, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+        {1016, u"Button", u"REMOVE", -1, 81, 142, 52, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+        {-1, u"Button", u"Operation Type", -1, 19, 133, 125, 21, BS_GROUPBOX},
+        {-1, u"Static",
+         u"The IP addresses shown below have already been registered in the specified network "
+         u"adapter.",
+         -1, 6, 6, 145, 24, Text},
+        {-1, u"Static", u"Input the following items.", -1, 7, 77, 125, 9, Label}}},
+      {IDD_COMPLETION, 159, 180, caption, 14, u"Arial", Page,
+       {{1000, u"Button", u"Close", -1, 117, 162, 35, 11, Button},
+        {1028, u"Edit", u"", -1, 7, 72, 145, 84, Listing},
+        {-1, u"Static",
+         u"The operation has been completed.\r\nConfirm that the specified IP addresses have been "
+         u"added/removed.\r\nIf an error occurred during the addition/removal of multiple IP "
+         u"addresses, operation for some IP addresses might not be completed.",
+         -1, 6, 6, 145, 54, Text}}},
+  };
+  simwin::RcFile file;
+  std::string error;
+  ASSERT_TRUE(simwin::ReadRcFile(IPWIZARD_RC, {SUITE_SOURCE_DIR "/src", SUITE_BINARY_DIR "/generated"}, file, error))
+      << error;
+  EXPECT_EQ(file.dialogs.size(), 4u);
+  for (const ExpectedDialog& page : pages) ExpectDialogAsDescribed(file, page);
 }
 
 std::vector<unsigned char> ReadBytes(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devicetool/exit_codes.h"
+#include "dialog_table.h"
 #include "loopctl/device_tool.h"
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
@@ -367,6 +368,22 @@ TEST_F(FrontEndLocale, JapaneseUserSeesJapaneseMessages) {
   EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1105");
 }
 
+TEST_F(FrontEndLocale, JapaneseUserToldInJapaneseWhenTheToolIsMissing) {
+  setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  MessageProc::SetLanguageMode(ModeUserLocale);
+  tool.present = false;
+  User([] {
+    ExpectState(u"", false, false);
+    simwin::Click(IDCANCEL);
+  });
+  RunDialog();
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+  EXPECT_EQ(simwin::MessageBoxes()[0].text,
+            u"コマンドの実行に失敗しました。\r\nloopctl32.exeまたはloopctl64.exeがloopctl.dllと"
+            u"同じフォルダに存在することを確認してください。");
+  EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1102");
+}
+
 TEST_F(FrontEndLocale, EnglishUserSeesEnglishMessages) {
   setenv("LC_ALL", "en_US.UTF-8", 1);
   MessageProc::SetLanguageMode(ModeUserLocale);
@@ -375,6 +392,26 @@ TEST_F(FrontEndLocale, EnglishUserSeesEnglishMessages) {
     simwin::Click(IDCANCEL);
   });
   RunDialog();
+}
+
+// Dialog 106 as the front end describes it: no button is the default push button, the state
+// field takes no tab stop, the icon shows at its real size.
+TEST(LoopbackDialogTemplate, IsAsDescribed) {
+  constexpr std::uint32_t Button = BS_PUSHBUTTON | WS_TABSTOP;
+  const ExpectedDialog dialog = {
+      IDD_LOOPBACK, 211, 82, u"Install/remove loopback network adapter", 9, u"Arial",
+      DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+      {{1002, u"Edit", u"", -1, 30, 48, 174, 12, ES_LEFT | ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY | WS_BORDER},
+       {-1, u"Static", nullptr, 101, 6, 6, 20, 20, SS_ICON | SS_REALSIZEIMAGE},
+       {1005, u"Static", u"", -1, 36, 6, 162, 36, SS_LEFT | WS_GROUP},
+       {2, u"Button", u"Close", -1, 162, 66, 42, 12, Button},
+       {1003, u"Button", u"Install", -1, 30, 66, 42, 12, Button},
+       {1004, u"Button", u"Remove", -1, 78, 66, 42, 12, Button}}};
+  simwin::RcFile file;
+  std::string error;
+  ASSERT_TRUE(simwin::ReadRcFile(LOOPCTL_RC, {SUITE_INCLUDE_DIRS}, file, error)) << error;
+  EXPECT_EQ(file.dialogs.size(), 1u);
+  ExpectDialogAsDescribed(file, dialog);
 }
 
 }  // namespace

@@ -39,6 +39,41 @@ TEST_F(FrontEndMessagesTest, RegisteredInBothLanguagesAndShownInTheCurrentOne) {
   EXPECT_EQ(Str(MessageProc::Text(CompletedMessageId)), WideString(TEXT("The operation has completed.")));
 }
 
+// The texts as the front end must show them, written out here rather than taken from the
+// program's own table.
+TEST_F(FrontEndMessagesTest, EveryTextInBothLanguages) {
+  struct Message {
+    int id;
+    const WCHAR* english;
+    const WCHAR* japanese;
+  };
+  const Message messages[] = {
+      {1101,
+       TEXT("This program will install (or remove) the loopback network adapter to/from your computer. "
+            "If you do not want to change the network configuration, click Close."),
+       TEXT("このプログラムはループバック・ネットワークアダプタをインストールまたは削除します。"
+            "ネットワークの設定を変更したくない場合は Close ボタンをクリックしてください。")},
+      {1102,
+       TEXT("Failed to execute command.\r\nCheck whether the command file [loopctl32.exe or loopctl64.exe] "
+            "is located in the same folder as this program [loopctl.dll]."),
+       TEXT("コマンドの実行に失敗しました。\r\nloopctl32.exeまたはloopctl64.exeがloopctl.dllと同じ"
+            "フォルダに存在することを確認してください。")},
+      {1103, TEXT("The loopback adapter is already installed."),
+       TEXT("ループバックアダプタは既にインストールされています。")},
+      {1104, TEXT("The loopback adapter is not installed."),
+       TEXT("ループバックアダプタはインストールされていません。")},
+      {1105, TEXT("The operation has completed."), TEXT("操作は完了しました。")},
+      {2903,
+       TEXT("You need local administrator's rights to run this program.\r\nThe program will be terminated.\r\n\r\n"),
+       TEXT("このプログラムを実行するためにはLocal Administratorの権限が必要です。\r\nプログラムは終了します。\r\n\r\n")},
+  };
+  RegisterFrontEndMessages();
+  for (const Message& m : messages) {
+    EXPECT_EQ(Str(MessageProc::TextIn(m.id, English)), WideString(m.english)) << m.id;
+    EXPECT_EQ(Str(MessageProc::TextIn(m.id, Japanese)), WideString(m.japanese)) << m.id;
+  }
+}
+
 TEST(ToolCommandLine, OneWordAfterTheToolsFileName) {
   struct Case {
     int command;

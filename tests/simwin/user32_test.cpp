@@ -172,6 +172,7 @@ TEST_F(User32Test, TypingNotifiesAndHonoursDigitsLimitsAndReadOnly) {
     seen.clear();
     simwin::TypeKeys(u"1a2345");  // a is not a digit; 4 and 5 pass the limit
     EXPECT_EQ(simwin::ControlText(11), u"123");
+    EXPECT_EQ(simwin::RefusedKeys(), (std::vector<simwin::RefusedKey>{{11, u'a'}, {11, u'4'}, {11, u'5'}}));
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[0].code, EN_UPDATE);
     EXPECT_EQ(seen[1].code, EN_CHANGE);
@@ -195,10 +196,99 @@ TEST_F(User32Test, TypingNotifiesAndHonoursDigitsLimitsAndReadOnly) {
     simwin::Click(13);
     simwin::TypeKeys(u"x");
     EXPECT_EQ(simwin::ControlText(13), u"line\r\n");
+    EXPECT_EQ(simwin::RefusedKeys().back(), (simwin::RefusedKey{13, u'x'}));
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
   EXPECT_TRUE(simwin::UserFaults().empty());
+}
+
+// The edit keeps a caret and a selection as a real one does: what the program does to them
+// while the user types decides where the user's next key goes.
+TEST_F(User32Test, EditsKeepACaretAndASelection) {
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    HWND edit = GetDlgItem(dialog, 12);
+    SendMessageW(edit, EM_LIMITTEXT, 4, 0);
+    simwin::Click(12);
+    simwin::TypeKeys(u"12");
+    EXPECT_EQ(simwin::Selection(12), (simwin::EditSelection{2, 2}));
+
+    // Text set by the program leaves the caret at the start: the next key goes in front.
+    SetWindowTextW(edit, u"34");
+    EXPECT_EQ(simwin::Selection(12), (simwin::EditSelection{0, 0}));
+    simwin::TypeKeys(u"5");
+    EXPECT_EQ(simwin::ControlText(12), u"534");
+
+    // Keys move the caret, Shift selects, a key replaces the selection.
+    simwin::PressKey(simwin::Key::End);
+    simwin::PressKey(simwin::Key::Left, true);
+    simwin::PressKey(simwin::Key::Left, true);
+    EXPECT_EQ(simwin::Selection(12), (simwin::EditSelection{3, 1}));
+    DWORD from = 9, to = 9;
+    EXPECT_EQ(SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to)),
+              MAKELONG(1, 3));
+    EXPECT_EQ(from, 1u);
+    EXPECT_EQ(to, 3u);
+    simwin::TypeKeys(u"9");
+    EXPECT_EQ(simwin::ControlText(12), u"59");
+    EXPECT_EQ(simwin::Selection(12), (simwin::EditSelection{2, 2}));
+
+    // Backspace: the character before the caret, or the selection; nothing at the start.
+    simwin::PressKey(simwin::Key::Home);
+    seen.clear();
+    simwin::TypeKeys(u"\b");
+    EXPECT_TRUE(seen.empty());
+    SendMessageW(edit, EM_SETSEL, 1, 1);
+    simwin::TypeKeys(u"\b");
+    EXPECT_EQ(simwin::ControlText(12), u"9");
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    simwin::TypeKeys(u"\b");
+    EXPECT_EQ(simwin::ControlText(12), u"");
+
+    // The limit counts what the key replaces: a full edit takes a key over a selection only.
+    simwin::TypeKeys(u"1234");
+    simwin::TypeKeys(u"5");
+    EXPECT_EQ(simwin::ControlText(12), u"1234");
+    EXPECT_EQ(simwin::RefusedKeys(), (std::vector<simwin::RefusedKey>{{12, u'5'}}));
+    SendMessageW(edit, EM_SETSEL, 3, 4);
+    simwin::TypeKeys(u"5");
+    EXPECT_EQ(simwin::ControlText(12), u"1235");
+    // EM_SETSEL: an end of -1 is the end of the text; a start of -1 drops the selection.
+    SendMessageW(edit, EM_SETSEL, 2, -1);
+    EXPECT_EQ(simwin::Selection(12), (simwin::EditSelection{2, 4}));
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    EXPECT_EQ(simwin::Selection(12), (simwin::EditSelection{4, 4}));
+    simwin::Click(10);
+  });
+  EXPECT_EQ(Run(100), 42);
+  EXPECT_TRUE(simwin::UserFaults().empty());
+}
+
+// The dialog manager's focus moves (Tab, WM_NEXTDLGCTL) select an edit's text; SetFocus
+// leaves the caret where it was.
+TEST_F(User32Test, OnlyTheDialogManagersFocusMovesSelectTheText) {
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    SetDlgItemTextW(dialog, 11, u"77");
+    SetDlgItemTextW(dialog, 13, u"abc");
+    SetFocus(GetDlgItem(dialog, 11));
+    EXPECT_EQ(simwin::Selection(11), (simwin::EditSelection{0, 0}));
+
+    SetFocus(GetDlgItem(dialog, 10));
+    SendMessageW(dialog, WM_NEXTDLGCTL, 0, FALSE);  // the next tab stop after the button
+    EXPECT_EQ(simwin::FocusedControl(), 11);
+    EXPECT_EQ(simwin::Selection(11), (simwin::EditSelection{0, 2}));
+    SendMessageW(dialog, WM_NEXTDLGCTL, 0, FALSE);  // 12 has no tab stop
+    EXPECT_EQ(simwin::FocusedControl(), 13);
+    EXPECT_EQ(simwin::Selection(13), (simwin::EditSelection{0, 3}));
+    SendMessageW(dialog, WM_NEXTDLGCTL, 1, FALSE);  // backwards
+    EXPECT_EQ(simwin::FocusedControl(), 11);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, 12)), TRUE);
+    EXPECT_EQ(simwin::FocusedControl(), 12);
+    simwin::Click(10);
+  });
+  EXPECT_EQ(Run(100), 42);
 }
 
 TEST_F(User32Test, TabOrderSkipsWhatCannotTakeTheFocus) {

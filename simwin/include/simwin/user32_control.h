@@ -47,11 +47,16 @@ std::size_t PendingUserActions();
 HWND ActiveDialog();     // the dialog whose loop runs, null when none
 int ActiveTemplate();    // its template id, 0 when none
 void Click(int controlId);         // a button; an auto radio button checks itself first
-void TypeKeys(const std::u16string& keys);  // into the focused edit, key by key
+// Into the focused edit, key by key: a character goes in at the caret and replaces the
+// selection; \b is Backspace, \t is Tab. A key the edit refuses changes nothing and is
+// recorded (RefusedKeys).
+void TypeKeys(const std::u16string& keys);
+enum class Key { Left, Right, Home, End };
+void PressKey(Key key, bool shift = false);  // moves the focused edit's caret, Shift selects
 void ClearEdit(int controlId);     // selects the edit's text and deletes it
 void ChooseComboItem(int controlId, int position);
 void PressEscape();
-void PressTab(bool backwards = false);
+void PressTab(bool backwards = false);  // the dialog manager's move: an edit's text is selected
 void CloseBox();                   // the caption's close box
 void DragDialogTo(int x, int y);   // the user moves the window
 
@@ -60,6 +65,21 @@ std::u16string ControlText(int controlId);
 bool IsChecked(int controlId);
 int FocusedControl();  // id of the focused control, 0 when none of the dialog's has it
 int EditLimit(int controlId);
+// An edit's selection: from anchor to caret, equal when nothing is selected.
+struct EditSelection {
+  int anchor;
+  int caret;
+  bool operator==(const EditSelection& o) const { return anchor == o.anchor && caret == o.caret; }
+};
+EditSelection Selection(int controlId);
+// Keys the edits refused (a non-digit in a digits-only edit, a key past the limit, any key
+// in a read-only edit), in order.
+struct RefusedKey {
+  int controlId;
+  char16_t key;
+  bool operator==(const RefusedKey& o) const { return controlId == o.controlId && key == o.key; }
+};
+const std::vector<RefusedKey>& RefusedKeys();
 std::vector<std::u16string> ComboItems(int controlId);
 int ComboSelection(int controlId);
 RECT DialogRect();

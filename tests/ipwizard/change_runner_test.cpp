@@ -1,0 +1,92 @@
+// The change run over whole runs, and an adapter that changes while a run goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ipwizard/change_runner.h"
+#include "wizard_session.h"
+
+namespace {
+
+class ChangeRun : public WizardMachine {
+ protected:
+  void SetUp() override {
+    WizardMachine::SetUp();
+    AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {});
+    std::u16string(u"Intel(R) Ethernet").copy(State().selectedDescription, 17);
+    State().operation = 1;
+    SetTexts({&State().maskText1, &State().maskText2, &State().maskText3, &State().maskText4},
+             {u"255", u"255", u"255", u"0"});
+  }
+
+  static void SetTexts(std::vector<FieldText*> fields, std::vector<std::u16string> texts) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      FieldText& field = *fields[i];
+      field[texts[i].copy(field, FieldChars)] = 0;
+    }
+  }
+  static void SetStart(const std::vector<std::u16string>& octets) {
+    SetTexts({&State().startText1, &State().startText2, &State().startText3, &State().startText4}, octets);
+  }
+
+  static std::u16string Add(const std::u16string& name, const std::u16string& address) {
+    return u"netsh interface ip add address name=\"" + name + u"\" addr=" + address + u" mask=255.255.255.0";
+  }
+};
+
+TEST_F(ChangeRun, WholeRunsGoAddressByAddressAcrossOctets) {
+  struct Case {
+    std::vector<std::u16string> start;
+    int count;
+    std::u16string first, last;
+  };
+  const Case cases[] = {
+      {{u"10", u"0", u"0", u"0"}, 256, u"10.0.0.0", u"10.0.0.255"},
+      {{u"10", u"0", u"0", u"128"}, 256, u"10.0.0.128", u"10.0.1.127"},
+      {{u"255", u"255", u"255", u"0"}, 255, u"255.255.255.0", u"255.255.255.254"},
+      {{u"192", u"168", u"0", u"254"}, 3, u"192.168.0.254", u"192.168.1.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first.begin(), c.first.end()) + " count " + std::to_string(c.count));
+    simwin::ResetProcesses();
+    simwin::SetProcessHandler(SimulatedNetsh());
+    SetStart(c.start);
+    EXPECT_EQ(RunAddressChange(State(), c.count), ChangeDone);
+    const std::vector<std::u16string> commands = Commands();
+    ASSERT_EQ(commands.size(), static_cast<std::size_t>(c.count));
+    EXPECT_EQ(commands.front(), Add(u"LAN 2", c.first));
+    EXPECT_EQ(commands.back(), Add(u"LAN 2", c.last));
+    // Every address once, and the adapter holds them all in order.
+    const auto& added = simwin::Adapters()[0].addresses;
+    ASSERT_EQ(added.size(), static_cast<std::size_t>(c.count));
+    for (std::size_t i = 0; i < added.size(); ++i)
+      EXPECT_EQ(commands[i], Add(u"LAN 2", std::u16string(added[i].begin(), added[i].end())));
+    simwin::Adapters()[0].addresses.clear();
+  }
+}
+
+// Each address looks the adapter up afresh by its description: a new friendly name is used
+// from the next command on; an adapter gone stops the run before anything more is run.
+TEST_F(ChangeRun, AnAdapterChangedDuringTheRun) {
+  SetStart({u"10", u"0", u"0", u"1"});
+  const simwin::ProcessHandler netsh = SimulatedNetsh();
+  simwin::SetProcessHandler([netsh](const simwin::ProcessStart& start) {
+    const simwin::ProcessOutcome outcome = netsh(start);
+    if (simwin::ProcessStarts().size() == 2) simwin::Adapters()[0].friendlyName = u"Uplink";
+    return outcome;
+  });
+  EXPECT_EQ(RunAddressChange(State(), 4), ChangeDone);
+  EXPECT_EQ(Commands(), (std::vector<std::u16string>{Add(u"LAN 2", u"10.0.0.1"), Add(u"LAN 2", u"10.0.0.2"),
+                                                     Add(u"Uplink", u"10.0.0.3"), Add(u"Uplink", u"10.0.0.4")}));
+
+  simwin::ResetProcesses();
+  simwin::SetProcessHandler([netsh](const simwin::ProcessStart& start) {
+    const simwin::ProcessOutcome outcome = netsh(start);
+    simwin::Adapters().clear();  // unplugged while the first netsh ran
+    return outcome;
+  });
+  EXPECT_EQ(RunAddressChange(State(), 4), ChangeAdapterNotFound);
+  EXPECT_EQ(Commands(), std::vector<std::u16string>{Add(u"Uplink", u"10.0.0.1")});
+}
+
+}  // namespace
