@@ -17,7 +17,8 @@
 #            command lines in order; a second wizard started meanwhile ends at once with 0
 #   remove   two addresses removed with the mask fields left empty: a slip mended with
 #            BackSpace, REMOVE by the arrow keys, Back and Next, the kept texts typed over
-#            (each field entered by the automatic move has its text selected); Alt+F4 on the
+#            (the first field and each one entered by the automatic move have their text
+#            selected); Alt+F4 on the
 #            completion page ends the wizard as Close does
 #   stop     on the welcome, adapter and address pages: Esc does nothing; Cancel, Alt+F4
 #            and the close box ask whether to stop, No (by the keyboard) keeps the page and
@@ -296,9 +297,8 @@ expect IDC_START1 10
 expect IDC_START4 20
 expect IDC_COUNT 2
 checked IDC_REMOVE 1
-# Typed over: the first field's text selected with a double click; the fields after it are
-# entered by the automatic move with their text selected, so typing replaces it.
-doubleclick IDC_START1
+# Typed over: the page is entered with the first field's text selected, and each field after
+# it by the automatic move with its text selected, so typing replaces what they hold.
 type 192168
 focus IDC_START3
 type 0

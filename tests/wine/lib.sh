@@ -122,7 +122,7 @@ xdo() {
 SCENARIO_KEY_DELAY=60
 
 # Carries out one real-input request of the dialog driver (its words one a line: "key" and
-# X key names; "type" and printable ASCII; "click" X Y COUNT; "drag" X1 Y1 X2 Y2, in Wine's
+# X key names; "type" and printable ASCII; "click" X Y; "drag" X1 Y1 X2 Y2, in Wine's
 # screen coordinates). Prints nothing when the input was sent, and why not otherwise. A
 # request is checked whole before anything is sent.
 scenario_input() {
@@ -130,7 +130,7 @@ scenario_input() {
   mapfile -t words < <(tr -d '\r' <"$1")
   case "${words[0]-}:${#words[@]}" in
     key:1) echo "no keys" && return ;;
-    key:* | type:2 | click:4 | drag:5) ;;
+    key:* | type:2 | click:3 | drag:5) ;;
     *) echo "not a request: ${words[*]}" && return ;;
   esac
   for word in "${words[@]:1}"; do
@@ -158,8 +158,7 @@ scenario_input() {
     key) xdo key --delay "$SCENARIO_KEY_DELAY" "${words[@]:1}" ;;
     type) xdo type --delay "$SCENARIO_KEY_DELAY" -- "${words[1]}" ;;
     click)
-      xdo mousemove --sync $((x0 + words[1])) $((y0 + words[2])) \
-        click --repeat "${words[3]}" --delay 100 1
+      xdo mousemove --sync $((x0 + words[1])) $((y0 + words[2])) click 1
       ;;
     drag)
       # Held down, moved in two steps, released: Wine's move loop follows the motion.

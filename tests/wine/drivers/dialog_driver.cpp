@@ -29,8 +29,6 @@
 //                        has every control ID listed and none listed as -ID; then let it paint
 //   settle               wait until the dialog's thread handles messages again
 //   gone                 wait until neither the dialog nor a message box is shown
-//   escape               the Esc key's command on the dialog (IDCANCEL, posted)
-//   close                the close box's message to the dialog (WM_CLOSE, posted)
 //   drag X Y             drag the dialog by its caption with the mouse until its top-left
 //                        corner is at X, Y
 //   closebox             click the close box of the dialog's caption with the mouse
@@ -43,7 +41,6 @@
 //   checked ID 0|1       wait until button ID is not checked (0) or checked (1)
 //   focus ID             wait until the keyboard focus is on control ID
 //   mouse ID             click the middle of control ID with the mouse
-//   doubleclick ID       the same with a double click
 //   click ID             click button ID (BM_CLICK, sent with a limit of 100 ms: a box it
 //                        opens does not block us), then give the click 200 ms
 //   set ID TEXT          set edit ID to TEXT (WM_SETTEXT: EN_UPDATE and EN_CHANGE follow)
@@ -69,10 +66,12 @@
 //
 // Real input is asked of the Linux side as screenshots are: the driver writes a request,
 // SHOTDIR\input-PID-N.input, one word per line ("key" and the keys; "type" and the text;
-// "click" X Y and the number of clicks; "drag" X1 Y1 X2 Y2, in screen coordinates of the
-// Wine desktop), and waits for SHOTDIR\input-PID-N.done, which reads "ok" once the input has
-// been sent, or says why not. The program handles input in its own time: a script follows
-// input with a wait (expect, focus, page, seebox, gone) before it relies on the result.
+// "click" X Y; "drag" X1 Y1 X2 Y2, in screen coordinates of the Wine desktop), and waits for
+// SHOTDIR\input-PID-N.done, which reads "ok" once the input has been sent, or says why not.
+// The program handles input in its own time: a script follows input with a wait (expect,
+// focus, page, seebox, gone) before it relies on the result. click, set, choose, choose-text
+// and box act through window messages instead: they are for set-up steps that a scenario is
+// not about.
 //
 // Each command is echoed to standard output ("> LINE") as it starts. Exit code 0 when the
 // whole script passed; 1 when a command failed (a wait that runs out fails), 2 when the
@@ -129,10 +128,9 @@ std::wstring boxCaption;  // empty: the dialog's caption
 std::wstring shotDir;
 int currentLine = 0;
 // The message box buttons by their Windows names, then what 'ids' reads.
-std::vector<IdName> idNames = {{L"IDOK", IDOK},         {L"IDCANCEL", IDCANCEL},
-                               {L"IDABORT", IDABORT},   {L"IDRETRY", IDRETRY},
-                               {L"IDIGNORE", IDIGNORE}, {L"IDYES", IDYES},
-                               {L"IDNO", IDNO}};
+std::vector<IdName> idNames = {
+    {L"IDOK", IDOK},         {L"IDCANCEL", IDCANCEL}, {L"IDABORT", IDABORT}, {L"IDRETRY", IDRETRY},
+    {L"IDIGNORE", IDIGNORE}, {L"IDYES", IDYES},       {L"IDNO", IDNO}};
 
 std::string Utf8(const std::wstring& text) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -257,9 +255,10 @@ void RealInput(const std::vector<std::wstring>& words) {
   HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD wrote = 0;
-  const bool written = file != INVALID_HANDLE_VALUE &&
-                       WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
-                       wrote == bytes.size();
+  const bool written =
+      file != INVALID_HANDLE_VALUE &&
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
+      wrote == bytes.size();
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   // Renamed into place whole, so that the Linux side never reads half a request.
   if (!written || !MoveFileExW(partial.c_str(), request.c_str(), MOVEFILE_REPLACE_EXISTING))
@@ -273,8 +272,6 @@ void RealInput(const std::vector<std::wstring>& words) {
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
   if (text != L"ok") Fail(L"the real input was not sent: " + text);
 }
-
-std::wstring Decimal(long value) { return std::to_wstring(value); }
 
 // Finding the dialog and the boxes
 
@@ -340,16 +337,16 @@ HWND WaitForBox(const std::wstring& text, bool any) {
   return box;
 }
 
-// Clicks the middle of `target` with the mouse (`clicks` 2: a double click). The window must be
-// the one there, not hidden by another; a disabled one gives its place to its parent.
-void ClickOn(HWND target, int clicks, const std::wstring& what) {
+// Clicks the middle of `target` with the mouse. The window must be the one there, not hidden
+// by another; a disabled one gives its place to its parent.
+void ClickOn(HWND target, const std::wstring& what) {
   RECT r{};
   GetWindowRect(target, &r);
   const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   const HWND there = WindowFromPoint(middle);
   if (there != target && !(!IsWindowEnabled(target) && there == GetParent(target)))
-    Fail(what + L" is covered at " + Decimal(middle.x) + L", " + Decimal(middle.y));
-  RealInput({L"click", Decimal(middle.x), Decimal(middle.y), Decimal(clicks)});
+    Fail(what + L" is covered at " + std::to_wstring(middle.x) + L", " + std::to_wstring(middle.y));
+  RealInput({L"click", std::to_wstring(middle.x), std::to_wstring(middle.y)});
 }
 
 // The middle of the stretch of the dialog's caption bar, along its middle line, where
@@ -366,8 +363,8 @@ POINT CaptionPart(HWND dialog, LRESULT part, const wchar_t* what) {
   for (long step = 0; step < r.right - r.left; step += 2) {
     const long x = fromRight ? r.right - 1 - step : r.left + step;
     DWORD_PTR hit = HTNOWHERE;
-    const bool on = Ask(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y), &hit) &&
-                    static_cast<LRESULT>(hit) == part;
+    const bool on =
+        Ask(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y), &hit) && static_cast<LRESULT>(hit) == part;
     if (on) {
       if (first < 0) first = x;
       last = x;
@@ -420,35 +417,31 @@ void Gone(const Step&) {
     Fail(FindBox() ? L"a message box is still shown" : L"the dialog is still shown");
 }
 
-void Escape(const Step&) {
-  PostMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-void Close(const Step&) { PostMessageW(Dialog(), WM_CLOSE, 0, 0); }
-
 void Drag(const Step& step) {
   const RECT r = Place();
   const POINT from = CaptionPart(Dialog(), HTCAPTION, L"place to hold it by");
   const long dx = step.numbers[0] - r.left, dy = step.numbers[1] - r.top;
-  RealInput({L"drag", Decimal(from.x), Decimal(from.y), Decimal(from.x + dx), Decimal(from.y + dy)});
+  RealInput({L"drag", std::to_wstring(from.x), std::to_wstring(from.y),
+             std::to_wstring(from.x + dx), std::to_wstring(from.y + dy)});
   RECT now{};
   if (!WaitFor([&] {
         now = Place();
         return now.left == step.numbers[0] && now.top == step.numbers[1];
       }))
-    Fail(L"the dragged dialog is at " + Decimal(now.left) + L", " + Decimal(now.top));
+    Fail(L"the dragged dialog is at " + std::to_wstring(now.left) + L", " +
+         std::to_wstring(now.top));
 }
 
 void CloseBox(const Step&) {
   HWND dialog = Dialog();
   const POINT at = CaptionPart(dialog, HTCLOSE, L"close box");
-  RealInput({L"click", Decimal(at.x), Decimal(at.y), L"1"});
+  RealInput({L"click", std::to_wstring(at.x), std::to_wstring(at.y)});
 }
 
 void At(const Step& step) {
   const RECT r = Place();
   if (r.left != step.numbers[0] || r.top != step.numbers[1])
-    Fail(L"the dialog is at " + Decimal(r.left) + L", " + Decimal(r.top));
+    Fail(L"the dialog is at " + std::to_wstring(r.left) + L", " + std::to_wstring(r.top));
 }
 
 void Centred(const Step&) {
@@ -462,13 +455,14 @@ void Centred(const Step&) {
     return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
   };
   if (!centredIn(screen) && !centredIn(work))
-    Fail(L"the dialog at " + Decimal(r.left) + L", " + Decimal(r.top) + L" is not centred");
+    Fail(L"the dialog at " + std::to_wstring(r.left) + L", " + std::to_wstring(r.top) +
+         L" is not centred");
 }
 
 void Rect(const Step&) {
   const RECT r = Place();
-  Print(stdout, L"rect " + Decimal(r.left) + L" " + Decimal(r.top) + L" " + Decimal(r.right) + L" " +
-                    Decimal(r.bottom));
+  Print(stdout, L"rect " + std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+                    std::to_wstring(r.right) + L" " + std::to_wstring(r.bottom));
 }
 
 void Expect(const Step& step) {
@@ -491,7 +485,7 @@ void Checked(const Step& step) {
         return Ask(Control(step.numbers[0]), BM_GETCHECK, 0, 0, &state) &&
                (state == BST_CHECKED) == want;
       }))
-    Fail(L"button " + IdText(step.numbers[0]) + L" has the check state " + Decimal(state));
+    Fail(L"button " + IdText(step.numbers[0]) + L" has the check state " + std::to_wstring(state));
 }
 
 void Focus(const Step& step) {
@@ -511,11 +505,7 @@ void Focus(const Step& step) {
 }
 
 void Mouse(const Step& step) {
-  ClickOn(Control(step.numbers[0]), 1, L"control " + IdText(step.numbers[0]));
-}
-
-void DoubleClick(const Step& step) {
-  ClickOn(Control(step.numbers[0]), 2, L"control " + IdText(step.numbers[0]));
+  ClickOn(Control(step.numbers[0]), L"control " + IdText(step.numbers[0]));
 }
 
 void Click(const Step& step) {
@@ -544,7 +534,7 @@ void Select(int id, WPARAM at, const std::wstring& entry) {
 }
 
 void Choose(const Step& step) {
-  Select(step.numbers[0], static_cast<WPARAM>(step.numbers[1]), Decimal(step.numbers[1]));
+  Select(step.numbers[0], static_cast<WPARAM>(step.numbers[1]), std::to_wstring(step.numbers[1]));
 }
 
 void ChooseText(const Step& step) {
@@ -582,7 +572,7 @@ void BoxMouse(const Step& step) {
   HWND box = WaitForBox(L"", true);
   HWND button = GetDlgItem(box, step.numbers[0]);
   if (button == nullptr) Fail(L"the message box has no button " + IdText(step.numbers[0]));
-  ClickOn(button, 1, L"button " + IdText(step.numbers[0]) + L" of the message box");
+  ClickOn(button, L"button " + IdText(step.numbers[0]) + L" of the message box");
 }
 
 void NoBox(const Step&) {
@@ -618,8 +608,6 @@ const Command Commands[] = {
     {L"page", Args::Ids, Needs::Dialog, Page},
     {L"settle", Args::None, Needs::Dialog, Settle},
     {L"gone", Args::None, Needs::Dialog, Gone},
-    {L"escape", Args::None, Needs::Dialog, Escape},
-    {L"close", Args::None, Needs::Dialog, Close},
     {L"drag", Args::Point, Needs::Dialog, Drag},
     {L"closebox", Args::None, Needs::Dialog, CloseBox},
     {L"at", Args::Point, Needs::Dialog, At},
@@ -630,7 +618,6 @@ const Command Commands[] = {
     {L"checked", Args::IdFlag, Needs::Dialog, Checked},
     {L"focus", Args::Id, Needs::Dialog, Focus},
     {L"mouse", Args::Id, Needs::Dialog, Mouse},
-    {L"doubleclick", Args::Id, Needs::Dialog, DoubleClick},
     {L"click", Args::Id, Needs::Dialog, Click},
     {L"set", Args::IdText, Needs::Dialog, Set},
     {L"choose", Args::IdNumber, Needs::Dialog, Choose},
@@ -672,15 +659,46 @@ bool Flag(const std::wstring& word) {
   return word == L"1";
 }
 
-bool NameStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
+bool NameStart(wchar_t c) {
+  return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_';
+}
 
 bool NamePart(wchar_t c) { return NameStart(c) || (c >= L'0' && c <= L'9'); }
+
+bool IsName(const std::wstring& word) {
+  if (word.empty() || !NameStart(word[0])) return false;
+  for (wchar_t c : word)
+    if (!NamePart(c)) return false;
+  return true;
+}
+
+// The number that a #define gives: decimal, possibly negative and in parentheses, or
+// hexadecimal; false for anything else.
+bool DefinedNumber(std::wstring word, long long* value) {
+  if (word.size() > 2 && word.front() == L'(' && word.back() == L')')
+    word = word.substr(1, word.size() - 2);
+  if (word.empty() || word.size() > 10) return false;
+  const bool hex = word.size() > 2 && word[0] == L'0' && (word[1] == L'x' || word[1] == L'X');
+  const bool negative = !hex && word[0] == L'-';
+  size_t i = hex ? 2 : negative ? 1 : 0;
+  if (i >= word.size()) return false;
+  for (*value = 0; i < word.size(); ++i) {
+    const wchar_t c = word[i];
+    int digit = c >= L'0' && c <= L'9' ? c - L'0' : -1;
+    if (hex && digit < 0)
+      digit = c >= L'a' && c <= L'f' ? c - L'a' + 10 : c >= L'A' && c <= L'F' ? c - L'A' + 10 : -1;
+    if (digit < 0) return false;
+    *value = *value * (hex ? 16 : 10) + digit;
+  }
+  if (negative) *value = -*value;
+  return *value >= -0x7FFFFFFFLL && *value <= 0x7FFFFFFFLL;
+}
 
 constexpr int MaxId = 0xFFFF;
 
 // An ID: a name, or a number that has none (the script must say IDC_NEXT, not 1000).
 int Id(const std::wstring& word) {
-  if (!word.empty() && NameStart(word[0])) {
+  if (IsName(word)) {
     for (const IdName& known : idNames) {
       if (known.name != word) continue;
       if (known.value < 0 || known.value > MaxId)
@@ -741,34 +759,10 @@ void ReadIds(const std::wstring& path) {
     std::vector<std::wstring> words;
     for (const std::wstring& word : Words(line))
       if (!word.empty()) words.push_back(word);
-    if (words.size() < 3 || words[0] != L"#define" || !NameStart(words[1][0])) continue;
-    bool name = true;
-    for (wchar_t c : words[1]) name = name && NamePart(c);
-    std::wstring number = words[2];
-    if (number.size() > 2 && number.front() == L'(' && number.back() == L')')
-      number = number.substr(1, number.size() - 2);
     long long value = 0;
-    bool isNumber = !number.empty() && number.size() <= 11;
-    if (isNumber && number.size() > 2 && number[0] == L'0' && (number[1] == L'x' || number[1] == L'X')) {
-      for (size_t i = 2; i < number.size() && isNumber; ++i) {
-        const wchar_t c = number[i];
-        const int digit = c >= L'0' && c <= L'9'   ? c - L'0'
-                          : c >= L'a' && c <= L'f' ? c - L'a' + 10
-                          : c >= L'A' && c <= L'F' ? c - L'A' + 10
-                                                   : -1;
-        isNumber = digit >= 0;
-        value = value * 16 + digit;
-      }
-    } else if (isNumber) {
-      const size_t first = number[0] == L'-' ? 1 : 0;
-      isNumber = first < number.size();
-      for (size_t i = first; i < number.size() && isNumber; ++i) {
-        isNumber = number[i] >= L'0' && number[i] <= L'9';
-        value = value * 10 + (number[i] - L'0');
-      }
-      if (first == 1) value = -value;
-    }
-    if (!name || !isNumber || value < -0x7FFFFFFFLL || value > 0x7FFFFFFFLL) continue;
+    if (words.size() < 3 || words[0] != L"#define" || !IsName(words[1]) ||
+        !DefinedNumber(words[2], &value))
+      continue;
     for (const IdName& known : idNames)
       if (known.name == words[1] && known.value != value)
         Mistake(words[1] + L" is " + std::to_wstring(known.value) + L" and " +
