@@ -15,5 +15,7 @@ HANDLE OpenKernelHandle(const char* kind, int number);
 int OpenKernelObject(HANDLE handle, const char* kind);
 // Appends one entry to KernelCalls().
 void LogKernelCall(const std::string& call);
+// The user acted (or a quit was posted) and the program has not taken it from its queue.
+bool UserInputPending();
 
 }  // namespace simwin::detail

@@ -183,6 +183,11 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
     return FALSE;
   }
   Child& child = State().children[static_cast<std::size_t>(number - 1)];
+  if (child.pollsLeft == 0 && child.outcome.exitCodeUnreadable) {
+    State().calls.push_back(Numbered("GetExitCodeProcess", number) + " failed");
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   if (child.pollsLeft > 0) {
     --child.pollsLeft;
     *exitCode = STILL_ACTIVE;
@@ -192,6 +197,36 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
   State().calls.push_back(Numbered("GetExitCodeProcess", number) + " " +
                           std::to_string(*exitCode));
   return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
+                                  DWORD wakeMask, DWORD flags) {
+  int number = 0;
+  Child* child = count == 1 && handles != nullptr ? ChildOf(handles[0], &number) : nullptr;
+  if (child == nullptr) {
+    State().calls.push_back("MsgWait invalid");
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  const std::string call = Numbered("MsgWait", number) + " ";
+  // A signalled handle comes first, as on Windows: the lowest index wins.
+  if (child->pollsLeft == 0) {
+    State().calls.push_back(call + "ended");
+    return WAIT_OBJECT_0;
+  }
+  if (wakeMask != 0 && simwin::detail::UserInputPending()) {
+    State().calls.push_back(call + "input");
+    return WAIT_OBJECT_0 + 1;
+  }
+  if (milliseconds == INFINITE) {
+    child->pollsLeft = 0;
+    State().calls.push_back(call + "ended");
+    return WAIT_OBJECT_0;
+  }
+  --child->pollsLeft;
+  State().clock += milliseconds;
+  State().calls.push_back(call + std::to_string(milliseconds) + " timeout");
+  return WAIT_TIMEOUT;
 }
 
 void Sleep(DWORD milliseconds) {

@@ -111,7 +111,17 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* 
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
   State& s = Machines();
   s.record.moduleLoads.push_back({FromWide(name), flags});
-  if (Fold(FromWide(name)) != u"newdev.dll" || s.newDev == NewDev::Missing) {
+  const Text folded = Fold(FromWide(name));
+  WCHAR system[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  const Text fullPath = length > 0 && length < MAX_PATH ? Fold(Text(system) + u"\\newdev.dll") : Text();
+  if (s.newDev == NewDev::WithoutSecureSearch && (flags & 0xFFFFFF00) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  // The bare name is found by the search, in the system folder; a full path only there.
+  const bool found = folded == u"newdev.dll" || (!fullPath.empty() && folded == fullPath);
+  if (!found || s.newDev == NewDev::Missing) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }

@@ -41,6 +41,9 @@ struct Window {
   // combo box
   std::vector<std::u16string> items;
   int selection = CB_ERR;
+  // progress bar
+  int low = 0, high = 100, position = 0;
+  bool marquee = false;
   // dialog
   Module* module = nullptr;
   int templateId = 0;
@@ -71,7 +74,20 @@ struct User32 {
   std::vector<simwin::IconRecord> icons;
   std::vector<simwin::RefusedKey> refusedKeys;
   std::set<int> failingTemplates;
+  // The user's actions while the program pumps messages itself; a removed one waits in
+  // `posted` for its dispatch, under the key the message carries.
+  std::deque<std::function<void()>> busyActions;
+  std::map<WPARAM, std::function<void()>> posted;
+  WPARAM nextPosted = 1;
+  bool quitPosted = false;
+  int quitCode = 0;
+  int cursor = 0;
+  std::map<HWND, simwin::TaskbarView> taskbar;
+  bool taskbarRemoved = false;
 };
+
+// The message that carries a busy action from PeekMessageW to its dispatch.
+constexpr UINT BusyActionMessage = 0xC0DE;
 
 User32& U() {
   static User32 u;
@@ -469,6 +485,28 @@ void PressEscape() {
              reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
 }
 
+void PressEnter() {
+  Window* dialog = Active();
+  if (dialog == nullptr) return Fault("PressEnter: no dialog is shown");
+  Window* focused = Find(U().focus);
+  Window* target = nullptr;
+  int id = IDOK;
+  if (focused != nullptr && focused->dialog == dialog && IsClass(focused, u"Button") &&
+      (ButtonType(focused) == BS_PUSHBUTTON || ButtonType(focused) == BS_DEFPUSHBUTTON)) {
+    target = focused;
+  } else {
+    for (Window* c : dialog->controls)
+      if (IsClass(c, u"Button") && ButtonType(c) == BS_DEFPUSHBUTTON) target = c;
+    if (target == nullptr) target = Item(dialog, IDOK);
+  }
+  if (target != nullptr) {
+    if (!target->enabled || !(target->style & WS_VISIBLE)) return;  // a beep, nothing more
+    id = target->id;
+  }
+  CallDialog(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+             reinterpret_cast<LPARAM>(target ? target->handle : nullptr));
+}
+
 void PressTab(bool backwards) {
   Window* dialog = Active();
   if (dialog == nullptr) return Fault("PressTab: no dialog is shown");
@@ -488,6 +526,16 @@ void CloseBox() {
                  reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
   }
 }
+
+void MoveMouseOver() {
+  Window* dialog = Active();
+  if (dialog == nullptr) return Fault("MoveMouseOver: no dialog is shown");
+  // A dialog that does not set the cursor itself gets its class cursor, the arrow.
+  if (CallDialog(dialog, WM_SETCURSOR, reinterpret_cast<WPARAM>(dialog->handle), 0) == 0) U().cursor = 32512;
+}
+
+void QueueBusyAction(std::function<void()> action) { U().busyActions.push_back(std::move(action)); }
+std::size_t PendingBusyActions() { return U().busyActions.size(); }
 
 void DragDialogTo(int x, int y) {
   Window* dialog = Active();
@@ -540,6 +588,33 @@ int ComboSelection(int controlId) {
 }
 
 RECT DialogRect() { return Active() ? Active()->rect : RECT{0, 0, 0, 0}; }
+
+bool IsVisible(int controlId) {
+  Window* dialog = Active();
+  Window* c = dialog ? Item(dialog, controlId) : nullptr;
+  return c != nullptr && (c->style & WS_VISIBLE);
+}
+
+bool IsEnabled(int controlId) {
+  Window* dialog = Active();
+  Window* c = dialog ? Item(dialog, controlId) : nullptr;
+  return c != nullptr && c->enabled;
+}
+
+ProgressView Progress(int controlId) {
+  Window* dialog = Active();
+  Window* c = dialog ? Item(dialog, controlId) : nullptr;
+  return c ? ProgressView{c->low, c->high, c->position, c->marquee} : ProgressView{0, 0, 0, false};
+}
+
+int CurrentCursor() { return U().cursor; }
+
+TaskbarView TaskbarProgress(HWND window) {
+  auto it = U().taskbar.find(window);
+  return it == U().taskbar.end() ? TaskbarView{TBPF_NOPROGRESS, 0, 0} : it->second;
+}
+
+void RemoveTaskbar(bool removed) { U().taskbarRemoved = removed; }
 
 HICON DialogIcon(int which) {
   return Active() && (which == ICON_SMALL || which == ICON_BIG) ? Active()->icons[which] : nullptr;
@@ -802,7 +877,7 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       if (target != nullptr) DialogFocus(target);
       return 0;
     }
-    if (message == WM_COMMAND || message == WM_CLOSE || message >= WM_USER)
+    if (message == WM_COMMAND || message == WM_CLOSE || message == WM_SETCURSOR || message >= WM_USER)
       return CallDialog(w, message, wParam, lParam);
     return 0;
   }
@@ -847,6 +922,30 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       case BM_CLICK:
         if (w->enabled) ClickButton(w, false);
         return 0;
+    }
+  }
+  if (IsClass(w, PROGRESS_CLASSW)) {
+    switch (message) {
+      case PBM_SETRANGE32: {
+        const LRESULT old = MAKELONG(w->low, w->high);
+        w->low = static_cast<int>(wParam);
+        w->high = static_cast<int>(lParam);
+        w->position = std::clamp(w->position, std::min(w->low, w->high), std::max(w->low, w->high));
+        return old;
+      }
+      case PBM_SETPOS: {
+        const int old = w->position;
+        w->position = std::clamp(static_cast<int>(wParam), std::min(w->low, w->high), std::max(w->low, w->high));
+        return old;
+      }
+      case PBM_GETPOS:
+        return w->position;
+      case PBM_GETRANGE:
+        return wParam ? w->low : w->high;
+      case PBM_SETMARQUEE:
+        // Only a bar made with the marquee style runs one.
+        w->marquee = (w->style & PBS_MARQUEE) != 0 && wParam != 0;
+        return TRUE;
     }
   }
   if (IsClass(w, u"ComboBox")) {
@@ -967,6 +1066,16 @@ BOOL GetWindowRect(HWND handle, LPRECT rect) {
   return TRUE;
 }
 
+BOOL ScreenToClient(HWND handle, POINT* point) {
+  Window* w = Find(handle);
+  if (w == nullptr || point == nullptr) return FALSE;
+  LONG x = w->rect.left, y = w->rect.top;
+  if (w->dialog == nullptr) ClientOrigin(w, x, y);
+  point->x -= x;
+  point->y -= y;
+  return TRUE;
+}
+
 BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) {
   Window* w = Find(handle);
   if (w == nullptr) return FALSE;
@@ -1076,4 +1185,198 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   }
   U().boxes.push_back(record);
   return record.answer;
+}
+
+// --- the thread's message queue ---
+
+namespace simwin::detail {
+bool UserInputPending() { return U().quitPosted || !U().busyActions.empty(); }
+}  // namespace simwin::detail
+
+namespace {
+// Runs the busy action a message carries; false for any other message.
+bool RunPosted(const MSG* message) {
+  if (message == nullptr || message->message != BusyActionMessage) return false;
+  auto it = U().posted.find(message->wParam);
+  if (it == U().posted.end()) return false;
+  auto action = std::move(it->second);
+  U().posted.erase(it);
+  action();
+  return true;
+}
+}  // namespace
+
+BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
+  if (message == nullptr) return FALSE;
+  *message = MSG{};
+  if (U().quitPosted) {
+    message->message = WM_QUIT;
+    message->wParam = static_cast<WPARAM>(U().quitCode);
+    if (remove & PM_REMOVE) U().quitPosted = false;
+    return TRUE;
+  }
+  if (U().busyActions.empty()) return FALSE;
+  Window* dialog = Active();
+  message->hwnd = dialog ? dialog->handle : nullptr;
+  message->message = BusyActionMessage;
+  if (remove & PM_REMOVE) {
+    message->wParam = U().nextPosted++;
+    U().posted[message->wParam] = std::move(U().busyActions.front());
+    U().busyActions.pop_front();
+  }
+  return TRUE;
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessageW(const MSG* message) {
+  RunPosted(message);
+  return 0;
+}
+
+BOOL IsDialogMessageW(HWND dialog, LPMSG message) {
+  if (FindDialog(dialog) == nullptr) return FALSE;
+  return RunPosted(message) ? TRUE : FALSE;
+}
+
+void PostQuitMessage(int exitCode) {
+  U().quitPosted = true;
+  U().quitCode = exitCode;
+}
+
+HWND GetAncestor(HWND handle, UINT flags) {
+  Window* w = Find(handle);
+  if (w == nullptr) return nullptr;
+  if (flags == GA_ROOT) return w->dialog ? w->dialog->handle : w->handle;
+  return w->dialog ? w->dialog->handle : nullptr;
+}
+
+// --- windows the program creates on its dialogs ---
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE, LPVOID) {
+  Window* dialog = FindDialog(parent);
+  if (dialog == nullptr || className == nullptr || IS_INTRESOURCE(className) || !(style & WS_CHILD)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const std::u16string name = className;
+  if (name != u"Static" && name != u"Button" && name != u"Edit" && name != PROGRESS_CLASSW) {
+    SetLastError(ERROR_INVALID_PARAMETER);  // ERROR_CANNOT_FIND_WND_CLASS on Windows
+    return nullptr;
+  }
+  Window* c = NewWindow();
+  c->dialog = dialog;
+  c->id = static_cast<int>(reinterpret_cast<std::uintptr_t>(menu));
+  c->className = name;
+  c->text = FromText(windowName);
+  c->style = style;
+  c->exStyle = exStyle;
+  c->enabled = !(style & WS_DISABLED);
+  LONG originX, originY;
+  ClientOrigin(dialog, originX, originY);
+  c->rect = {originX + x, originY + y, originX + x + width, originY + y + height};
+  dialog->controls.push_back(c);
+  return c->handle;
+}
+
+BOOL DestroyWindow(HWND handle) {
+  Window* w = Find(handle);
+  if (w == nullptr || w->dialog == nullptr) return FALSE;  // dialogs end through EndDialog
+  auto& controls = w->dialog->controls;
+  controls.erase(std::remove(controls.begin(), controls.end(), w), controls.end());
+  if (U().focus == handle) U().focus = nullptr;
+  U().windows.erase(handle);
+  return TRUE;
+}
+
+BOOL ShowWindow(HWND handle, int command) {
+  Window* w = Find(handle);
+  if (w == nullptr) return FALSE;
+  const BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
+  if (command == SW_HIDE) {
+    w->style &= ~static_cast<std::uint32_t>(WS_VISIBLE);
+    if (U().focus == handle) U().focus = nullptr;
+  } else {
+    w->style |= WS_VISIBLE;
+  }
+  return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND handle) {
+  Window* w = Find(handle);
+  return w != nullptr && (w->style & WS_VISIBLE) != 0;
+}
+
+LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
+  Window* w = Find(handle);
+  if (w == nullptr) return 0;
+  if (index == DWLP_MSGRESULT && w->dialog == nullptr) return 0;  // the result is not kept
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return 0;
+}
+
+// --- cursors ---
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+  if (instance != nullptr || !IS_INTRESOURCE(name)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  // The system cursor's number stands for its handle.
+  return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(reinterpret_cast<ULONG_PTR>(name)));
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  const HCURSOR previous = reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(U().cursor));
+  U().cursor = static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor));
+  return previous;
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes) {
+  return classes != nullptr && classes->dwSize == sizeof(INITCOMMONCONTROLSEX);
+}
+
+// --- the taskbar list (ole32) ---
+
+const CLSID CLSID_TaskbarList = {0x56fdf344, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0x60, 0x97, 0xc9, 0xa0, 0x90}};
+const IID IID_ITaskbarList3 = {0xea1afb91, 0x9e28, 0x4b86, {0x90, 0xe9, 0x9e, 0x9f, 0x8a, 0x5e, 0xef, 0xaf}};
+
+namespace {
+struct SimTaskbarList final : ITaskbarList3 {
+  HRESULT HrInit() override { return S_OK; }
+  HRESULT SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) override {
+    simwin::TaskbarView& view = U().taskbar[window];
+    view.completed = completed;
+    view.total = total;
+    if (view.state == TBPF_NOPROGRESS || view.state == TBPF_INDETERMINATE) view.state = TBPF_NORMAL;
+    return S_OK;
+  }
+  HRESULT SetProgressState(HWND window, TBPFLAG flags) override {
+    U().taskbar[window].state = flags;
+    return S_OK;
+  }
+  ULONG Release() override {
+    delete this;
+    return 0;
+  }
+};
+int& ComInitialised() {
+  static int count = 0;
+  return count;
+}
+}  // namespace
+
+HRESULT CoInitializeEx(LPVOID, DWORD) { return ComInitialised()++ == 0 ? S_OK : S_FALSE; }
+void CoUninitialize() {
+  if (ComInitialised() > 0) --ComInitialised();
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, void* outer, DWORD, REFIID iid, LPVOID* object) {
+  if (object == nullptr) return E_FAIL;
+  *object = nullptr;
+  if (clsid != CLSID_TaskbarList || outer != nullptr || U().taskbarRemoved) return REGDB_E_CLASSNOTREG;
+  if (iid != IID_ITaskbarList3) return E_NOINTERFACE;
+  *object = static_cast<ITaskbarList3*>(new SimTaskbarList);
+  return S_OK;
 }

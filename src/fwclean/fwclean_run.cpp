@@ -2,7 +2,7 @@
 
 #include "fwclean/cleanup_command.h"
 #include "platform/win.h"
-#include "support/handles.h"
+#include "support/child_process.h"
 #include "support/program_path.h"
 
 namespace {
@@ -17,25 +17,6 @@ bool ReadOwnPath(WCHAR (&path)[OwnPathChars]) {
   return true;
 }
 
-// Runs netsh with its console hidden and waits for it without a time limit. netsh is named
-// by its full path in the system directory, never looked up by the search order, so that a
-// netsh.exe planted beside us or in the current directory is not run; the command line
-// still starts with the bare word netsh, as netsh expects.
-void RunNetsh(const WCHAR* netshPath, WCHAR (&command)[CleanupCommandChars]) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(netshPath, command, nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup,
-                      &process)) {
-    return;
-  }
-  UniqueHandle child(process.hProcess);
-  UniqueHandle thread(process.hThread);
-  thread.Reset();  // only the process is waited for
-  WaitForSingleObject(child.Get(), INFINITE);
-}
-
 }  // namespace
 
 int RunFwclean() {
@@ -46,6 +27,10 @@ int RunFwclean() {
   if (!BuildCleanupCommand(path, command)) return 0;
   WCHAR netsh[MAX_PATH];
   if (!SystemProgramPath(TEXT("netsh.exe"), netsh, MAX_PATH)) return 0;
-  RunNetsh(netsh, command);
+  // netsh is named by its full path in the system directory, never looked up by the search
+  // order, so that a netsh.exe planted beside us or in the current directory is not run;
+  // the command line still starts with the bare word netsh, as netsh expects. Its console
+  // stays hidden, and it is waited for without a time limit.
+  RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, ChildWait::Blocking, INFINITE);
   return 0;
 }

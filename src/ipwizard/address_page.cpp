@@ -1,11 +1,15 @@
 // The address page (137): the chosen adapter's current addresses, the nine fields (start
 // address, count, mask), the operation, and on Change the change run.
+#include <initializer_list>
+
 #include "ipwizard/address_rules.h"
 #include "ipwizard/change_runner.h"
 #include "ipwizard/messages.h"
 #include "ipwizard/page_host.h"
 #include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
+#include "support/bounded_text.h"
+#include "support/taskbar_progress.h"
 
 namespace {
 
@@ -41,7 +45,7 @@ void ShowField(HWND page, const Field& field, const FieldText& text) {
 // edit entered this way has its whole text selected and the next key replaces it. A plain
 // SetFocus would leave the caret at the start of a full field, where every digit is refused.
 void FocusNextField(HWND page) { SendMessageW(page, WM_NEXTDLGCTL, 0, FALSE); }
-void FocusField(HWND page, int controlId) {
+void FocusControl(HWND page, int controlId) {
   SendMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(page, controlId)), TRUE);
 }
 
@@ -61,7 +65,7 @@ void InitPage(HWND page) {
   // Each of these raises EN_UPDATE, which stores the same text back.
   for (const Field& field : Fields) ShowField(page, field, state.*field.text);
   if (!ShowAddressListing(page, IDC_ADDRESS_LISTING)) return;
-  FocusField(page, IDC_START1);
+  FocusControl(page, IDC_START1);
 }
 
 // The user changed a field: keep its text in canonical form, and once it holds three
@@ -89,6 +93,113 @@ void FieldUpdated(HWND page, const Field& field) {
   if (length >= FieldChars) FocusNextField(page);
 }
 
+// --- the page while a change runs ---
+//
+// The page keeps answering while netsh runs: nothing on it can start a second run (the
+// fields, the operation, Back and Change are disabled), a line above the fields names the
+// address at work, a progress bar below the operation and the taskbar button count the
+// addresses done, and Cancel, Esc or a close request offer to stop after the current address.
+
+struct RunView {
+  HWND page = nullptr;
+  std::int32_t operation = 1;
+  bool stopRequested = false;
+  WCHAR current[AddressTextChars] = {};
+  HWND status = nullptr;      // in the place of the label above the fields
+  HWND progress = nullptr;
+  HWND inputLabel = nullptr;  // hidden while the status line stands there
+  TaskbarProgress taskbar;
+};
+
+// The run under way, while RunAddressChange runs; the page's handler is entered again from
+// inside it for every message the page receives meanwhile.
+RunView* activeRun = nullptr;
+
+// The template's static text that reads text, or null. Its id is the shared static id, so
+// it is found by what it says.
+HWND FindStatic(HWND page, const WCHAR* text) {
+  for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    WCHAR className[8];
+    WCHAR shown[64];
+    if (GetClassNameW(child, className, 8) > 0 && lstrcmpW(className, TEXT("Static")) == 0 &&
+        GetWindowTextW(child, shown, 64) > 0 && lstrcmpW(shown, text) == 0)
+      return child;
+  }
+  return nullptr;
+}
+
+// A control made on the page at a place given in dialog units, in the page's font.
+HWND MakeControl(HWND page, const WCHAR* className, DWORD style, int id, RECT place) {
+  MapDialogRect(page, &place);
+  const HWND control = CreateWindowExW(0, className, TEXT(""), WS_CHILD | WS_VISIBLE | style, place.left,
+                                       place.top, place.right - place.left, place.bottom - place.top, page,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                       ProcessWizardState().instance, nullptr);
+  if (control != nullptr) SendMessageW(control, WM_SETFONT, SendMessageW(page, WM_GETFONT, 0, 0), FALSE);
+  return control;
+}
+
+void BeginRun(RunView& run, HWND page) {
+  run.page = page;
+  run.operation = ProcessWizardState().operation;
+  activeRun = &run;
+  // The focus leaves Change before it is disabled, for the one button still in use.
+  FocusControl(page, IDC_CANCEL);
+  for (const Field& field : Fields) EnableWindow(GetDlgItem(page, field.controlId), FALSE);
+  for (int id : {IDC_ADD, IDC_REMOVE, IDC_BACK, IDC_NEXT}) EnableWindow(GetDlgItem(page, id), FALSE);
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&classes);
+  run.inputLabel = FindStatic(page, InputItemsText);
+  if (run.inputLabel != nullptr) ShowWindow(run.inputLabel, SW_HIDE);
+  run.status = MakeControl(page, TEXT("Static"), SS_LEFT | SS_NOPREFIX, IDC_RUN_STATUS, RECT{7, 77, 152, 86});
+  run.progress = MakeControl(page, PROGRESS_CLASSW, 0, IDC_RUN_PROGRESS, RECT{7, 155, 152, 161});
+  StartTaskbarProgress(run.taskbar, page);
+}
+
+void ShowRunStatus(const RunView& run, const WCHAR* prefix, std::uint32_t done, std::uint32_t total) {
+  WCHAR line[64];
+  TextBuilder text = StartText(line, 64);
+  AppendText(text, prefix);
+  AppendText(text, run.current);
+  if (done < total) {
+    AppendText(text, TEXT(" ("));
+    AppendDecimal(text, done + 1);
+    AppendText(text, TEXT(" of "));
+    AppendDecimal(text, total);
+    AppendText(text, TEXT(")"));
+  }
+  SetWindowTextW(run.status, line);
+}
+
+void AddressStarting(void* context, std::uint32_t done, std::uint32_t total, const WCHAR* address) {
+  RunView& run = *static_cast<RunView*>(context);
+  TextBuilder current = StartText(run.current, AddressTextChars);
+  AppendText(current, address);
+  SendMessageW(run.progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
+  SendMessageW(run.progress, PBM_SETPOS, done, 0);
+  ShowRunStatus(run, run.operation == 1 ? AddingText : RemovingText, done, total);
+  SetTaskbarProgress(run.taskbar, done, total);
+}
+
+bool StopRequested(void* context) { return static_cast<RunView*>(context)->stopRequested; }
+
+// Cancel, Esc or a close request during the run: the running netsh is left to end, and
+// no further address is run.
+void AskToStop(RunView& run) {
+  if (run.stopRequested) return;
+  if (MessageBoxW(run.page, StopRunQuestionText, WizardCaption, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+  run.stopRequested = true;
+  ShowRunStatus(run, StoppingText, 0, 0);
+}
+
+void EndRun(RunView& run, int result) {
+  if (result == ChangeDone) {
+    const LRESULT total = SendMessageW(run.progress, PBM_GETRANGE, FALSE, 0);
+    SendMessageW(run.progress, PBM_SETPOS, static_cast<WPARAM>(total), 0);
+  }
+  activeRun = nullptr;
+}
+
 void Change(HWND page) {
   const WizardState& state = ProcessWizardState();
   if (!ValidateAddressInput(state)) {
@@ -96,8 +207,15 @@ void Change(HWND page) {
     return;
   }
   ShowInformation(page, ChangeNoticeText);
-  if (RunAddressChange(state, FieldValue(state.countText)) == ChangeAdapterNotFound)
-    ShowWarning(page, ChangeErrorText);
+  int result = ChangeDone;
+  {
+    RunView run;
+    BeginRun(run, page);
+    const ChangeObserver observer = {AddressStarting, StopRequested, &run};
+    result = RunAddressChange(state, FieldValue(state.countText), &observer);
+    EndRun(run, result);
+  }
+  if (result == ChangeAdapterNotFound) ShowWarning(page, ChangeErrorText);
   LeavePage(page, PageNext);
 }
 
@@ -111,6 +229,11 @@ INT_PTR CALLBACK AddressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       const WORD code = HIWORD(wParam);
+      if (activeRun != nullptr) {
+        // Nothing starts anew while a change runs; Cancel and Esc offer to stop it.
+        if (id == IDC_CANCEL || id == IDCANCEL) AskToStop(*activeRun);
+        return TRUE;
+      }
       if (id == IDC_NEXT) {
         Change(page);
         return TRUE;
@@ -126,7 +249,8 @@ INT_PTR CALLBACK AddressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
       return HandleBackOrCancel(page, id);
     }
     case WM_CLOSE:
-      ConfirmStop(page);
+      if (activeRun != nullptr) AskToStop(*activeRun);
+      else ConfirmStop(page);
       return TRUE;
     default:
       return FALSE;

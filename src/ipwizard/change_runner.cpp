@@ -5,25 +5,14 @@
 #include <new>
 
 #include "ipwizard/address_rules.h"
-#include "support/bounded_text.h"
-#include "support/handles.h"
+#include "support/child_process.h"
+#include "support/program_path.h"
 
 namespace {
 
+// The longest the wizard goes without looking at a running netsh; its end and every window
+// message are noticed at once.
 constexpr DWORD PollMilliseconds = 10;
-
-// netsh.exe in the system directory. The command line still names plain "netsh", but the
-// program that runs is pinned, so that a netsh.exe in the current directory never runs
-// with the wizard's administrator rights. False when the path cannot be had.
-bool NetshPath(WCHAR (&path)[MAX_PATH]) {
-  WCHAR system[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
-  TextBuilder text = StartText(path, MAX_PATH);
-  AppendText(text, system);
-  AppendText(text, TEXT("\\netsh.exe"));
-  return !text.overflow;
-}
 
 // Finds the adapter by description in a fresh GetAdaptersAddresses query and builds the
 // command for it. False when it is not there (a failed query counts as no adapter) or when
@@ -45,43 +34,36 @@ bool CommandForAdapter(const WizardState& state, std::int32_t operation, const W
   return false;
 }
 
-// Starts the command hidden and waits for its end, polling the exit code. A command that
-// cannot be started leaves nothing to wait for.
-void RunHidden(const WCHAR* program, WCHAR* commandLine) {
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
-  if (!CreateProcessW(program, commandLine, nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &started))
-    return;
-  UniqueHandle process(started.hProcess);
-  UniqueHandle thread(started.hThread);
-  DWORD exitCode = STILL_ACTIVE;
-  do {
-    Sleep(PollMilliseconds);
-    // A process whose state cannot be read is not waited for any longer.
-    if (!GetExitCodeProcess(process.Get(), &exitCode)) break;
-  } while (exitCode == STILL_ACTIVE);
-}
-
 }  // namespace
 
-int RunAddressChange(const WizardState& state, int count) {
+int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer) {
   const std::int32_t operation = state.operation;
   WCHAR mask[AddressTextChars];
   BuildMaskText(state, mask);
   const AddressRun run =
       MakeAddressRun(StartAddressValue(state), count < 0 ? 0u : static_cast<std::uint32_t>(count));
-  if (AddressRunLength(run) == 0) return ChangeDone;
+  const std::uint32_t total = AddressRunLength(run);
+  if (total == 0) return ChangeDone;
 
+  // netsh.exe in the system directory. The command line still names plain "netsh", but the
+  // program that runs is pinned, so that a netsh.exe in the current directory never runs
+  // with the wizard's administrator rights.
   WCHAR netsh[MAX_PATH];
-  const bool canStart = NetshPath(netsh);
-  for (std::uint32_t address = run.start; address < run.end; ++address) {
+  const bool canStart = SystemProgramPath(TEXT("netsh.exe"), netsh, MAX_PATH);
+  std::uint32_t done = 0;
+  for (std::uint32_t address = run.start; address < run.end; ++address, ++done) {
     WCHAR addressText[AddressTextChars];
     FormatDottedQuad(address, addressText);
     WCHAR command[CommandChars];
     if (!CommandForAdapter(state, operation, addressText, mask, command)) return ChangeAdapterNotFound;
-    if (canStart) RunHidden(netsh, command);
+    if (observer != nullptr && observer->addressStarting != nullptr)
+      observer->addressStarting(observer->context, done, total, addressText);
+    // A command that cannot be started leaves nothing to wait for.
+    if (canStart)
+      RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, ChildWait::PumpMessages, PollMilliseconds);
+    if (observer != nullptr && observer->stopRequested != nullptr && observer->stopRequested(observer->context) &&
+        done + 1 < total)
+      return ChangeStopped;
   }
   return ChangeDone;
 }

@@ -1,12 +1,25 @@
-// The change run: one netsh command per address of the run, each run hidden to its end.
+// The change run: one netsh command per address of the run, each run hidden to its end
+// while the wizard's windows keep answering.
 #pragma once
+
+#include <cstdint>
 
 #include "ipwizard/wizard_state.h"
 
 constexpr int ChangeDone = 1;              // every address was handed to netsh (or none was due)
+constexpr int ChangeStopped = 2;           // the person stopped the run after an address
 constexpr int ChangeAdapterNotFound = -1;  // the chosen adapter is gone, or unusable in a command
+
+// Who watches a run: told before each address's command starts, and asked after each
+// address whether the run is to stop there. Either function may be null.
+struct ChangeObserver {
+  void (*addressStarting)(void* context, std::uint32_t done, std::uint32_t total, const WCHAR* address);
+  bool (*stopRequested)(void* context);
+  void* context;
+};
 
 // Adds (operation 1) or removes the count addresses from the start address on the adapter
 // whose description is selectedDescription, looked up afresh for every address. netsh's
-// own outcome is not looked at; the completion page's listing shows it.
-int RunAddressChange(const WizardState& state, int count);
+// own outcome is not looked at; the completion page's listing shows it. While a netsh runs
+// the thread's messages are handled, so the page can repaint and take a request to stop.
+int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer = nullptr);

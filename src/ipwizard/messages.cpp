@@ -16,3 +16,9 @@ const WCHAR ChangeErrorText[] = TEXT(
     "execute the program with administrator's rights.\r\n- If the host bits of the IP address are "
     "all 0 or 1, the operation cannot be executed correctly.\r\n- Check that the target IP address "
     "is not reserved by the operating system.");
+const WCHAR StopRunQuestionText[] = TEXT("Stop after the current address?");
+const WCHAR AddingText[] = TEXT("Adding ");
+const WCHAR RemovingText[] = TEXT("Removing ");
+const WCHAR StoppingText[] = TEXT("Stopping after ");
+// As the address page's template has it.
+const WCHAR InputItemsText[] = TEXT("Input the following items.");

@@ -35,6 +35,9 @@
 #define IDC_ADD 1015
 #define IDC_REMOVE 1016
 #define IDC_ADDRESS_LISTING 1024
+// Made on the address page while a change runs, not part of its template
+#define IDC_RUN_STATUS 1030
+#define IDC_RUN_PROGRESS 1031
 
 // Completion page (138)
 #define IDC_RESULT_LISTING 1028

@@ -1,9 +1,9 @@
 #include "loopctl/device_tool.h"
 
-#include "devicetool/exit_codes.h"
 #include "loopctl/loopctl_core.h"
 #include "support/catalog.h"
-#include "support/handles.h"
+#include "support/child_process.h"
+#include "support/program_path.h"
 
 namespace {
 
@@ -19,29 +19,20 @@ std::int32_t RunDeviceTool(HWND owner, int command) {
   // The command line names the tool without a folder, as the tool expects; the program run
   // is pinned to the copy beside the front end, so that a loopctl64.exe in the current
   // directory or on the search path never runs with the front end's administrator rights.
-  static WCHAR modulePath[ToolPathChars];
   static WCHAR toolPath[ToolPathChars];
   WCHAR commandLine[ToolCommandLineChars];
-  bool ready = BuildToolCommandLine(command, commandLine);
-  if (ready) {
-    const DWORD length = GetModuleFileNameW(nullptr, modulePath, ToolPathChars);
-    ready = length > 0 && length < ToolPathChars && BuildToolPath(modulePath, toolPath);
-  }
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!ready || !CreateProcessW(toolPath, commandLine, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                                nullptr, nullptr, &startup, &process)) {
+  const bool ready = BuildToolCommandLine(command, commandLine) &&
+                     BesideProgramPath(DeviceToolFileName, toolPath, ToolPathChars);
+  // The dialog keeps answering while the tool runs.
+  const ChildRun run = ready ? RunChild(toolPath, commandLine, NORMAL_PRIORITY_CLASS, ChildWait::PumpMessages,
+                                        ToolPollMilliseconds)
+                             : ChildRun{false, false, 0};
+  if (!run.started) {
     ShowToolFailure(owner);
     return -1;
   }
-  const UniqueHandle processHandle(process.hProcess);
-  const UniqueHandle threadHandle(process.hThread);
-  DWORD exitCode = STILL_ACTIVE;
-  do {
-    Sleep(ToolPollMilliseconds);
-    // A handle that cannot be read any more would otherwise keep the loop going for ever.
-    if (!GetExitCodeProcess(processHandle.Get(), &exitCode)) return ExitFailed;
-  } while (exitCode == STILL_ACTIVE);
-  return static_cast<std::int32_t>(exitCode);
+  // An exit code that cannot be read tells nothing: read as a failed start, the dialog
+  // keeps what it showed (no second install offered on a guess), without the start's box.
+  if (!run.exitCodeRead) return -1;
+  return static_cast<std::int32_t>(run.exitCode);
 }

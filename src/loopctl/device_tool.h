@@ -5,9 +5,11 @@
 
 #include "platform/win.h"
 
-// Polls the running tool this often.
+// The longest the front end goes without looking at the running tool; its end is noticed
+// at once.
 constexpr DWORD ToolPollMilliseconds = 500;
 
-// The tool's exit code, or -1 when it could not be started; in that case message 1102 has
-// been shown in a box owned by owner. Blocks until the tool has ended.
+// The tool's exit code, or -1 when it could not be started (message 1102 has then been
+// shown in a box owned by owner) or its exit code could not be read. Returns when the tool
+// has ended; the thread's window messages are handled meanwhile.
 std::int32_t RunDeviceTool(HWND owner, int command);

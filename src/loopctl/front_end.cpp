@@ -5,10 +5,53 @@
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
 #include "support/catalog.h"
+#include "support/taskbar_progress.h"
 
 HINSTANCE frontEndInstance = nullptr;
 
 namespace {
+
+// While the device tool runs the dialog keeps answering: a marquee bar stands in the state
+// field's place, the pointer shows the working sign over the dialog, the taskbar button
+// shows work going on. Close stays usable; the dialog then goes as soon as the tool ends.
+struct ToolRunView {
+  bool busy = false;
+  bool closing = false;
+};
+ToolRunView toolRun;
+
+// Runs the tool with the dialog showing that work goes on; the tool's result, as
+// RunDeviceTool gives it.
+std::int32_t RunToolShowingWork(HWND dialog, int command) {
+  const HWND state = GetDlgItem(dialog, IDC_STATE);
+  RECT place;
+  GetWindowRect(state, &place);
+  POINT corner = {place.left, place.top};
+  ScreenToClient(dialog, &corner);
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&classes);
+  const HWND marquee = CreateWindowExW(0, PROGRESS_CLASSW, TEXT(""), WS_CHILD | WS_VISIBLE | PBS_MARQUEE, corner.x,
+                                       corner.y, place.right - place.left, place.bottom - place.top, dialog,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WORKING)),
+                                       frontEndInstance, nullptr);
+  if (marquee != nullptr) {
+    ShowWindow(state, SW_HIDE);
+    SendMessageW(marquee, PBM_SETMARQUEE, TRUE, 0);
+  }
+  TaskbarProgress taskbar;
+  StartTaskbarProgress(taskbar, dialog);
+  SetTaskbarWorking(taskbar);
+  toolRun.busy = true;
+  SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+  const std::int32_t result = RunDeviceTool(dialog, command);
+  toolRun.busy = false;
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  if (marquee != nullptr) {
+    DestroyWindow(marquee);
+    ShowWindow(state, SW_SHOW);
+  }
+  return result;
+}
 
 void EnableChangeButtons(HWND install, HWND remove, BOOL installEnabled, BOOL removeEnabled) {
   EnableWindow(install, installEnabled);
@@ -36,8 +79,8 @@ void ShowCompleted(HWND dialog) {
 void RefreshAdapterState(HWND dialog) {
   const HWND install = GetDlgItem(dialog, IDC_INSTALL);
   const HWND remove = GetDlgItem(dialog, IDC_REMOVE);
-  const AdapterView view = AdapterViewForGetResult(RunDeviceTool(dialog, Get));
-  if (!view.changes) return;
+  const AdapterView view = AdapterViewForGetResult(RunToolShowingWork(dialog, Get));
+  if (!view.changes || toolRun.closing) return;
   SetDlgItemTextW(dialog, IDC_STATE, MessageProc::Text(view.stateMessageId));
   EnableChangeButtons(install, remove, view.installEnabled, view.removeEnabled);
 }
@@ -47,6 +90,7 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   const HWND remove = GetDlgItem(dialog, IDC_REMOVE);
   switch (message) {
     case WM_INITDIALOG:
+      toolRun = ToolRunView();
       EnableChangeButtons(install, remove, FALSE, FALSE);
       SetDialogIcons(dialog);
       SetDlgItemTextW(dialog, IDC_INTRO, MessageProc::Text(IntroMessageId));
@@ -55,19 +99,27 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDCANCEL:  // Close, Esc and the close box
+          // During a tool run the dialog goes at once, and nothing more is run after the tool.
+          toolRun.closing = true;
           EndDialog(dialog, 0);
           return TRUE;
         case IDC_INSTALL:
         case IDC_REMOVE: {
           EnableChangeButtons(install, remove, FALSE, FALSE);
-          const std::int32_t result = RunDeviceTool(dialog, LOWORD(wParam) == IDC_INSTALL ? Install : Remove);
+          const std::int32_t result = RunToolShowingWork(dialog, LOWORD(wParam) == IDC_INSTALL ? Install : Remove);
+          if (toolRun.closing) return TRUE;
           RefreshAdapterState(dialog);
-          if (result == ExitDone) ShowCompleted(dialog);
+          if (result == ExitDone && !toolRun.closing) ShowCompleted(dialog);
           return TRUE;
         }
         default:
           return FALSE;
       }
+    case WM_SETCURSOR:
+      if (!toolRun.busy) return FALSE;
+      SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+      return TRUE;
     default:
       return FALSE;
   }

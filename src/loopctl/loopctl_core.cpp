@@ -46,21 +46,6 @@ bool BuildToolCommandLine(int command, WCHAR (&line)[ToolCommandLineChars]) {
   return !builder.overflow;
 }
 
-bool BuildToolPath(const WCHAR* modulePath, WCHAR (&path)[ToolPathChars]) {
-  TextBuilder builder = StartText(path, ToolPathChars);
-  const std::size_t length = BoundedLength(modulePath, ToolPathChars);
-  std::size_t folder = length;  // length of the folder part, its last backslash included
-  while (folder > 0 && modulePath[folder - 1] != TEXT('\\')) --folder;
-  if (folder == 0 || length == ToolPathChars) return false;
-  AppendText(builder, modulePath, folder);
-  AppendText(builder, DeviceToolFileName);
-  if (builder.overflow) {
-    path[0] = 0;
-    return false;
-  }
-  return true;
-}
-
 void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]) {
   TextBuilder builder = StartText(caption, CaptionChars);
   AppendText(builder, TEXT("Message ID : "));

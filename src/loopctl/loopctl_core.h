@@ -38,10 +38,6 @@ extern const WCHAR DeviceToolFileName[];  // "loopctl64.exe"
 // that is no command.
 bool BuildToolCommandLine(int command, WCHAR (&line)[ToolCommandLineChars]);
 
-// The tool's full path: the folder of the front end's own executable and the tool's file
-// name. False when the module path has no folder or the result would not fit.
-bool BuildToolPath(const WCHAR* modulePath, WCHAR (&path)[ToolPathChars]);
-
 // "Message ID : <id>".
 void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]);
 

@@ -26,6 +26,8 @@
 // Declarations only: newdev.dll is loaded at run time, never linked.
 #include <newdev.h>
 #include <shellapi.h>
+#include <commctrl.h>
+#include <shobjidl.h>
 #include <shlwapi.h>
 // lstrcpyW and friends stay usable where a caller bounds the copy itself.
 #define STRSAFE_NO_DEPRECATE

@@ -2,6 +2,9 @@
 
 #include "support/bounded_text.h"
 
+#include <memory>
+#include <new>
+
 bool JoinPath(const WCHAR* directory, const WCHAR* fileName, WCHAR* out, std::size_t capacity) {
   if (capacity == 0) return false;
   TextBuilder path = StartText(out, capacity);
@@ -24,4 +27,34 @@ bool SystemProgramPath(const WCHAR* fileName, WCHAR* out, std::size_t capacity) 
   // 0 is a failure; a result of MAX_PATH or more is the size a longer directory would need.
   if (length == 0 || length >= MAX_PATH) return false;
   return JoinPath(directory, fileName, out, capacity);
+}
+
+bool SiblingPath(const WCHAR* path, const WCHAR* fileName, WCHAR* out, std::size_t capacity) {
+  if (capacity == 0) return false;
+  out[0] = 0;
+  const std::size_t length = BoundedLength(path, capacity);
+  std::size_t folder = length;  // the folder part, its last backslash included
+  while (folder > 0 && path[folder - 1] != TEXT('\\')) --folder;
+  if (folder == 0 || length == capacity) return false;
+  TextBuilder builder = StartText(out, capacity);
+  AppendText(builder, path, folder);
+  AppendText(builder, fileName);
+  if (builder.overflow) {
+    out[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+bool BesideProgramPath(const WCHAR* fileName, WCHAR* out, std::size_t capacity) {
+  if (capacity == 0) return false;
+  out[0] = 0;
+  // The longest path the platform accepts; kept off the stack.
+  constexpr DWORD LongestPath = 32768;
+  std::unique_ptr<WCHAR[]> own(new (std::nothrow) WCHAR[LongestPath]);
+  if (!own) return false;
+  const DWORD length = GetModuleFileNameW(nullptr, own.get(), LongestPath);
+  // A path that filled the buffer may have been cut short: never derive from it.
+  if (length == 0 || length >= LongestPath) return false;
+  return SiblingPath(own.get(), fileName, out, capacity);
 }

@@ -14,3 +14,12 @@ bool JoinPath(const WCHAR* directory, const WCHAR* fileName, WCHAR* out, std::si
 // fileName in the Windows system directory. False, with an empty out, when the directory
 // cannot be read or the path does not fit.
 bool SystemProgramPath(const WCHAR* fileName, WCHAR* out, std::size_t capacity);
+
+// fileName in the folder of path (everything up to its last backslash). False, with an
+// empty out, when path has no folder or the result does not fit. path is read up to its
+// terminator or capacity units, whichever comes first.
+bool SiblingPath(const WCHAR* path, const WCHAR* fileName, WCHAR* out, std::size_t capacity);
+
+// fileName beside the running program's own executable. False, with an empty out, when the
+// program's path cannot be read whole or the result does not fit.
+bool BesideProgramPath(const WCHAR* fileName, WCHAR* out, std::size_t capacity);

@@ -34,6 +34,24 @@ TEST_F(CommandInstallTest, AddsARegisteredDeviceWithItsDriver) {
   EXPECT_EQ(r.modulesFreed, 1);
 }
 
+// Where the secure search flag is refused (Windows 7 without its update), newdev.dll is
+// named by its full path in the system folder; any other failure is final.
+TEST_F(CommandInstallTest, NewdevByItsFullPathWhereTheSearchFlagIsRefused) {
+  simwin::SetSystemDirectory(TEXT("D:\\Win\\System32"));
+  simwin::SetNewDev(simwin::NewDev::WithoutSecureSearch);
+  EXPECT_EQ(Install(), ExitDone);
+  const auto& loads = simwin::Recorded().moduleLoads;
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0].flags, static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
+  EXPECT_EQ(loads[1].name, WideString(TEXT("D:\\Win\\System32\\newdev.dll")));
+  EXPECT_EQ(loads[1].flags, static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH));
+  EXPECT_EQ(simwin::Recorded().modulesFreed, 1);
+
+  simwin::SetNewDev(simwin::NewDev::Missing);
+  EXPECT_EQ(Install(), ExitFailed);
+  EXPECT_EQ(simwin::Recorded().moduleLoads.size(), 3u);  // no second try by another name
+}
+
 TEST_F(CommandInstallTest, EveryRunAddsOneMoreAdapterOnTheLocalMachine) {
   simwin::AddRemoteMachine(TEXT("HOST"), true);
   AddLoopback(TEXT("ROOT\\NET\\0000"));

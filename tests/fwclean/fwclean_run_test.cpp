@@ -52,10 +52,10 @@ TEST_F(Fwclean, RunsNetshHiddenFromTheSystemDirectoryAndWaitsForIt) {
   EXPECT_EQ(start.startupInfoSize, 104u);
   EXPECT_TRUE(start.startupInfoRestZero);
   EXPECT_TRUE(start.processInformation);
-  // One wait without a time limit, no polling, both handles closed once.
+  // One wait without a time limit and no message loop, no polling, both handles closed once.
   EXPECT_EQ(simwin::KernelCalls(),
-            (std::vector<std::string>{"CreateProcessW #1", "CloseHandle thread #1",
-                                      "WaitForSingleObject #1 INFINITE",
+            (std::vector<std::string>{"CreateProcessW #1", "WaitForSingleObject #1 INFINITE",
+                                      "GetExitCodeProcess #1 1", "CloseHandle thread #1",
                                       "CloseHandle process #1"}));
   EXPECT_EQ(simwin::VirtualClock(), 0u);
   ExpectEveryHandleClosed();

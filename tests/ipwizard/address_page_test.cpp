@@ -1,6 +1,8 @@
 // The address page: fields, focus, the operation, and Change with the change run behind it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ipwizard/change_runner.h"
 #include "ipwizard/pages.h"
 #include "wizard_session.h"
@@ -259,19 +261,114 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
     EXPECT_FALSE(start.processAttributes || start.threadAttributes || start.environment ||
                  start.currentDirectory);
   }
-  // Each child polled every 10 ms until it ended, the second started only after that.
+  // Each child looked at every 10 ms at most until it ended, the second started only after.
   const std::vector<std::string> expected = {
-      "CreateProcessW #1", "Sleep 10", "GetExitCodeProcess #1 259", "Sleep 10",
-      "GetExitCodeProcess #1 259", "Sleep 10", "GetExitCodeProcess #1 0",
-      "CloseHandle thread #1", "CloseHandle process #1",
-      "CreateProcessW #2", "Sleep 10", "GetExitCodeProcess #2 259", "Sleep 10",
-      "GetExitCodeProcess #2 259", "Sleep 10", "GetExitCodeProcess #2 0",
-      "CloseHandle thread #2", "CloseHandle process #2"};
+      "CreateProcessW #1", "MsgWait #1 10 timeout", "MsgWait #1 10 timeout", "MsgWait #1 ended",
+      "GetExitCodeProcess #1 0", "CloseHandle thread #1", "CloseHandle process #1",
+      "CreateProcessW #2", "MsgWait #2 10 timeout", "MsgWait #2 10 timeout", "MsgWait #2 ended",
+      "GetExitCodeProcess #2 0", "CloseHandle thread #2", "CloseHandle process #2"};
   std::vector<std::string> calls = simwin::KernelCalls();
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(simwin::KernelHandles().open, 0);
   EXPECT_EQ(simwin::Adapters()[0].addresses,
             (std::vector<std::string>{"192.168.0.1", "10.0.0.1", "10.0.0.2"}));
+}
+
+// While the run goes on the page answers: nothing on it starts a second run, a line names
+// the address at work, the progress bar and the taskbar button count the addresses done.
+TEST_F(AddressPage, ThePageDuringARun) {
+  HWND page = nullptr;
+  std::vector<std::u16string> statuses;
+  std::vector<int> positions;
+  // While each netsh runs, the user looks at the page.
+  const simwin::ProcessHandler netsh = SimulatedNetsh(2);
+  simwin::SetProcessHandler([&](const simwin::ProcessStart& start) {
+    simwin::QueueBusyAction([&] {
+      statuses.push_back(simwin::ControlText(IDC_RUN_STATUS));
+      positions.push_back(simwin::Progress(IDC_RUN_PROGRESS).position);
+    });
+    return netsh(start);
+  });
+  User([&] {
+    page = simwin::ActiveDialog();
+    Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"254"},
+          {IDC_COUNT, u"3"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
+    simwin::Click(IDC_NEXT);
+  });
+  simwin::QueueBusyAction([&] {
+    for (int id : {IDC_START1, IDC_START4, IDC_COUNT, IDC_MASK4, IDC_ADD, IDC_REMOVE, IDC_BACK, IDC_NEXT})
+      EXPECT_FALSE(simwin::IsEnabled(id)) << id;
+    EXPECT_TRUE(simwin::IsEnabled(IDC_CANCEL));
+    EXPECT_EQ(simwin::FocusedControl(), IDC_CANCEL);
+    EXPECT_TRUE(simwin::IsVisible(IDC_RUN_PROGRESS));
+    const simwin::ProgressView bar = simwin::Progress(IDC_RUN_PROGRESS);
+    EXPECT_EQ(bar.low, 0);
+    EXPECT_EQ(bar.high, 3);
+    const simwin::TaskbarView button = simwin::TaskbarProgress(page);
+    EXPECT_EQ(button.state, TBPF_NORMAL);
+    EXPECT_EQ(button.total, 3u);
+    // Nothing starts anew: a click on Change would find it disabled, and Enter presses the
+    // focused Cancel, which only asks whether to stop (No here).
+    Answer(IDNO);
+    simwin::PressEnter();
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(simwin::PendingBusyActions(), 0u);
+  EXPECT_EQ(Commands().size(), 3u);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{ChangeNotice, u"Stop after the current address?"}));
+  EXPECT_EQ(statuses, (std::vector<std::u16string>{u"Adding 10.0.0.254 (1 of 3)", u"Adding 10.0.0.255 (2 of 3)",
+                                                    u"Adding 10.0.1.0 (3 of 3)"}));
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(simwin::TaskbarProgress(page).state, TBPF_NOPROGRESS);  // cleared after the run
+}
+
+// Cancel, Esc and the close box during a run ask whether to stop after the current
+// address; Yes lets that netsh end, runs nothing more and goes on to the completion page.
+TEST_F(AddressPage, StoppingARun) {
+  struct Case {
+    const char* how;
+    std::function<void()> act;
+    int answer;
+    std::size_t commands;
+  };
+  const Case cases[] = {
+      {"Cancel, Yes", [] { simwin::Click(IDC_CANCEL); }, IDYES, 1},
+      {"Esc, Yes", [] { simwin::PressEscape(); }, IDYES, 1},
+      {"close box, Yes", [] { simwin::CloseBox(); }, IDYES, 1},
+      {"Cancel, No", [] { simwin::Click(IDC_CANCEL); }, IDNO, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    simwin::ResetUser32();
+    simwin::ResetProcesses();
+    ChooseAdapter();
+    simwin::SetProcessHandler(SimulatedNetsh(2));
+    std::u16string status;
+    Answer(IDOK);  // the notice before the run
+    User([] {
+      Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
+            {IDC_COUNT, u"4"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
+      simwin::Click(IDC_NEXT);
+    });
+    simwin::QueueBusyAction([&] {
+      // The netsh of the first address is still running.
+      EXPECT_EQ(Commands().size(), 1u);
+      Answer(c.answer, [&] { status = simwin::ControlText(IDC_RUN_STATUS); });
+      c.act();
+      if (c.answer == IDYES) status = simwin::ControlText(IDC_RUN_STATUS);
+    });
+    EXPECT_EQ(Run(), 1);  // on to the completion page in every case
+    EXPECT_EQ(Commands().size(), c.commands);
+    ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+    const simwin::MessageBoxRecord& question = simwin::MessageBoxes()[1];
+    EXPECT_EQ(question.text, u"Stop after the current address?");
+    EXPECT_EQ(question.caption, u"Add/Remove IP Address Wizard");
+    EXPECT_EQ(question.type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+    EXPECT_EQ(question.ownerTemplate, IDD_ADDRESS);
+    EXPECT_EQ(status, c.answer == IDYES ? u"Stopping after 10.0.0.1" : u"Adding 10.0.0.1 (1 of 4)");
+    EXPECT_EQ(simwin::Adapters()[0].addresses.size(), 1 + c.commands);
+    simwin::Adapters()[0].addresses.resize(1);
+  }
 }
 
 TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {

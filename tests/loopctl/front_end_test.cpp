@@ -142,7 +142,7 @@ TEST_F(FrontEnd, InstallThenRemoveWithTheirCompletionBoxes) {
   }
 }
 
-TEST_F(FrontEnd, ToolStartsPinnedHiddenAndPolledEveryHalfSecond) {
+TEST_F(FrontEnd, ToolStartsPinnedAndIsLookedAtEveryHalfSecondAtMost) {
   tool.runningPolls = 2;
   User([] { simwin::Click(IDCANCEL); });
   RunDialog();
@@ -157,13 +157,84 @@ TEST_F(FrontEnd, ToolStartsPinnedHiddenAndPolledEveryHalfSecond) {
                start.currentDirectory);
   EXPECT_EQ(start.startupInfoSize, 104u);
   EXPECT_TRUE(start.startupInfoRestZero);
-  // The first reading comes only after the first pause.
+  // Waits of at most half a second on the tool's handle; its end is noticed when it comes,
+  // and only then is the exit code read, once.
   EXPECT_EQ(simwin::KernelCalls(),
-            (std::vector<std::string>{"CreateProcessW #1", "Sleep 500", "GetExitCodeProcess #1 259",
-                                      "Sleep 500", "GetExitCodeProcess #1 259", "Sleep 500",
-                                      "GetExitCodeProcess #1 0", "CloseHandle thread #1",
+            (std::vector<std::string>{"CreateProcessW #1", "MsgWait #1 500 timeout", "MsgWait #1 500 timeout",
+                                      "MsgWait #1 ended", "GetExitCodeProcess #1 0", "CloseHandle thread #1",
                                       "CloseHandle process #1"}));
-  EXPECT_EQ(simwin::VirtualClock(), 1500u);
+  EXPECT_EQ(simwin::VirtualClock(), 1000u);
+}
+
+// While the tool runs the dialog answers: a marquee bar stands where the state is shown,
+// the pointer shows work going on, the taskbar button too; all of it goes when the tool ends.
+TEST_F(FrontEnd, TheDialogWhileTheToolRuns) {
+  tool.runningPolls = 3;
+  HWND dialog = nullptr;
+  const auto whileInstalling = [&] {
+    EXPECT_TRUE(simwin::Progress(IDC_WORKING).marquee);
+    EXPECT_TRUE(simwin::IsVisible(IDC_WORKING));
+    EXPECT_FALSE(simwin::IsVisible(IDC_STATE));
+    EXPECT_FALSE(Enabled(IDC_INSTALL));
+    EXPECT_FALSE(Enabled(IDC_REMOVE));
+    EXPECT_TRUE(Enabled(IDCANCEL));
+    simwin::MoveMouseOver();
+    EXPECT_EQ(simwin::CurrentCursor(), 32650);  // the arrow with the working sign
+    EXPECT_EQ(simwin::TaskbarProgress(dialog).state, TBPF_INDETERMINATE);
+    EXPECT_EQ(tool.commandLines.back(), u"loopctl64.exe install");
+  };
+  User([&] {
+    dialog = simwin::ActiveDialog();
+    simwin::MoveMouseOver();
+    EXPECT_EQ(simwin::CurrentCursor(), 32512);  // the arrow when nothing runs
+    simwin::QueueMessageBoxAnswer(IDOK);
+    simwin::QueueBusyAction(whileInstalling);
+    simwin::Click(IDC_INSTALL);
+  });
+  User([&] {
+    ExpectState(Installed, false, true);
+    EXPECT_TRUE(simwin::IsVisible(IDC_STATE));
+    EXPECT_EQ(GetDlgItem(dialog, IDC_WORKING), nullptr);
+    simwin::MoveMouseOver();
+    EXPECT_EQ(simwin::CurrentCursor(), 32512);
+    EXPECT_EQ(simwin::TaskbarProgress(dialog).state, TBPF_NOPROGRESS);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_EQ(simwin::PendingBusyActions(), 0u);
+}
+
+// Close while the tool runs: the dialog goes, and nothing more is run or shown after it.
+TEST_F(FrontEnd, CloseWhileTheToolRuns) {
+  tool.runningPolls = 3;
+  User([] {
+    simwin::QueueBusyAction([] { simwin::Click(IDCANCEL); });
+    simwin::Click(IDC_INSTALL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_EQ(tool.commandLines, (std::vector<Text>{u"loopctl64.exe get", u"loopctl64.exe install"}));
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+}
+
+// A tool whose exit code cannot be read tells nothing: the state stays as it was shown and
+// no box appears; no install is offered on a guess.
+TEST_F(FrontEnd, AnUnreadableExitCodeChangesNothing) {
+  simwin::SetProcessHandler([this](const simwin::ProcessStart& start) {
+    simwin::ProcessOutcome outcome = RunTool(start);
+    outcome.exitCodeUnreadable = tool.commandLines.size() >= 2;  // all but the first get
+    return outcome;
+  });
+  tool.adapters = 1;
+  User([] {
+    ExpectState(Installed, false, true);
+    simwin::Click(IDC_REMOVE);
+  });
+  User([] {
+    ExpectState(Installed, false, false);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
 }
 
 TEST_F(FrontEnd, GetResultSetsTheState) {

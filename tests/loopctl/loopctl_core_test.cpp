@@ -95,41 +95,6 @@ TEST(ToolCommandLine, OneWordAfterTheToolsFileName) {
   }
 }
 
-TEST(ToolPath, TheToolBesideTheFrontEnd) {
-  struct Case {
-    WideString module;
-    WideString path;  // empty: no path
-  };
-  const std::vector<Case> cases = {
-      {TEXT("C:\\Program Files\\Net Tools\\loopctl.exe"), TEXT("C:\\Program Files\\Net Tools\\loopctl64.exe")},
-      {TEXT("C:\\loopctl.exe"), TEXT("C:\\loopctl64.exe")},
-      {TEXT("\\\\server\\share\\tools\\LOOPCTL.EXE"), TEXT("\\\\server\\share\\tools\\loopctl64.exe")},
-      {TEXT("\\\\?\\D:\\a.b\\front end.exe"), TEXT("\\\\?\\D:\\a.b\\loopctl64.exe")},
-      {TEXT("loopctl.exe"), TEXT("")},
-      {TEXT(""), TEXT("")},
-  };
-  for (const Case& c : cases) {
-    static WCHAR path[ToolPathChars];
-    std::vector<WCHAR> module = ExactText(c.module);
-    EXPECT_EQ(BuildToolPath(module.data(), path), !c.path.empty()) << ::testing::PrintToString(c.module);
-    if (!c.path.empty()) {
-      EXPECT_EQ(WideString(path), c.path);
-    }
-  }
-}
-
-TEST(ToolPath, FolderTooLongForTheToolsNameGivesNoPath) {
-  static WCHAR path[ToolPathChars];
-  // The folder alone fits, the tool's name after it does not.
-  WideString folder = TEXT("C:\\") + WideString(ToolPathChars - 10, TEXT('d')) + TEXT("\\");
-  std::vector<WCHAR> module = ExactText(folder + TEXT("x.exe"));
-  EXPECT_FALSE(BuildToolPath(module.data(), path));
-  EXPECT_EQ(path[0], 0);
-  // A module path with no terminator within the platform's limit is not read past it.
-  std::vector<WCHAR> huge = ExactText(WideString(ToolPathChars + 100, TEXT('\\')));
-  EXPECT_FALSE(BuildToolPath(huge.data(), path));
-}
-
 TEST(MessageCaption, NamesTheMessagesId) {
   WCHAR caption[CaptionChars];
   FormatMessageCaption(1102, caption);

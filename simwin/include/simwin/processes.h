@@ -60,6 +60,11 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
                     LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
+// One child's handle, and the user's input: WAIT_OBJECT_0 when the child has ended,
+// WAIT_OBJECT_0 + 1 when the user acted (simwin::QueueBusyAction), WAIT_TIMEOUT after the
+// time limit (the virtual clock advances by it) while the child still runs.
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
+                                  DWORD wakeMask, DWORD flags);
 // Advances the virtual clock; returns at once.
 void Sleep(DWORD milliseconds);
 

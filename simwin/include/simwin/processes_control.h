@@ -36,6 +36,8 @@ struct ProcessOutcome {
   // How many exit-code reads (and waits with a time limit) still find it running before it
   // ends; a wait without a time limit ends it at once.
   unsigned activePolls = 0;
+  // GetExitCodeProcess fails (ERROR_ACCESS_DENIED) once the child has ended.
+  bool exitCodeUnreadable = false;
 };
 
 // Runs inside CreateProcessW, so it may change other simulated state (adapters, devices)
@@ -53,6 +55,7 @@ const std::vector<ProcessStart>& ProcessStarts();
 // The calls of this area in order, as text, so that a test can check a whole session:
 //   "CreateProcessW #1"   "CreateProcessW failed 2"   "GetExitCodeProcess #1 259"
 //   "WaitForSingleObject #1 INFINITE"   "WaitForSingleObject #1 500 timeout"   "Sleep 10"
+//   "MsgWait #1 ended"   "MsgWait #1 input"   "MsgWait #1 500 timeout"   "GetExitCodeProcess #1 failed"
 //   "CloseHandle process #1"   "CloseHandle thread #1"   "CloseHandle invalid"
 // #n is the n-th successful start.
 const std::vector<std::string>& KernelCalls();

@@ -66,7 +66,10 @@ void AddFile(const Text& path);
 void AddInfFile(const Text& path, const GUID& classGuid, const Text& className);
 
 // --- newdev.dll ---
-enum class NewDev { Present, Missing, WithoutUpdateFunction };
+// WithoutSecureSearch: a system without the secure-loading update, which refuses the
+// LOAD_LIBRARY_SEARCH_ flags with ERROR_INVALID_PARAMETER and loads newdev.dll only by its
+// full path in the system directory.
+enum class NewDev { Present, Missing, WithoutUpdateFunction, WithoutSecureSearch };
 void SetNewDev(NewDev state);
 // How the next driver updates end: success (with or without a restart need) or failure
 // with an error.

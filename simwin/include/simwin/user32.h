@@ -17,12 +17,16 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
   (static_cast<WPARAM>(static_cast<DWORD>((static_cast<WORD>(l)) | (static_cast<DWORD>(static_cast<WORD>(h)) << 16))))
 
 // --- window messages ---
+#define WM_NULL 0x0000
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
 #define WM_CLOSE 0x0010
+#define WM_QUIT 0x0012
+#define WM_SETCURSOR 0x0020
 #define WM_NEXTDLGCTL 0x0028
 #define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
 #define WM_SETICON 0x0080
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
@@ -121,7 +125,70 @@ int GetClassNameW(HWND window, LPWSTR className, int maxCount);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 
 BOOL GetWindowRect(HWND window, LPRECT rect);
+BOOL ScreenToClient(HWND window, POINT* point);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+
+// --- the thread's message queue ---
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+using LPMSG = MSG*;
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+#define QS_ALLINPUT 0x04FF
+#define MWMO_INPUTAVAILABLE 0x0004
+// What the user did while the program handles its messages outside a dialog's own loop (a
+// program waiting for a child): see simwin::QueueBusyAction.
+BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageW(const MSG* message);
+BOOL IsDialogMessageW(HWND dialog, LPMSG message);
+void PostQuitMessage(int exitCode);
+#define GA_PARENT 1
+#define GA_ROOT 2
+HWND GetAncestor(HWND window, UINT flags);
+
+// --- windows the program creates on its dialogs ---
+#define SW_HIDE 0
+#define SW_SHOW 5
+#define DWLP_MSGRESULT 0
+// A control on a dialog: parent is the dialog, menu the control id, x and y in pixels from
+// the dialog's client area.
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
+BOOL DestroyWindow(HWND window);
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindowVisible(HWND window);
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+
+// --- cursors ---
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+#define IDC_APPSTARTING MAKEINTRESOURCEW(32650)
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+
+// --- progress bars (comctl32) ---
+#define PROGRESS_CLASSW u"msctls_progress32"
+#define PBS_SMOOTH 0x01
+#define PBS_MARQUEE 0x08
+#define PBM_SETPOS (WM_USER + 2)
+#define PBM_SETRANGE32 (WM_USER + 6)
+#define PBM_GETRANGE (WM_USER + 7)
+#define PBM_GETPOS (WM_USER + 8)
+#define PBM_SETMARQUEE (WM_USER + 10)
+#define ICC_PROGRESS_CLASS 0x00000020
+struct INITCOMMONCONTROLSEX {
+  DWORD dwSize;
+  DWORD dwICC;
+};
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes);
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

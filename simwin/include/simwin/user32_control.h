@@ -56,9 +56,20 @@ void PressKey(Key key, bool shift = false);  // moves the focused edit's caret, 
 void ClearEdit(int controlId);     // selects the edit's text and deletes it
 void ChooseComboItem(int controlId, int position);
 void PressEscape();
+// Enter: a focused push button is pressed; otherwise the default push button, or IDOK when
+// there is none, unless that control is disabled.
+void PressEnter();
 void PressTab(bool backwards = false);  // the dialog manager's move: an edit's text is selected
 void CloseBox();                   // the caption's close box
 void DragDialogTo(int x, int y);   // the user moves the window
+void MoveMouseOver();              // the pointer moves over the dialog (WM_SETCURSOR)
+
+// An action of the user that takes place while the program waits for a child and handles
+// its messages itself (PeekMessageW and DispatchMessageW or IsDialogMessageW, after
+// MsgWaitForMultipleObjectsEx reported input). Actions queued with QueueUserAction are for
+// the dialogs' own loops and are never taken there.
+void QueueBusyAction(std::function<void()> action);
+std::size_t PendingBusyActions();
 
 // --- what the user sees on the active dialog ---
 std::u16string ControlText(int controlId);
@@ -83,6 +94,26 @@ const std::vector<RefusedKey>& RefusedKeys();
 std::vector<std::u16string> ComboItems(int controlId);
 int ComboSelection(int controlId);
 RECT DialogRect();
+bool IsVisible(int controlId);
+bool IsEnabled(int controlId);
+// A progress bar's position and range; marquee when it shows work of unknown length.
+struct ProgressView {
+  int low, high, position;
+  bool marquee;
+};
+ProgressView Progress(int controlId);
+// The cursor the program last set: the resource number of a system cursor (32512 the arrow,
+// 32650 the arrow with the working sign), 0 before any.
+int CurrentCursor();
+
+// The taskbar button's progress of a window, as the program last set it.
+struct TaskbarView {
+  int state;  // TBPF_ flags
+  ULONGLONG completed, total;
+};
+TaskbarView TaskbarProgress(HWND window);
+// Without a taskbar (as on a server without the shell): creating the taskbar list fails.
+void RemoveTaskbar(bool removed);
 HICON DialogIcon(int which);  // ICON_SMALL or ICON_BIG
 
 // --- message boxes ---

@@ -1,0 +1,43 @@
+// COM as the suite uses it: one object, the shell's taskbar list, whose progress on a
+// window's taskbar button the tests read (simwin/user32_control.h).
+#pragma once
+
+#include "simwin/types.h"
+
+using IID = GUID;
+using CLSID = GUID;
+using REFIID = const IID&;
+using REFCLSID = const CLSID&;
+
+#define S_OK 0L
+#define S_FALSE 1L
+#define E_NOINTERFACE static_cast<HRESULT>(0x80004002L)
+#define E_FAIL static_cast<HRESULT>(0x80004005L)
+#define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154L)
+#define RPC_E_CHANGED_MODE static_cast<HRESULT>(0x80010106L)
+#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
+#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
+#define COINIT_APARTMENTTHREADED 0x2
+#define CLSCTX_INPROC_SERVER 0x1
+
+extern const CLSID CLSID_TaskbarList;
+extern const IID IID_ITaskbarList3;
+
+enum TBPFLAG { TBPF_NOPROGRESS = 0, TBPF_INDETERMINATE = 0x1, TBPF_NORMAL = 0x2, TBPF_ERROR = 0x4, TBPF_PAUSED = 0x8 };
+
+// The methods of the taskbar list that the suite calls.
+struct ITaskbarList3 {
+  virtual HRESULT HrInit() = 0;
+  virtual HRESULT SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) = 0;
+  virtual HRESULT SetProgressState(HWND window, TBPFLAG flags) = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  ~ITaskbarList3() = default;
+};
+
+HRESULT CoInitializeEx(LPVOID reserved, DWORD flags);
+void CoUninitialize();
+// Only CLSID_TaskbarList with IID_ITaskbarList3; REGDB_E_CLASSNOTREG for anything else or
+// when the test took the taskbar away.
+HRESULT CoCreateInstance(REFCLSID clsid, void* outer, DWORD context, REFIID iid, LPVOID* object);

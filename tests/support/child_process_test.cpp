@@ -1,0 +1,114 @@
+// The child runner: a child's end noticed when it comes, the thread's messages handled while
+// it runs (or not, for a program without windows), handles closed once, and what a child
+// that cannot start or cannot be read gives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "simwin/processes_control.h"
+#include "simwin/user32_control.h"
+
+namespace {
+
+class ChildRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    simwin::ResetProcesses();
+    simwin::ResetUser32();
+  }
+  void TearDown() override {
+    EXPECT_EQ(simwin::KernelHandles().open, 0);
+    EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
+  }
+
+  static void ChildRunsFor(unsigned polls, DWORD exitCode = 7, bool unreadable = false) {
+    simwin::SetProcessHandler([=](const simwin::ProcessStart&) {
+      simwin::ProcessOutcome outcome;
+      outcome.activePolls = polls;
+      outcome.exitCode = exitCode;
+      outcome.exitCodeUnreadable = unreadable;
+      return outcome;
+    });
+  }
+
+  static ChildRun Run(ChildWait wait, DWORD longest = 500) {
+    WCHAR line[] = u"tool.exe get";
+    return RunChild(u"C:\\Tools\\tool.exe", line, NORMAL_PRIORITY_CLASS, wait, longest);
+  }
+};
+
+TEST_F(ChildRunner, AChildThatEndsAtOnceIsNoticedWithoutAPause) {
+  ChildRunsFor(0);
+  const ChildRun run = Run(ChildWait::PumpMessages);
+  EXPECT_TRUE(run.started);
+  EXPECT_TRUE(run.exitCodeRead);
+  EXPECT_EQ(run.exitCode, 7u);
+  EXPECT_EQ(simwin::VirtualClock(), 0u);
+  EXPECT_EQ(simwin::KernelCalls(),
+            (std::vector<std::string>{"CreateProcessW #1", "MsgWait #1 ended", "GetExitCodeProcess #1 7",
+                                      "CloseHandle thread #1", "CloseHandle process #1"}));
+}
+
+TEST_F(ChildRunner, MessagesAreHandledWhileTheChildRuns) {
+  ChildRunsFor(2);
+  std::vector<std::string> seen;
+  simwin::QueueBusyAction([&] { seen.push_back("first at " + std::to_string(simwin::VirtualClock())); });
+  simwin::QueueBusyAction([&] { seen.push_back("second"); });
+  const ChildRun run = Run(ChildWait::PumpMessages, 10);
+  EXPECT_EQ(seen, (std::vector<std::string>{"first at 0", "second"}));
+  EXPECT_TRUE(run.exitCodeRead);
+  // The input is taken at once; then the child is looked at every 10 ms until it ends.
+  EXPECT_EQ(simwin::KernelCalls(),
+            (std::vector<std::string>{"CreateProcessW #1", "MsgWait #1 input", "MsgWait #1 10 timeout",
+                                      "MsgWait #1 10 timeout", "MsgWait #1 ended", "GetExitCodeProcess #1 7",
+                                      "CloseHandle thread #1", "CloseHandle process #1"}));
+}
+
+TEST_F(ChildRunner, AProgramWithoutWindowsWaitsWithoutAMessageLoop) {
+  ChildRunsFor(1000);
+  simwin::QueueBusyAction([] { ADD_FAILURE() << "no message may be handled"; });
+  const ChildRun run = Run(ChildWait::Blocking, INFINITE);
+  EXPECT_TRUE(run.exitCodeRead);
+  EXPECT_EQ(simwin::PendingBusyActions(), 1u);
+  EXPECT_EQ(simwin::KernelCalls(),
+            (std::vector<std::string>{"CreateProcessW #1", "WaitForSingleObject #1 INFINITE",
+                                      "GetExitCodeProcess #1 7", "CloseHandle thread #1",
+                                      "CloseHandle process #1"}));
+  simwin::ResetUser32();
+}
+
+TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgain) {
+  ChildRunsFor(2);
+  PostQuitMessage(3);
+  simwin::QueueBusyAction([] { ADD_FAILURE() << "nothing is handled after the quit request"; });
+  const ChildRun run = Run(ChildWait::PumpMessages, 10);
+  EXPECT_TRUE(run.exitCodeRead);  // the child is still waited for
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(message.wParam, 3u);
+  simwin::ResetUser32();
+}
+
+TEST_F(ChildRunner, AChildThatCannotStartOrCannotBeRead) {
+  simwin::FailProcessStarts(ERROR_FILE_NOT_FOUND);
+  ChildRun run = Run(ChildWait::PumpMessages);
+  EXPECT_FALSE(run.started);
+  EXPECT_FALSE(run.exitCodeRead);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(simwin::KernelCalls(), std::vector<std::string>{"CreateProcessW failed 2"});
+
+  simwin::ResetProcesses();
+  ChildRunsFor(1, 0, true);
+  run = Run(ChildWait::PumpMessages);
+  EXPECT_TRUE(run.started);
+  EXPECT_FALSE(run.exitCodeRead);
+  EXPECT_EQ(simwin::KernelCalls(),
+            (std::vector<std::string>{"CreateProcessW #1", "MsgWait #1 500 timeout", "MsgWait #1 ended",
+                                      "GetExitCodeProcess #1 failed", "CloseHandle thread #1",
+                                      "CloseHandle process #1"}));
+}
+
+}  // namespace
