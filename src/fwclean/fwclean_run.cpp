@@ -22,7 +22,10 @@ bool ReadOwnPath(WCHAR (&path)[OwnPathChars]) {
 int RunFwclean() {
   WCHAR path[OwnPathChars];
   if (!ReadOwnPath(path)) return 0;
-  DeriveSiblingPath(path);
+  if (!DeriveSiblingPath(path)) {
+    // Our name is not in the path (renamed, other letter case, cut short): the command
+    // names the path as read, as documented; fwclean reports nothing either way.
+  }
   WCHAR command[CleanupCommandChars];
   if (!BuildCleanupCommand(path, command)) return 0;
   WCHAR netsh[MAX_PATH];
