@@ -34,6 +34,6 @@ int RunFwclean() {
   // order, so that a netsh.exe planted beside us or in the current directory is not run;
   // the command line still starts with the bare word netsh, as netsh expects. Its console
   // stays hidden, and it is waited for without a time limit.
-  RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, ChildWait::Blocking, INFINITE);
+  RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, WaitBlocking, INFINITE);
   return 0;
 }

@@ -23,9 +23,14 @@
 #   stop     on the welcome, adapter and address pages: Esc does nothing; Cancel, Alt+F4
 #            and the close box ask whether to stop, No (by the keyboard) keeps the page and
 #            what was typed, Yes (Return) ends the wizard
+#   progress four addresses with a netsh that takes 300 ms each: while they run the page
+#            answers every window message within 250 ms (answer_probe), names the address
+#            at work and its progress bar advances; a screenshot is taken mid-run
+#   stoprun  Esc during a run asks whether to stop after the current address; Yes (Return)
+#            lets that netsh end, runs no further address and goes on to the completion page
 #   bench    not a test: 256 addresses through the wizard with a netsh that only logs,
-#            against cmd.exe running the same 256 commands from a batch file; prints both
-#            times and their ratio
+#            against address_floor (SUITE_ADDRESS_FLOOR), a program of ours that does only
+#            the same operating-system work per address; prints both times and their ratio
 set -euo pipefail
 scenario=${1:?scenario}
 wizard=${2:?ipwizard.exe}
@@ -81,12 +86,18 @@ mask_bits() {
   echo "$bits"
 }
 
-# Applies each logged command to the namespace's interfaces, then lets the double end.
+# Applies each logged command to the namespace's interfaces, then lets the double end. A
+# netsh of the progress scenario takes 300 ms; in the stoprun scenario the first one lasts
+# until the stop question has been photographed, so that the question comes mid-run.
 apply_commands() {
   local done=0 line name addr mask prefix
   while true; do
     while [ "$(cat "$log" 2>/dev/null | wc -l)" -gt "$done" ]; do
       done=$((done + 1))
+      [ "$scenario" = progress ] && sleep 0.3
+      if [ "$scenario" = stoprun ] && [ "$done" -eq 1 ]; then
+        wait_for_file "$shots/4-stop-question.png" 60 || true
+      fi
       line=$(sed -n "${done}p" "$log" | tr -d '\r')
       name=$(sed -E 's/.*name="([^"]*)".*/\1/' <<<"$line")
       addr=$(sed -E 's/.* addr=([0-9.]+).*/\1/' <<<"$line")
@@ -142,6 +153,15 @@ case $scenario in
       'netsh interface ip delete address name="lan0" addr=192.168.0.21')
     ;;
   stop) expected=() ;;
+  progress)
+    expected=()
+    for i in 1 2 3 4; do
+      expected+=("netsh interface ip add address name=\"lan0\" addr=10.0.0.$i mask=255.0.0.0")
+    done
+    ;;
+  stoprun)
+    expected=('netsh interface ip add address name="lan0" addr=10.0.0.1 mask=255.0.0.0')
+    ;;
   bench)
     expected=()
     for i in $(seq 0 255); do
@@ -370,6 +390,59 @@ keys Return
 gone
 STEPS
     ;;
+  progress | stoprun)
+    # Set-up by messages (the typed roads are the road and remove scenarios); the run is
+    # what these scenarios are about.
+    steps <<STEPS
+keys space
+$adapter
+focus IDC_ADAPTER_LIST
+keys Down
+expect IDC_ADAPTER_LIST lan0
+keys Tab space
+$address
+set IDC_START1 10
+set IDC_START2 0
+set IDC_START3 0
+set IDC_START4 1
+set IDC_COUNT 4
+set IDC_MASK1 255
+set IDC_MASK2 0
+set IDC_MASK3 0
+set IDC_MASK4 0
+mouse IDC_NEXT
+seebox $notice
+keys Return
+expect IDC_RUN_STATUS Adding 10.0.0.1 (1 of 4)
+STEPS
+    if [ "$scenario" = progress ]; then
+      cp "${SUITE_ANSWER_PROBE:?}" "$(unix_path 'C:\answer_probe.exe')"
+      scenario_wine 120 'C:\answer_probe.exe' "$caption" 1031 250 60 >"$SCENARIO_DIR/answers.txt" 2>&1 &
+      probe_pid=$!
+      cat >>"$script" <<STEPS
+expect IDC_RUN_STATUS Adding 10.0.0.3 (3 of 4)
+shot 4-running
+$completion
+expect IDC_RESULT_LISTING 192.168.0.1\r\n10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n10.0.0.4\r\n
+shot 5-completion
+keys space
+gone
+STEPS
+    else
+      cat >>"$script" <<STEPS
+focus IDC_CANCEL
+keys Escape
+seebox Stop after the current address?
+shot 4-stop-question
+keys Return
+$completion
+expect IDC_RESULT_LISTING 192.168.0.1\r\n10.0.0.1\r\n
+shot 5-completion
+keys space
+gone
+STEPS
+    fi
+    ;;
   bench)
     steps <<STEPS
 click IDC_NEXT
@@ -407,6 +480,14 @@ fi
 status=0
 wait "$wizard_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the wizard ended with $status"
+if [ "$scenario" = progress ]; then
+  probe=0
+  wait "$probe_pid" || probe=$?
+  answers=$(tr -d '\r' <"$SCENARIO_DIR/answers.txt")
+  echo "while the run went on: $answers"
+  [ "$probe" -eq 0 ] || fail "the page did not answer within 250 ms: $answers"
+  [[ $answers == *"positions 0 1 2 3"* ]] || fail "the progress bar did not advance address by address: $answers"
+fi
 
 received=()
 [ -f "$log" ] && mapfile -t received < <(tr -d '\r' <"$log")
@@ -418,13 +499,14 @@ if [ "${#expected[@]}" -gt 0 ] && grep -q 'console=1' "$(unix_path "$DOUBLE_INFO
   fail "netsh ran with a console window"
 fi
 if [ "$scenario" = bench ]; then
-  batch=$(unix_path 'C:\bench.cmd')
-  { echo '@echo off'; for line in "${expected[@]}"; do echo "$line"; done; } | sed 's/$/\r/' >"$batch"
-  started_ms=$(date +%s%3N)
-  scenario_wine 1200 cmd /c 'C:\bench.cmd' >/dev/null 2>&1 || true
-  batch_ms=$(($(date +%s%3N) - started_ms))
-  [ "$(wc -l <"$log")" -eq 512 ] || fail "the batch file ran $(( $(wc -l <"$log") - 256 )) commands, not 256"
-  echo "256 addresses: wizard ${wizard_ms} ms (from Change to the completion page), cmd.exe batch ${batch_ms} ms, ratio $(awk "BEGIN { printf \"%.2f\", $wizard_ms / $batch_ms }")"
+  cp "${SUITE_ADDRESS_FLOOR:?}" "$(unix_path 'C:\address_floor.exe')"
+  floor=$(scenario_wine 1200 'C:\address_floor.exe' lan0 10.1.0.0 256 255.255.0.0 | tr -d '\r') ||
+    fail "address_floor: $floor"
+  [ "$(wc -l <"$log")" -eq 512 ] || fail "address_floor ran $(($(wc -l <"$log") - 256)) commands, not 256"
+  [ "$(tr -d '\r' <"$log" | tail -256)" = "$(printf '%s\n' "${expected[@]}")" ] ||
+    fail "address_floor ran other command lines than the wizard"
+  floor_ms=$(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$floor")
+  echo "256 addresses: wizard ${wizard_ms} ms (from Change to the completion page), the same operating-system work alone ${floor_ms} ms, ratio $(awk "BEGIN { printf \"%.2f\", $wizard_ms / $floor_ms }")"
   exit 0
 fi
 echo "ipwizard.$scenario passed; screenshots in $shots"

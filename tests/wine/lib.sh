@@ -9,6 +9,7 @@
 #                                  Wine prefer it to its own built-in one
 #   unix_path 'C:\x\y'             the Linux path of a C: path in the scenario's prefix
 #   wait_for_lines FILE N SECONDS  wait until FILE has N lines; false after the time limit
+#   wait_for_file FILE SECONDS     wait until FILE exists; false after the time limit
 #   fail MESSAGE                   print and end the scenario with exit code 1
 #   scenario_helper PID            a background helper of the scenario, stopped at its end
 #   scenario_desktop               a display of its own (Xvfb) with a Wine virtual desktop, so
@@ -17,7 +18,8 @@
 #                                  (NAME.req becomes NAME.png) or real input (NAME.input is sent
 #                                  through the X server with xdotool, then NAME.done says "ok")
 # The environment comes from tests/wine/CMakeLists.txt: SUITE_WINEPREFIX (booted prefix),
-# SUITE_SCENARIOS, SUITE_DOUBLE, SUITE_VISIBLE_WINDOWS, SUITE_TRY_START.
+# SUITE_SCENARIOS, SUITE_DOUBLE, SUITE_VISIBLE_WINDOWS, SUITE_TRY_START, SUITE_ANSWER_PROBE,
+# SUITE_DOUBLE_GUI.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -79,6 +81,15 @@ scenario_install_double() {
   cp "${SUITE_DOUBLE:?}" "$target"
   # Wine would run its own built-in program of that name from the system directory.
   WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$(basename "${target,,}")=n"
+}
+
+wait_for_file() {
+  local file=$1 seconds=$2 waited=0
+  while [ ! -e "$file" ]; do
+    [ "$waited" -ge $((seconds * 10)) ] && return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
 }
 
 wait_for_lines() {

@@ -6,12 +6,17 @@
 #   english   not installed; Tab to Install and Space: the completion box (Message ID : 1105),
 #             answered with Return, and the installed state; Tab to Remove and Space: it
 #             fails under Wine (its removal is incomplete): no box, the state stays
-#             installed; Close clicked ends the program with 0
+#             installed; Esc ends the program with 0
 #   japanese  the same texts in Japanese under a Japanese user locale (captions stay
 #             English); Alt+F4 ends the program with 0
 #   missing   without the tool beside it: the 1102 box, answered with Return, then the
 #             dialog with nothing enabled; Esc ends the program with 0
-#   second    a second start while the dialog is open ends at once with 0; then Esc
+#   second    a second start while the dialog is open ends at once with 0; then Close
+#             clicked
+#   slow      a device tool that takes two seconds a run (the recording double in its
+#             place): during Install the dialog answers every window message within 250 ms
+#             (answer_probe) and shows its marquee bar; the completion box and the installed
+#             state follow
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/lib.sh
@@ -42,7 +47,34 @@ fi
 folder='C:\Program Files\Loopback Tools'
 mkdir -p "$(unix_path "$folder")" "$(unix_path 'C:\windows\inf')" "$(unix_path 'C:\shots')"
 cp "$front" "$(unix_path "$folder\\loopctl.exe")"
-[ "$scenario" = missing ] || cp "$tool" "$(unix_path "$folder\\loopctl64.exe")"
+if [ "$scenario" = slow ]; then
+  # The double stands in for the tool; this side answers each run after two seconds: get
+  # finds no adapter until install has run.
+  cp "${SUITE_DOUBLE_GUI:?}" "$(unix_path "$folder\\loopctl64.exe")"
+  export DOUBLE_LOG='C:\tool.log' DOUBLE_ANSWER='C:\tool.answer'
+  toollog=$(unix_path "$DOUBLE_LOG")
+  toolanswers=$(unix_path "$DOUBLE_ANSWER")
+  : >"$toolanswers"
+  (
+    answered=0 installed=0
+    while true; do
+      while [ "$(cat "$toollog" 2>/dev/null | wc -l)" -gt "$answered" ]; do
+        answered=$((answered + 1))
+        line=$(sed -n "${answered}p" "$toollog" | tr -d '\r')
+        sleep 2
+        case $line in
+          *install) installed=1; echo 0 ;;
+          *get) [ "$installed" -eq 1 ] && echo 10 || echo 0 ;;
+          *) echo 3 ;;
+        esac >>"$toolanswers"
+      done
+      sleep 0.1
+    done
+  ) &
+  scenario_helper $!
+elif [ "$scenario" != missing ]; then
+  cp "$tool" "$(unix_path "$folder\\loopctl64.exe")"
+fi
 cp "$inf" "$(unix_path 'C:\windows\inf\netloop.inf')"
 cp "$driver" "$(unix_path 'C:\dialog_driver.exe')"
 
@@ -67,8 +99,9 @@ missing='Failed to execute command.\r\nCheck whether the command file [loopctl32
 script=$(unix_path 'C:\driver.txt')
 # The scripts name controls as the program's resource.h does; Close is IDCANCEL.
 ids="ids $(winepath -w "$here/../../src/loopctl/resource.h" 2>/dev/null)"
-# English: Close clicked; Japanese: Alt+F4.
-close='mouse IDCANCEL'
+# English: Esc after the failed removal (the focus must have stayed usable); Japanese:
+# Alt+F4; the second start's dialog: Close clicked.
+close='keys Escape'
 [ "$scenario" = japanese ] && close='keys alt+F4'
 case $scenario in
   english | japanese)
@@ -104,7 +137,31 @@ settle
 nobox
 expect IDC_STATE $installed
 enabled IDC_REMOVE 1
+focus IDCANCEL
 $close
+gone
+SCRIPT
+    ;;
+  slow)
+    cat >"$script" <<SCRIPT
+$ids
+window $caption
+expect IDC_STATE $not_installed
+focus IDCANCEL
+keys Tab
+focus IDC_INSTALL
+keys space
+page IDC_WORKING
+enabled IDC_INSTALL 0
+enabled IDC_REMOVE 0
+enabled IDCANCEL 1
+shot 2-working
+boxcaption Message ID : 1105
+seebox $completed
+keys Return
+expect IDC_STATE $installed
+page IDC_STATE -IDC_WORKING
+keys Escape
 gone
 SCRIPT
     ;;
@@ -136,6 +193,11 @@ SCRIPT
   *) fail "no scenario $scenario" ;;
 esac
 
+if [ "$scenario" = slow ]; then
+  cp "${SUITE_ANSWER_PROBE:?}" "$(unix_path 'C:\answer_probe.exe')"
+  scenario_wine 120 'C:\answer_probe.exe' "$caption" 1006 250 60 >"$SCENARIO_DIR/answers.txt" 2>&1 &
+  probe_pid=$!
+fi
 code=0
 scenario_wine 120 "$folder\\loopctl.exe" >"$SCENARIO_DIR/loopctl.out" 2>&1 &
 run=$!
@@ -146,7 +208,7 @@ if [ "$scenario" = second ] && [ "$drive" -eq 0 ]; then
   second=0
   scenario_wine 30 "$folder\\loopctl.exe" || second=$?
   [ "$second" -eq 0 ] || fail "the second start ended with $second"
-  printf '%s\nwindow %s\nfocus IDCANCEL\nkeys Escape\ngone\n' "$ids" "$caption" >"$script"
+  printf '%s\nwindow %s\nmouse IDCANCEL\ngone\n' "$ids" "$caption" >"$script"
   scenario_wine 60 'C:\dialog_driver.exe' 'C:\driver.txt' 'C:\shots' >>"$SCENARIO_DIR/driver.log" 2>>"$SCENARIO_DIR/driver.err" || drive=$?
 fi
 [ "$drive" -eq 0 ] || { kill "$run" 2>/dev/null || true; fail "driver: $(cat "$SCENARIO_DIR/driver.err")"; }
@@ -155,4 +217,13 @@ mkdir -p "$SCENARIO_DIR/shots"
 cp "$shots"/*.png "$SCENARIO_DIR/shots/" 2>/dev/null || true
 cp "$script" "$SCENARIO_DIR/" 2>/dev/null || true
 [ "$code" -eq 0 ] || fail "loopctl ended with $code"
+if [ "$scenario" = slow ]; then
+  probe=0
+  wait "$probe_pid" || probe=$?
+  answers=$(tr -d '\r' <"$SCENARIO_DIR/answers.txt")
+  echo "while the tool ran: $answers"
+  [ "$probe" -eq 0 ] || fail "the dialog did not answer within 250 ms: $answers"
+  [ "$(tr -d '\r' <"$toollog" | tr '\n' ' ')" = "loopctl64.exe get loopctl64.exe install loopctl64.exe get " ] ||
+    fail "the tool ran as: $(cat "$toollog")"
+fi
 echo "loopctl $scenario: passed"
