@@ -93,7 +93,8 @@ signing_sign() {
   if ! osslsigncode sign -certs "$SUITE_SIGN_CERT" -key "$SUITE_SIGN_KEY" -h sha256 \
     -n "$description" "${timestamp[@]}" -in "$file" -out "$signed" </dev/null >"$log" 2>&1; then
     rm -f "$signed"
-    cat "$log" >&2
+    # Its own lines, without the OpenSSL error queue that follows them.
+    grep -Ev '^[0-9A-F]+:error:' "$log" >&2
     signing_fail "could not sign $(basename "$file")"
     return 1
   fi

@@ -8,7 +8,7 @@ SUITE_PACKAGES=(
   wine wine64 xvfb xauth x11-utils xdotool imagemagick fonts-wine fonts-ipafont-gothic iproute2
   msitools wixl osslsigncode openssl shellcheck
   clang libclang-rt-14-dev
-  valgrind zip libbenchmark-dev
+  valgrind zip unzip libbenchmark-dev
 )
 
 suite_missing_packages() {
