@@ -31,20 +31,30 @@ programs=$(realpath "${3:?$usage}")
 programs_list=(ipwizard loopctl loopctl64 fwclean)
 upgrade_code='{101E5AEF-6658-40F0-8620-47F461BCE1AE}'
 
-# The rows of TABLE in PACKAGE, tab-separated, without msiinfo's three header lines; each
-# table is read once, into the scenario's folder.
-table() {
-  local copy
-  copy="$SCENARIO_DIR/tables/$(basename "$1").$2"
-  if ! [ -f "$copy" ]; then
+# The rows of TABLE in PACKAGE, tab-separated, without msiinfo's three header lines, are read
+# once into a file of the scenario's folder: table_file PACKAGE TABLE names it.
+table_file() {
+  TABLE_FILE="$SCENARIO_DIR/tables/$(basename "$1").$2"
+  if ! [ -f "$TABLE_FILE" ]; then
     mkdir -p "$SCENARIO_DIR/tables"
-    msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4 >"$copy"
+    msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4 >"$TABLE_FILE"
   fi
-  cat "$copy"
 }
-# Field N of the row of TABLE in PACKAGE whose first field is KEY.
+table() {
+  table_file "$1" "$2"
+  cat "$TABLE_FILE"
+}
+# Fields N... of the row of TABLE in PACKAGE whose first field is KEY, joined by '|'; false
+# when there is no such row.
 field() {
-  table "$1" "$2" | awk -F'\t' -v key="$3" -v n="$4" '$1 == key { print $n; found = 1 } END { exit !found }'
+  table_file "$1" "$2"
+  local key=$3
+  shift 3
+  awk -F'\t' -v key="$key" -v fields="$*" '
+    $1 == key { n = split(fields, f, " "); line = $f[1]
+                for (i = 2; i <= n; i++) line = line "|" $f[i]
+                print line; found = 1 }
+    END { exit !found }' "$TABLE_FILE"
 }
 # A value of the programs' version resource, as windres shows it.
 resource_value() {
@@ -67,7 +77,8 @@ check_tables() {
     fail "the programs have no product name or company"
   fi
 
-  expect "template (64-bit, English)" "Template: x64;1033" "$(msiinfo suminfo "$pkg" | grep '^Template:')"
+  expect "template (64-bit, English)" "Template: x64;1033" \
+    "$(msiinfo suminfo "$pkg" | grep '^Template:')"
   expect "product name" "$product" "$(field "$pkg" Property ProductName 2)"
   expect "publisher" "$publisher" "$(field "$pkg" Property Manufacturer 2)"
   expect "product version" "$version" "$(field "$pkg" Property ProductVersion 2)"
@@ -81,24 +92,31 @@ check_tables() {
     expect "no $name" "" "$(field "$pkg" Property "$name" 2 || true)"
   done
 
-  expect "install folder" "ProgramFiles64Folder	Network Setup Suite" \
-    "$(field "$pkg" Directory INSTALLDIR 2)	$(field "$pkg" Directory INSTALLDIR 3)"
+  # Directory: parent, name. Component: directory, attributes, key path. File: component,
+  # name, size.
+  expect "install folder" "ProgramFiles64Folder|Network Setup Suite" \
+    "$(field "$pkg" Directory INSTALLDIR 2 3)"
   local program attributes
   for program in "${programs_list[@]}"; do
-    expect "$program component" "INSTALLDIR $program.exe" \
-      "$(field "$pkg" Component "$program" 3) $(field "$pkg" Component "$program" 6)"
+    expect "$program component" "INSTALLDIR|$program.exe" "$(field "$pkg" Component "$program" 3 6)"
     attributes=$(field "$pkg" Component "$program" 4)
     expect "$program component is 64-bit" 256 $((attributes & 256))
-    expect "$program file" "$program $program.exe $(stat -c %s "$programs/$program.exe")" \
-      "$(field "$pkg" File "$program.exe" 2) $(field "$pkg" File "$program.exe" 3) $(field "$pkg" File "$program.exe" 4)"
+    expect "$program file" "$program|$program.exe|$(stat -c %s "$programs/$program.exe")" \
+      "$(field "$pkg" File "$program.exe" 2 3 4)"
   done
   expect "files" 4 "$(table "$pkg" File | wc -l)"
 
-  # Shortcut: directory, name, component, target, arguments, description, hotkey, icon, index
-  expect "wizard shortcut" "ProgramMenuFolder|IP Address Wizard|ipwizard|[#ipwizard.exe]|$(resource_value ipwizard FileDescription)|ipwizard.ico|0" \
-    "$(table "$pkg" Shortcut | awk -F'\t' '$1 == "WizardShortcut" { print $2 "|" $3 "|" $4 "|" $5 "|" $7 "|" $9 "|" $10 }')"
-  expect "loopctl shortcut" "ProgramMenuFolder|Loopback Adapter Installer|loopctl|[#loopctl.exe]|$(resource_value loopctl FileDescription)|loopctl.ico|0" \
-    "$(table "$pkg" Shortcut | awk -F'\t' '$1 == "LoopctlShortcut" { print $2 "|" $3 "|" $4 "|" $5 "|" $7 "|" $9 "|" $10 }')"
+  # Shortcut: directory, name, component, target (a file: not advertised), description, icon,
+  # icon index.
+  local wizard loopctl
+  wizard=$(resource_value ipwizard FileDescription)
+  loopctl=$(resource_value loopctl FileDescription)
+  expect "wizard shortcut" \
+    "ProgramMenuFolder|IP Address Wizard|ipwizard|[#ipwizard.exe]|$wizard|ipwizard.ico|0" \
+    "$(field "$pkg" Shortcut WizardShortcut 2 3 4 5 7 9 10)"
+  expect "loopctl shortcut" \
+    "ProgramMenuFolder|Loopback Adapter Installer|loopctl|[#loopctl.exe]|$loopctl|loopctl.ico|0" \
+    "$(field "$pkg" Shortcut LoopctlShortcut 2 3 4 5 7 9 10)"
   expect "shortcuts" 2 "$(table "$pkg" Shortcut | wc -l)"
   local icon
   for icon in ipwizard loopctl; do
@@ -111,7 +129,8 @@ check_tables() {
   local type
   type=$(field "$pkg" CustomAction RemoveFirewallException 2)
   expect "fwclean action" "18 1024 2048 64 0 fwclean.exe" \
-    "$((type & 63)) $((type & 1024)) $((type & 2048)) $((type & 64)) $((type & 128)) $(field "$pkg" CustomAction RemoveFirewallException 3)"
+    "$((type & 63)) $((type & 1024)) $((type & 2048)) $((type & 64)) $((type & 128)) $(
+      field "$pkg" CustomAction RemoveFirewallException 3)"
   expect "fwclean on uninstall only" 'REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE' \
     "$(field "$pkg" InstallExecuteSequence RemoveFirewallException 2)"
   sequence() { field "$pkg" InstallExecuteSequence "$1" 3; }
@@ -137,8 +156,9 @@ check_tables() {
     "${older%|*}|$((${older##*|} & 514))"
   expect "upgrade properties secure" "NEWERVERSIONFOUND;OLDERVERSIONFOUND" \
     "$(field "$pkg" Property SecureCustomProperties 2)"
-  expect "newer version refused" "A newer version of [ProductName] is already installed. To install version $version, first uninstall the newer version." \
-    "$(field "$pkg" LaunchCondition 'NOT NEWERVERSIONFOUND' 2)"
+  local refusal="A newer version of [ProductName] is already installed."
+  refusal+=" To install version $version, first uninstall the newer version."
+  expect "newer version refused" "$refusal" "$(field "$pkg" LaunchCondition 'NOT NEWERVERSIONFOUND' 2)"
   [ "$failures" -eq 0 ] || fail "$failures table checks failed in $(basename "$pkg")"
 }
 
@@ -198,8 +218,8 @@ cp "$msi" "$packages/suite.msi"
 folder='C:\Program Files\Network Setup Suite'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
-# msiexec ARGS...: its exit code (Wine passes the low byte: 1603 arrives as 67).
-msiexec() {
+# run_msiexec ARGS...: the exit code of msiexec ARGS (Wine passes its low byte: 1603 is 67).
+run_msiexec() {
   local code=0
   scenario_wine 120 msiexec "$@" >/dev/null 2>&1 || code=$?
   echo "$code"
@@ -259,7 +279,7 @@ check_installed() {
 
 # 1. A silent install: no question, no restart (3010 would say that one is needed).
 started=$(date +%s%3N)
-code=$(msiexec /i 'C:\packages\suite.msi' /qn /l*v 'C:\logs\install.log')
+code=$(run_msiexec /i 'C:\packages\suite.msi' /qn /l*v 'C:\logs\install.log')
 echo "silent install: $(($(date +%s%3N) - started)) ms"
 [ "$code" -eq 0 ] || fail "the silent install ended with $code"
 menu_windows=$(menu_folder "$logs/install.log")
@@ -299,13 +319,13 @@ scenario_wine 60 start "$menu_windows\\Loopback Adapter Installer.lnk"
 run_driver loopctl
 
 # 3. Another build of the same version replaces the installed one.
-code=$(msiexec /i 'C:\packages\rebuilt.msi' /qn /l*v 'C:\logs\rebuilt.log')
+code=$(run_msiexec /i 'C:\packages\rebuilt.msi' /qn /l*v 'C:\logs\rebuilt.log')
 [ "$code" -eq 0 ] || fail "the other build of $version ended with $code"
 check_installed "$packages/rebuilt.msi"
 
 # 4. A higher version upgrades in place.
 started=$(date +%s%3N)
-code=$(msiexec /i 'C:\packages\higher.msi' /qn /l*v 'C:\logs\upgrade.log')
+code=$(run_msiexec /i 'C:\packages\higher.msi' /qn /l*v 'C:\logs\upgrade.log')
 echo "upgrade: $(($(date +%s%3N) - started)) ms"
 [ "$code" -eq 0 ] || fail "the upgrade to $higher ended with $code"
 check_installed "$packages/higher.msi"
@@ -315,7 +335,7 @@ check_installed "$packages/higher.msi"
 
 # 5. The older version is refused: silently with 1603, and with a message box that says why
 # when the installer may show one; Enter answers it, as a person would.
-code=$(msiexec /i 'C:\packages\suite.msi' /qn /l*v 'C:\logs\older-silent.log')
+code=$(run_msiexec /i 'C:\packages\suite.msi' /qn /l*v 'C:\logs\older-silent.log')
 [ "$code" -eq $((1603 & 255)) ] || fail "the older version's silent install ended with $code, not 1603"
 check_installed "$packages/higher.msi"
 scenario_wine 120 msiexec /i 'C:\packages\suite.msi' /qb >/dev/null 2>&1 &
@@ -323,8 +343,9 @@ refused=$!
 printf '%s\n' 'boxcaption Install Failed' seebox 'shot 3-older-version-refused' >"$SCENARIO_DIR/refused.txt"
 run_driver refused
 message=$(scenario_wine 60 'C:\message_box.exe' 'Install Failed' | tr -d '\r')
-[ "$message" = "A newer version of Network Setup Suite is already installed. To install version $version, first uninstall the newer version." ] ||
-  fail "the refusal says: $message"
+refusal="A newer version of Network Setup Suite is already installed."
+refusal+=" To install version $version, first uninstall the newer version."
+[ "$message" = "$refusal" ] || fail "the refusal says: $message"
 desktop=$(xdotool search --name 'Wine desktop' | head -1)
 xdotool windowfocus --sync "$desktop" key Return
 code=0
@@ -335,7 +356,7 @@ check_installed "$packages/higher.msi"
 
 # 6. A silent uninstall removes everything it installed, and fwclean ran before its file went.
 started=$(date +%s%3N)
-code=$(msiexec /x 'C:\packages\higher.msi' /qn /l*v 'C:\logs\uninstall.log')
+code=$(run_msiexec /x 'C:\packages\higher.msi' /qn /l*v 'C:\logs\uninstall.log')
 echo "silent uninstall: $(($(date +%s%3N) - started)) ms"
 [ "$code" -eq 0 ] || fail "the silent uninstall ended with $code"
 [ ! -e "$(unix_path "$folder")" ] || fail "the install folder is still there: $(ls "$(unix_path "$folder")")"
