@@ -6,9 +6,10 @@
 #   signed     with a code-signing certificate: every program (also inside the zip and the
 #              package) and the package carry a SHA-256 signature that osslsigncode verify
 #              accepts; a byte changed after signing makes verification fail
-#   bad input  a missing, wrong, expired or encrypted certificate or key, a bad timestamp
-#              server, a signing that fails half-way: the release stops with a clear
-#              message and leaves its folder empty, with nothing half signed anywhere
+#   bad input  a missing, wrong, expired or encrypted certificate or key, a certificate
+#              whose chain is not trusted, a bad timestamp server, a signing that fails
+#              half-way: the release stops with a clear message and leaves its folder
+#              empty, with nothing half signed anywhere
 # No output of any run shows the key.
 #   signing.sh BUILD_DIR
 set -euo pipefail
@@ -42,6 +43,12 @@ certificate signer 'Suite Test Signing' extendedKeyUsage=codeSigning keyUsage=di
 certificate other 'Another Signer' extendedKeyUsage=codeSigning
 certificate server 'A Web Server' extendedKeyUsage=serverAuth
 openssl pkey -in "$certs/signer.key" -aes256 -passout pass:throwaway -out "$certs/encrypted.key"
+# A certificate issued by a root that neither its file nor the system's store holds.
+certificate root 'Unknown Root' basicConstraints=critical,CA:TRUE keyUsage=keyCertSign
+openssl req -new -newkey rsa:2048 -nodes -subj '/CN=Issued Signer' -keyout "$certs/issued.key" \
+  -out "$certs/issued.csr" 2>/dev/null
+openssl x509 -req -in "$certs/issued.csr" -CA "$certs/root.pem" -CAkey "$certs/root.key" \
+  -CAcreateserial -days 1 -extfile <(echo extendedKeyUsage=codeSigning) -out "$certs/issued.pem" 2>/dev/null
 echo 'not a certificate' >"$certs/garbage.pem"
 # An expired one needs explicit dates, which only the CA command takes.
 (
@@ -59,7 +66,7 @@ echo 'not a certificate' >"$certs/garbage.pem"
 )
 # A line from the middle of each key: no output may contain it.
 secrets=()
-for key in signer other server expired; do
+for key in signer other server expired issued; do
   secrets+=("$(sed -n 10p "$certs/$key.key")")
 done
 
@@ -159,6 +166,7 @@ cases=(
   "expired|the certificate in SUITE_SIGN_CERT has expired|SUITE_SIGN_CERT=$certs/expired.pem SUITE_SIGN_KEY=$certs/expired.key"
   "server-cert|the certificate in SUITE_SIGN_CERT is not for code signing|SUITE_SIGN_CERT=$certs/server.pem SUITE_SIGN_KEY=$certs/server.key"
   "bad-timestamp|SUITE_SIGN_TIMESTAMP is not an http:// or https:// address|SUITE_SIGN_CERT=$certs/signer.pem SUITE_SIGN_KEY=$certs/signer.key SUITE_SIGN_TIMESTAMP=ftp://stamps"
+  "untrusted-chain|the signature of ipwizard.exe does not verify|SUITE_SIGN_CERT=$certs/issued.pem SUITE_SIGN_KEY=$certs/issued.key"
   "no-timestamp-server|could not sign ipwizard.exe|SUITE_SIGN_CERT=$certs/signer.pem SUITE_SIGN_KEY=$certs/signer.key SUITE_SIGN_TIMESTAMP=$unreachable"
   "package-signing-fails|could not sign $msi|SUITE_SIGN_CERT=$certs/signer.pem SUITE_SIGN_KEY=$certs/signer.key PATH=$failing_tools:$PATH"
 )
