@@ -208,7 +208,7 @@ shots=$(unix_path 'C:\shots')
 mkdir -p "$packages" "$logs" "$shots"
 cp "$driver" "$(unix_path 'C:\dialog_driver.exe')"
 cp "$message_box" "$(unix_path 'C:\message_box.exe')"
-scenario_screenshots "$shots"
+scenario_requests "$shots"
 version=$(field "$msi" Property ProductVersion 2)
 higher=$(raised "$version")
 cp "$msi" "$packages/suite.msi"
@@ -297,20 +297,24 @@ fi
 tool=0
 scenario_wine 60 "$folder\\loopctl64.exe" get || tool=$?
 [ "$tool" -eq 0 ] || fail "loopctl64 get from the install folder ended with $tool"
-cat >"$SCENARIO_DIR/wizard.txt" <<'SCRIPT'
+wizard_ids=$(winepath -w "$root/src/ipwizard/resource.h" 2>/dev/null)
+loopctl_ids=$(winepath -w "$root/src/loopctl/resource.h" 2>/dev/null)
+cat >"$SCENARIO_DIR/wizard.txt" <<SCRIPT
+ids $wizard_ids
 window Add/Remove IP Address Wizard
-page 1000 1013 -1001
+page IDC_NEXT IDC_CANCEL -IDC_BACK
 shot 1-wizard-from-shortcut
-click 1013
-box 6 Are you sure you want to stop the wizard?
+click IDC_CANCEL
+box IDYES Are you sure you want to stop the wizard?
 gone
 SCRIPT
-cat >"$SCENARIO_DIR/loopctl.txt" <<'SCRIPT'
+cat >"$SCENARIO_DIR/loopctl.txt" <<SCRIPT
+ids $loopctl_ids
 window Install/remove loopback network adapter
-expect 1002 The loopback adapter is not installed.
-enabled 1003 1
+expect IDC_STATE The loopback adapter is not installed.
+enabled IDC_INSTALL 1
 shot 2-loopctl-from-shortcut
-click 2
+click IDCANCEL
 gone
 SCRIPT
 scenario_wine 60 start "$menu_windows\\IP Address Wizard.lnk"
