@@ -1,6 +1,10 @@
 # shellcheck shell=bash
-# Shared set-up of tools/test and tools/run: installs what a fresh Debian 12 machine lacks.
-# Sourced, not run.
+# Shared set-up of the commands in tools/ (test, run, release, bench, memcheck, fuzz). Sourced,
+# not run:
+#   suite_ensure_packages       installs what a fresh Debian 12 machine lacks (as root, or
+#                               through sudo)
+#   suite_build PRESET [TARGET...]
+#                               configures and builds a CMake preset
 
 SUITE_PACKAGES=(
   cmake ninja-build g++ googletest locales
@@ -32,4 +36,25 @@ suite_ensure_packages() {
   # shellcheck disable=SC2086 # one word a package
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+}
+
+# suite_build PRESET [TARGET...]: configures the CMake preset PRESET and builds it (only the
+# TARGETs when given) into build/PRESET, two jobs at a time: the development and CI machines
+# have two cores. All output goes to build/PRESET-build.log; when either step fails, the
+# log's last 40 lines and "PRESET: the build failed (whole log in LOG)" go to standard error
+# and the status is 1.
+suite_build() {
+  local preset=$1 root log targets=()
+  shift
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  log=build/$preset-build.log
+  [ $# -eq 0 ] || targets=(--target "$@")
+  mkdir -p "$root/build"
+  if (cd "$root" && cmake --preset "$preset" && cmake --build --preset "$preset" -j 2 "${targets[@]}") \
+    >"$root/$log" 2>&1; then
+    return 0
+  fi
+  tail -40 "$root/$log" >&2
+  echo "$preset: the build failed (whole log in $log)" >&2
+  return 1
 }

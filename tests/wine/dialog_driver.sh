@@ -42,7 +42,8 @@ check() {
   grep -qF -- "$want" "$err" || fail "standard error lacks '$want': $(cat "$err")"
 }
 
-# Each case: the script (a printf format), the exit code, and what standard error says.
+# Each case: the script (its backslash escapes expanded as printf's %b does), the exit code,
+# and what standard error says.
 cases=(
   ''                                      2 'the script has no commands'
   '# only a comment\n\n'                  2 'the script has no commands'
@@ -96,13 +97,12 @@ cases=(
   'patience 1\nkeys Tab\n'               1 'line 2: the real input was not sent: no answer from the Linux side'
 )
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
-  # shellcheck disable=SC2059
-  printf -- "${cases[i]}" >"$script"
+  printf '%b' "${cases[i]}" >"$script"
   check "${cases[i + 1]}" "${cases[i + 2]}" 'C:\script.txt' 'C:\windows\temp'
   if [ "${cases[i + 1]}" -eq 2 ]; then
     [ ! -s "$out" ] || fail "a refused script ran: $(cat "$out")"
   else
-    grep -qF "> $(printf -- "${cases[i]}" | tail -1)" "$out" || fail "the failing command was not echoed: $(cat "$out")"
+    grep -qF "> $(printf '%b' "${cases[i]}" | tail -1)" "$out" || fail "the failing command was not echoed: $(cat "$out")"
   fi
 done
 

@@ -1,4 +1,6 @@
-# Shared helpers of the Wine scenarios; sourced by a scenario script (set -euo pipefail).
+# shellcheck shell=bash
+# Shared helpers of the Wine scenarios and of tools/run; sourced by a script that runs with
+# set -euo pipefail.
 #
 # A scenario runs in a copy of the suite's booted prefix under $SUITE_SCENARIOS/<name>/,
 # with its own wineserver, and leaves only its artifacts (logs) behind:
@@ -10,12 +12,17 @@
 #   unix_path 'C:\x\y'             the Linux path of a C: path in the scenario's prefix
 #   wait_for_lines FILE N SECONDS  wait until FILE has N lines; false after the time limit
 #   wait_for_file FILE SECONDS     wait until FILE exists; false after the time limit
+#   line_count FILE                FILE's number of lines, 0 while it does not exist
 #   fail MESSAGE                   print and end the scenario with exit code 1
 #   scenario_helper PID            a background helper of the scenario, stopped at its end
 #   scenario_desktop               a display of its own (Xvfb) with a Wine virtual desktop, so
 #                                  that windows get their captions and can be photographed
-#   scenario_requests DIR          answers the dialog driver's requests in DIR: a screenshot
-#                                  (NAME.req becomes NAME.png) or real input (NAME.input is sent
+#   scenario_user_display          Wine's windows on the user's X display ($DISPLAY) instead,
+#                                  each an X window of its own (tools/run)
+#   scenario_requests DIR [CAPTION]
+#                                  answers the dialog driver's requests in DIR: a screenshot
+#                                  (NAME.req becomes NAME.png: the whole screen, or with CAPTION
+#                                  the X window of that name) or real input (NAME.input is sent
 #                                  through the X server with xdotool, then NAME.done says "ok")
 # The environment comes from tests/wine/CMakeLists.txt: SUITE_WINEPREFIX (booted prefix),
 # SUITE_SCENARIOS, SUITE_DOUBLE, SUITE_VISIBLE_WINDOWS, SUITE_TRY_START, SUITE_ANSWER_PROBE,
@@ -52,10 +59,13 @@ scenario_begin() {
 scenario_end() {
   # The scenario's own status, taken before anything here can change it.
   local status=$? socket pid
-  for pid in "${SCENARIO_HELPERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Wine's processes first, while the display they draw on is still there.
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     timeout 30 wineserver -k 2>/dev/null || true
     timeout 30 wineserver -w 2>/dev/null || true
+  fi
+  for pid in "${SCENARIO_HELPERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     socket=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || true)
     if [[ $socket =~ ^wine-[A-Za-z0-9]+$ ]]; then rm -rf "/tmp/$socket"; fi
     rm -rf "$WINEPREFIX"
@@ -92,9 +102,14 @@ wait_for_file() {
   done
 }
 
+# line_count FILE: its number of lines, 0 while it does not exist.
+line_count() {
+  if [ -e "$1" ]; then wc -l <"$1"; else echo 0; fi
+}
+
 wait_for_lines() {
   local file=$1 lines=$2 seconds=$3 waited=0
-  while [ "$(cat "$file" 2>/dev/null | wc -l)" -lt "$lines" ]; do
+  while [ "$(line_count "$file")" -lt "$lines" ]; do
     [ "$waited" -ge $((seconds * 10)) ] && return 1
     sleep 0.1
     waited=$((waited + 1))
@@ -105,12 +120,25 @@ scenario_desktop() {
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SCENARIO_DIR/display" >/dev/null 2>&1 &
   scenario_helper $!
   wait_for_lines "$SCENARIO_DIR/display" 1 10 || fail "Xvfb did not start"
-  export DISPLAY=:$(head -1 "$SCENARIO_DIR/display")
-  # The booted prefix has the null display driver; the default one draws on $DISPLAY. The
-  # server reads the driver settings when it starts.
+  DISPLAY=:$(head -1 "$SCENARIO_DIR/display")
+  export DISPLAY
+  scenario_x11_driver 1024x768
+}
+
+scenario_user_display() {
+  : "${DISPLAY:?no X display}"
+  scenario_x11_driver
+}
+
+# scenario_x11_driver [SIZE]: Wine draws on $DISPLAY, inside a virtual desktop of SIZE when
+# one is given. The booted prefix has the null display driver; the default one draws on
+# $DISPLAY. The server reads the driver settings when it starts.
+scenario_x11_driver() {
   timeout 30 wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
-  timeout 30 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  timeout 30 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+  if [ $# -gt 0 ]; then
+    timeout 30 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+    timeout 30 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$1" /f >/dev/null
+  fi
   timeout 30 wineserver -k || true
   timeout 30 wineserver -w || true
   timeout 30 wineserver -p
@@ -181,14 +209,19 @@ scenario_input() {
 }
 
 scenario_requests() {
-  local dir=$1
+  local dir=$1 caption=${2:-}
   (
     while true; do
       for request in "$dir"/*.req "$dir"/*.input; do
         [ -e "$request" ] || continue
         base=${request%.*}
         if [ "${request##*.}" = req ]; then
-          import -window root "png:$base.tmp" 2>/dev/null && mv "$base.tmp" "$base.png"
+          window=root
+          if [ -n "$caption" ]; then
+            window=$(xwininfo -name "$caption" 2>/dev/null |
+              sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p') || true
+          fi
+          import -window "${window:-root}" "png:$base.tmp" 2>/dev/null && mv "$base.tmp" "$base.png"
         else
           said=$(scenario_input "$request")
           echo "${said:-ok}" >"$base.answer"

@@ -2,10 +2,6 @@
 # makes it from this build's four programs with packaging/build-msi.sh, as tools/release
 # does from the release build's; package.sh reads its tables and runs it through Wine's
 # msiexec, signing.sh packs and signs this build as tools/release does.
-if(NOT (TARGET ipwizard AND TARGET loopctl AND TARGET loopctl64 AND TARGET fwclean))
-  return()
-endif()
-
 set(SUITE_PACKAGE_PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/package/programs)
 set(SUITE_PACKAGE ${CMAKE_CURRENT_BINARY_DIR}/package/network-setup-suite-${PROJECT_VERSION}-x64.msi)
 add_custom_command(

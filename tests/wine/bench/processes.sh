@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process timings of the shipped programs under Wine against yardsticks of ours, all in
-# one prefix with one server, on a virtual desktop under Xvfb (not a test; tools/bench runs it):
-#   bench.sh ROUNDS IPWIZARD_EXE LOOPCTL_EXE LOOPCTL64_EXE TOOL_DIR TEST_INF
-# TOOL_DIR holds process_timer.exe, minimal_dialog.exe and device_enum.exe (tests/wine/bench).
+# one prefix with one server, on a virtual desktop under Xvfb (not a test; tools/bench runs it,
+# and the test wine.bench.smoke runs one round of it):
+#   processes.sh ROUNDS IPWIZARD_EXE LOOPCTL_EXE LOOPCTL64_EXE TOOL_DIR TEST_INF
+# TOOL_DIR holds process_timer.exe, minimal_dialog.exe and device_enum.exe (built from this
+# folder).
 #   start-up   from the start of ipwizard and of loopctl until their first dialog shows,
 #              against minimal_dialog (one dialog from its resources); loopctl also against
 #              minimal_dialog running one "loopctl64 get" before its dialog shows
@@ -14,8 +16,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/lib.sh
-source "$here/lib.sh"
-usage='usage: bench.sh ROUNDS IPWIZARD_EXE LOOPCTL_EXE LOOPCTL64_EXE TOOL_DIR TEST_INF'
+source "$here/../lib.sh"
+usage='usage: processes.sh ROUNDS IPWIZARD_EXE LOOPCTL_EXE LOOPCTL64_EXE TOOL_DIR TEST_INF'
 rounds=${1:?$usage}
 programs=("$(realpath "${2:?$usage}")" "$(realpath "${3:?$usage}")" "$(realpath "${4:?$usage}")")
 tools=$(realpath "${5:?$usage}")

@@ -1,0 +1,227 @@
+# shellcheck shell=bash
+# The shared part of the ipwizard scenarios (tests/wine/ipwizard/<scenario>.sh) and of the
+# 256-address benchmark (tests/wine/bench/addresses.sh); sourced by each, which runs with
+# set -euo pipefail as
+#   SCRIPT WIZARD_EXE DRIVER_EXE
+#
+# ipwizard under Wine, started as a user would in a copy of the suite's prefix, inside a
+# network namespace of its own whose interfaces this file creates, on a virtual desktop
+# under Xvfb. The wizard is driven through its pages by dialog_driver with real key presses
+# and mouse clicks through the X server, as a person works it; netsh is the recording
+# double, and this side applies each command it logs to the namespace's interfaces with
+# ip addr before the double ends, so that the completion page lists the new addresses.
+# Screenshots of the pages are kept in the scenario folder ($shots).
+#
+# A scenario calls, in turn:
+#   ipwizard_setup NAME SECONDS "$@"
+#                       outside the namespace: makes it, runs the script again inside it for
+#                       at most SECONDS, always removes it and ends with the script's status;
+#                       inside: the interfaces, the scenario's prefix and display, netsh as
+#                       the recording double, screenshots and real input on request
+#   ipwizard_answer_netsh SECONDS [HOLD_FILE]
+#                       applies each command that netsh logs and then lets it end, SECONDS
+#                       (0 or more) after it started; the first one waits for HOLD_FILE
+#   ipwizard_start      starts the wizard, checks its welcome page, and that a second wizard
+#                       started meanwhile ends at once with 0
+#   steps <<STEPS       writes the driver's script: the ids, the wizard's window, then the
+#                       lines given (the page descriptions below help)
+#   steps_to_run        writes the script up to a run of four addresses that has begun
+#   ipwizard_finish LINE...
+#                       runs the driver on that script (run_driver pages), waits for the
+#                       wizard, which must end with 0 (ipwizard_end), and checks that netsh
+#                       received exactly these command lines, without a console
+#                       (ipwizard_check_commands)
+# $driver_seconds (120) is the driver's time limit; the wizard gets 80 s more.
+
+IPW_WINE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tests/wine/lib.sh
+source "$IPW_WINE_DIR/lib.sh"
+
+ipwizard_setup() {
+  scenario=$1
+  local limit=$2 ns status=0
+  shift 2
+  wizard=${1:?ipwizard.exe}
+  driver=${2:?dialog_driver.exe}
+
+  # Outside the namespace: make it, run this script again inside, and always remove it.
+  if [ -z "${IPW_NETNS:-}" ]; then
+    ns=ipw-$scenario-$$
+    ip netns add "$ns"
+    IPW_NETNS=$ns timeout -k 10 "$limit" ip netns exec "$ns" "$0" "$@" || status=$?
+    ip netns del "$ns" 2>/dev/null || true
+    exit "$status"
+  fi
+
+  # Interfaces: lan0 with one address (the adapter the user picks) and lan1 without any. The
+  # adapter list is in interface order, so lan1 comes first and lan0 is one Down away.
+  ip link set lo up
+  ip link add lan0 index 11 type veth peer name lan1 index 10
+  ip link set lan0 up
+  ip link set lan1 up
+  ip addr add 192.168.0.1/24 dev lan0
+
+  scenario_begin "ipwizard.$scenario"
+  shots=$SCENARIO_DIR/shots
+  mkdir -p "$shots"
+  # A display of our own, and a virtual desktop so that windows get their captions.
+  scenario_desktop
+
+  # netsh: the recording double in the system directory, answered from this side.
+  scenario_install_double 'C:\windows\system32\netsh.exe'
+  export DOUBLE_LOG='C:\netsh.log' DOUBLE_ANSWER='C:\netsh.answer' DOUBLE_INFO='C:\netsh.info'
+  log=$(unix_path "$DOUBLE_LOG")
+  answers=$(unix_path "$DOUBLE_ANSWER")
+  : >"$answers"
+
+  # Screenshots and real input on the driver's request.
+  scenario_requests "$shots"
+
+  script=$SCENARIO_DIR/steps.txt
+  shots_win=$(winepath -w "$shots" 2>/dev/null)
+  script_win=$(winepath -w "$script" 2>/dev/null)
+  # The scripts name controls as the program's resource.h does.
+  ids_win=$(winepath -w "$IPW_WINE_DIR/../../src/ipwizard/resource.h" 2>/dev/null)
+  driver_seconds=120
+}
+
+# The number of leading one bits of a dotted mask.
+mask_bits() {
+  local bits=0 octet octets
+  IFS=. read -ra octets <<<"$1"
+  for octet in "${octets[@]}"; do
+    while [ "$octet" -gt 0 ]; do
+      bits=$((bits + (octet >> 7)))
+      octet=$(((octet << 1) & 255))
+    done
+  done
+  echo "$bits"
+}
+
+# Applies each logged command to the namespace's interfaces, then lets the double end.
+ipwizard_answer_netsh() {
+  local seconds=$1 hold=${2:-}
+  (
+    done=0
+    while true; do
+      while [ "$(line_count "$log")" -gt "$done" ]; do
+        done=$((done + 1))
+        [ "$seconds" = 0 ] || sleep "$seconds"
+        if [ -n "$hold" ] && [ "$done" -eq 1 ]; then
+          wait_for_file "$hold" 60 || true
+        fi
+        line=$(sed -n "${done}p" "$log" | tr -d '\r')
+        name=$(sed -E 's/.*name="([^"]*)".*/\1/' <<<"$line")
+        addr=$(sed -E 's/.* addr=([0-9.]+).*/\1/' <<<"$line")
+        if [[ $line == *" add address "* ]]; then
+          mask=$(sed -E 's/.* mask=([0-9.]+).*/\1/' <<<"$line")
+          prefix=$(mask_bits "$mask")
+          ip addr add "$addr/$prefix" dev "$name" || true
+        else
+          ip addr del "$addr/32" dev "$name" 2>/dev/null || ip addr del "$addr/24" dev "$name" || true
+        fi
+        echo 0 >>"$answers"
+      done
+      sleep 0.1
+    done
+  ) &
+  scenario_helper $!
+}
+
+# The driver's script: the ids, the line naming the wizard's dialog, then standard input.
+caption='Add/Remove IP Address Wizard'
+steps() { { echo "ids $ids_win"; echo "window $caption"; cat; } >"$script"; }
+run_driver() {
+  scenario_wine "$driver_seconds" "$driver" "$script_win" "$shots_win" >"$SCENARIO_DIR/driver-$1.log" 2>&1 ||
+    { cat "$SCENARIO_DIR/driver-$1.log" >&2; fail "the driver stopped in part $1"; }
+}
+
+# The pages, each known by its controls: every one has Next (Change, Close); the welcome page
+# alone has Cancel without Back; the others have the adapter list, the first start address
+# field or the result listing.
+welcome='page IDC_NEXT IDC_CANCEL -IDC_BACK'
+# shellcheck disable=SC2034 # the page descriptions and texts are for the scenario scripts
+{
+  adapter='page IDC_NEXT IDC_ADAPTER_LIST'
+  address='page IDC_NEXT IDC_START1'
+  completion='page IDC_NEXT IDC_RESULT_LISTING'
+  # The box that Change on the address page shows before the commands run.
+  notice='This operation will take a while to finish.\r\nPlease wait for the next screen to appear.'
+  stop_question='Are you sure you want to stop the wizard?'
+}
+# Checks that a key pressed just before did nothing: Tab, pressed after it, moves the focus to
+# control $1, so the key before has been handled too; no box came of it.
+did_nothing() { printf 'keys Tab\nfocus %s\nnobox\n' "$1"; }
+
+# The driver's script up to a run of four addresses from 10.0.0.1 (mask 255.0.0.0) on lan0
+# that has just begun: for the scenarios about the run, which append to it. Set-up by
+# messages (the typed roads are the road and remove scenarios); the run is what they are
+# about.
+steps_to_run() {
+  steps <<STEPS
+keys space
+$adapter
+focus IDC_ADAPTER_LIST
+keys Down
+expect IDC_ADAPTER_LIST lan0
+keys Tab space
+$address
+set IDC_START1 10
+set IDC_START2 0
+set IDC_START3 0
+set IDC_START4 1
+set IDC_COUNT 4
+set IDC_MASK1 255
+set IDC_MASK2 0
+set IDC_MASK3 0
+set IDC_MASK4 0
+mouse IDC_NEXT
+seebox $notice
+keys Return
+expect IDC_RUN_STATUS Adding 10.0.0.1 (1 of 4)
+STEPS
+}
+
+ipwizard_start() {
+  scenario_wine $((driver_seconds + 80)) "$wizard" >"$SCENARIO_DIR/wizard.log" 2>&1 &
+  wizard_pid=$!
+
+  steps <<STEPS
+$welcome
+centred
+focus IDC_NEXT
+shot 1-welcome
+STEPS
+  run_driver welcome
+
+  # A second wizard while the first runs: it ends at once, with 0 and without a window.
+  local started second=0
+  started=$(date +%s)
+  scenario_wine 30 "$wizard" || second=$?
+  [ "$second" -eq 0 ] || fail "the second wizard ended with $second"
+  [ $(($(date +%s) - started)) -lt 15 ] || fail "the second wizard did not end at once"
+}
+
+ipwizard_end() {
+  local status=0
+  wait "$wizard_pid" || status=$?
+  [ "$status" -eq 0 ] || fail "the wizard ended with $status"
+}
+
+ipwizard_check_commands() {
+  local expected=("$@") received=()
+  [ -f "$log" ] && mapfile -t received < <(tr -d '\r' <"$log")
+  if [ "${received[*]-}" != "${expected[*]-}" ] || [ "${#received[@]}" -ne "${#expected[@]}" ]; then
+    printf 'received: %s\n' "${received[@]-}" >&2
+    fail "netsh received other command lines than expected"
+  fi
+  if [ "${#expected[@]}" -gt 0 ] && grep -q 'console=1' "$(unix_path "$DOUBLE_INFO")"; then
+    fail "netsh ran with a console window"
+  fi
+}
+
+ipwizard_finish() {
+  run_driver pages
+  ipwizard_end
+  ipwizard_check_commands "$@"
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Esc during a run asks whether to stop after the current address; Yes (Return) lets that
+# netsh end, runs no further address and goes on to the completion page. The first netsh
+# lasts until the stop question has been photographed, so that the question comes mid-run.
+#   stoprun.sh WIZARD_EXE DRIVER_EXE
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/wine/ipwizard/common.sh
+source "$here/common.sh"
+ipwizard_setup stoprun 280 "$@"
+ipwizard_answer_netsh 0 "$shots/4-stop-question.png"
+expected=('netsh interface ip add address name="lan0" addr=10.0.0.1 mask=255.0.0.0')
+ipwizard_start
+
+steps_to_run
+cat >>"$script" <<STEPS
+focus IDC_CANCEL
+keys Escape
+seebox Stop after the current address?
+shot 4-stop-question
+keys Return
+$completion
+expect IDC_RESULT_LISTING 192.168.0.1\r\n10.0.0.1\r\n
+shot 5-completion
+keys space
+gone
+STEPS
+ipwizard_finish "${expected[@]}"
+echo "ipwizard.$scenario passed; screenshots in $shots"
