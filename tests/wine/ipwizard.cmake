@@ -2,8 +2,7 @@
 # the wizard driven through its pages by dialog_driver in a network namespace of its own, one
 # script a scenario in ipwizard/.
 
-add_test(NAME ipwizard.program
-         COMMAND ${WINE_TEST_DIR}/check_program.sh $<TARGET_FILE:ipwizard> gui requireAdministrator
+wine_script_test(ipwizard.program check_program.sh $<TARGET_FILE:ipwizard> gui requireAdministrator
                  "Add/Remove IP Address Wizard" ${PROJECT_VERSION})
 foreach(scenario road remove stop progress stoprun)
   wine_scenario(ipwizard.${scenario} ipwizard/${scenario}.sh $<TARGET_FILE:ipwizard>

@@ -2,8 +2,7 @@
 # real device tool, driven through its dialog by dialog_driver, one script a scenario in
 # loopctl/; screenshots under scenarios/loopctl-*/shots.
 
-add_test(NAME loopctl.program
-         COMMAND ${WINE_TEST_DIR}/check_program.sh $<TARGET_FILE:loopctl> gui requireAdministrator
+wine_script_test(loopctl.program check_program.sh $<TARGET_FILE:loopctl> gui requireAdministrator
                  "Loopback network adapter installer" ${PROJECT_VERSION})
 foreach(scenario english japanese missing second slow)
   wine_scenario(loopctl.${scenario} loopctl/${scenario}.sh $<TARGET_FILE:loopctl>

@@ -1,7 +1,8 @@
 # The Windows Installer package under Wine (included by tests/wine/CMakeLists.txt). The build
 # makes it from this build's four programs with packaging/build-msi.sh, as tools/release
-# does from the release build's; package.sh reads its tables and runs it through Wine's
-# msiexec, signing.sh packs and signs this build as tools/release does.
+# does from the release build's; package/tables.sh reads its tables, package/lifecycle.sh
+# runs it through Wine's msiexec, package/signing.sh packs and signs this build as
+# tools/release does.
 set(SUITE_PACKAGE_PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/package/programs)
 set(SUITE_PACKAGE ${CMAKE_CURRENT_BINARY_DIR}/package/network-setup-suite-${PROJECT_VERSION}-x64.msi)
 add_custom_command(
@@ -21,12 +22,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(suite_package ALL DEPENDS ${SUITE_PACKAGE})
 
-add_test(NAME package.tables
-         COMMAND ${WINE_TEST_DIR}/package.sh tables ${SUITE_PACKAGE} ${SUITE_PACKAGE_PROGRAMS}
+wine_script_test(package.tables package/tables.sh ${SUITE_PACKAGE} ${SUITE_PACKAGE_PROGRAMS}
                  ${PROJECT_VERSION})
-set_tests_properties(package.tables PROPERTIES ENVIRONMENT "SUITE_SCENARIOS=${WINE_SCENARIO_ROOT}")
-wine_scenario(package.lifecycle package.sh lifecycle ${SUITE_PACKAGE} ${SUITE_PACKAGE_PROGRAMS}
+wine_scenario(package.lifecycle package/lifecycle.sh ${SUITE_PACKAGE} ${SUITE_PACKAGE_PROGRAMS}
               $<TARGET_FILE:dialog_driver> $<TARGET_FILE:message_box>)
-add_test(NAME package.signing COMMAND ${WINE_TEST_DIR}/signing.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(package.signing PROPERTIES
-  ENVIRONMENT "SUITE_SCENARIOS=${WINE_SCENARIO_ROOT}" TIMEOUT 300)
+wine_script_test(package.signing package/signing.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(package.signing PROPERTIES TIMEOUT 300)

@@ -14,7 +14,7 @@
 #   signing.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+root=$(cd "$here/../../.." && pwd)
 build=$(realpath "${1:?usage: signing.sh BUILD_DIR}")
 work=${SUITE_SCENARIOS:?}/package-signing
 rm -rf "$work"
