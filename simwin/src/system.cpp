@@ -1,5 +1,6 @@
 // Files, run-time modules, token privileges and restart requests of the simulated machine.
-// newdev.dll is the one module that can be loaded; a restart is recorded, never done.
+// newdev.dll is the one module that can be loaded (user32.dll is always there, for the
+// functions programs look up by name); a restart is recorded, never done.
 #include <algorithm>
 #include <cstring>
 
@@ -140,7 +141,21 @@ BOOL FreeLibrary(HMODULE module) {
   return TRUE;
 }
 
+namespace simwin::detail {
+FARPROC User32Export(LPCSTR name);  // user32.cpp
+}
+
+namespace {
+// The module handle of user32.dll, always loaded.
+char user32Module;
+}  // namespace
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  if (module == reinterpret_cast<HMODULE>(&user32Module)) {
+    const FARPROC proc = simwin::detail::User32Export(name);
+    if (proc == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
+    return proc;
+  }
   State& s = Machines();
   if (module != reinterpret_cast<HMODULE>(&newDevModule) || s.liveModules.empty()) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -156,6 +171,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
   if (name == nullptr) return simwin::ProgramInstance();
+  if (Fold(FromWide(name)) == u"user32.dll") return reinterpret_cast<HMODULE>(&user32Module);
   if (Fold(FromWide(name)) == u"newdev.dll" && !Machines().liveModules.empty()) {
     return reinterpret_cast<HMODULE>(&newDevModule);
   }

@@ -117,7 +117,7 @@ BOOL WINAPI FakeMoveWindow(HWND window, int x, int y, int width, int height, BOO
   return TRUE;
 }
 
-const WindowOps fakeOps = {FakeReadRect, FakeMoveWindow};
+const WindowOps fakeOps = {FakeReadRect, FakeMoveWindow, nullptr};  // no display scale
 
 class CarriedRect : public ::testing::Test {
  protected:

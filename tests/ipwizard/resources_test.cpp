@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog_table.h"
+#include "icon_file.h"
 #include "ipwizard/resource.h"
 #include "simwin/rcfile.h"
 
@@ -185,14 +186,11 @@ unsigned Le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
   return v;
 }
 
+// Icon 107 holds its three first images as they were, and one for each small and large icon
+// size of the display scales from 100 to 200 %, the 256-pixel one compressed as a PNG.
 TEST(ProgramResources, IconAndWelcomePictureSizes) {
   const std::string folder = std::string(SUITE_SOURCE_DIR) + "/src/ipwizard/";
-  const auto icon = ReadBytes(folder + "ipwizard.ico");
-  ASSERT_GE(icon.size(), 6u + 3 * 16);
-  ASSERT_EQ(Le(icon, 4, 2), 3u);
-  std::vector<std::pair<unsigned, unsigned>> images;  // size, bits per pixel
-  for (std::size_t i = 0; i < 3; ++i) images.push_back({icon[6 + 16 * i], Le(icon, 6 + 16 * i + 6, 2)});
-  EXPECT_EQ(images, (std::vector<std::pair<unsigned, unsigned>>{{48, 8}, {32, 8}, {16, 8}}));
+  EXPECT_EQ(ReadIconImages(folder + "ipwizard.ico"), IconImagesForEveryScale());
   const auto bitmap = ReadBytes(folder + "welcome.bmp");
   ASSERT_GE(bitmap.size(), 54u);
   EXPECT_EQ(Le(bitmap, 18, 4), 400u);

@@ -11,6 +11,7 @@
 
 #include "devicetool/exit_codes.h"
 #include "dialog_table.h"
+#include "icon_file.h"
 #include "loopctl/device_tool.h"
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
@@ -483,6 +484,14 @@ TEST(LoopbackDialogTemplate, IsAsDescribed) {
   ASSERT_TRUE(simwin::ReadRcFile(LOOPCTL_RC, {SUITE_INCLUDE_DIRS}, file, error)) << error;
   EXPECT_EQ(file.dialogs.size(), 1u);
   ExpectDialogAsDescribed(file, dialog);
+}
+
+// Icon 101: its 32 and 16 pixel images, and one for each small and large icon size of the
+// display scales from 100 to 200 %, the 256-pixel one compressed as a PNG.
+TEST(LoopbackIcon, HoldsAnImageForEveryScale) {
+  std::string folder = LOOPCTL_RC;
+  folder.erase(folder.find_last_of('/') + 1);
+  EXPECT_EQ(ReadIconImages(folder + "loopctl.ico"), IconImagesForEveryScale());
 }
 
 }  // namespace
