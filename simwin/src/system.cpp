@@ -1,6 +1,6 @@
 // Files, run-time modules, token privileges and restart requests of the simulated machine.
-// newdev.dll is the one module that can be loaded (user32.dll is always there, for the
-// functions programs look up by name); a restart is recorded, never done.
+// newdev.dll is the one module that can be loaded (user32.dll and comctl32.dll are always
+// there, for the functions programs look up by name); a restart is recorded, never done.
 #include <algorithm>
 #include <cstring>
 
@@ -142,17 +142,18 @@ BOOL FreeLibrary(HMODULE module) {
 }
 
 namespace simwin::detail {
-FARPROC User32Export(LPCSTR name);  // user32.cpp
+FARPROC Export(bool user32, LPCSTR name);  // user32.cpp
 }
 
 namespace {
-// The module handle of user32.dll, always loaded.
+// The module handles of user32.dll and comctl32.dll, always loaded.
 char user32Module;
+char comctl32Module;
 }  // namespace
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
-  if (module == reinterpret_cast<HMODULE>(&user32Module)) {
-    const FARPROC proc = simwin::detail::User32Export(name);
+  if (module == reinterpret_cast<HMODULE>(&user32Module) || module == reinterpret_cast<HMODULE>(&comctl32Module)) {
+    const FARPROC proc = simwin::detail::Export(module == reinterpret_cast<HMODULE>(&user32Module), name);
     if (proc == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
     return proc;
   }
@@ -172,6 +173,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 HMODULE GetModuleHandleW(LPCWSTR name) {
   if (name == nullptr) return simwin::ProgramInstance();
   if (Fold(FromWide(name)) == u"user32.dll") return reinterpret_cast<HMODULE>(&user32Module);
+  if (Fold(FromWide(name)) == u"comctl32.dll") return reinterpret_cast<HMODULE>(&comctl32Module);
   if (Fold(FromWide(name)) == u"newdev.dll" && !Machines().liveModules.empty()) {
     return reinterpret_cast<HMODULE>(&newDevModule);
   }

@@ -78,7 +78,7 @@ struct BoxAnswer {
 
 struct User32 {
   std::vector<simwin::Monitor> monitors = {{RECT{0, 0, 1024, 768}, 96}};
-  bool windows10Dpi = true;
+  std::set<std::string> hiddenExports;
   int baseX = 8, baseY = 16;
   std::uintptr_t nextHandle = 0x10000;
   std::map<HWND, std::unique_ptr<Window>> windows;
@@ -461,7 +461,7 @@ void SetMonitors(const std::vector<Monitor>& monitors) {
 
 UINT SystemDpi() { return U().monitors.front().dpi; }
 
-void RemoveWindows10Dpi(bool removed) { U().windows10Dpi = !removed; }
+void HideExport(const std::string& name) { U().hiddenExports.insert(name); }
 
 UINT DialogDpi() { return Active() ? Active()->dpi : 0; }
 
@@ -1388,7 +1388,8 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
   return NewIcon(id, cx == 0 ? 32 : cx, cy == 0 ? 32 : cy, IconImages(file), 0);
 }
 
-HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon) {
+namespace {
+HRESULT WINAPI SimLoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon) {
   if (icon == nullptr || cx <= 0 || cy <= 0) return E_INVALIDARG;
   *icon = nullptr;
   int id = 0;
@@ -1405,6 +1406,7 @@ HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, 
   *icon = NewIcon(id, cx, cy, images, chosen);
   return S_OK;
 }
+}  // namespace
 
 BOOL DestroyIcon(HICON icon) {
   for (simwin::IconRecord& record : U().icons) {
@@ -1448,14 +1450,15 @@ int WINAPI SimGetSystemMetricsForDpi(int index, UINT dpi) { return MetricAt(inde
 int GetSystemMetrics(int index) { return MetricAt(index, simwin::SystemDpi()); }
 
 namespace simwin::detail {
-// user32's functions that programs look up by name.
-FARPROC User32Export(LPCSTR name) {
-  if (!U().windows10Dpi || name == nullptr) return nullptr;
-  if (std::string(name) == "GetDpiForWindow")
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&SimGetDpiForWindow));
-  if (std::string(name) == "GetSystemMetricsForDpi")
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&SimGetSystemMetricsForDpi));
-  return nullptr;
+// The functions of user32 and comctl32 that programs look up by name.
+FARPROC Export(bool user32, LPCSTR name) {
+  if (name == nullptr || U().hiddenExports.count(name) != 0) return nullptr;
+  const std::string wanted = name;
+  void* function = nullptr;
+  if (user32 && wanted == "GetDpiForWindow") function = reinterpret_cast<void*>(&SimGetDpiForWindow);
+  if (user32 && wanted == "GetSystemMetricsForDpi") function = reinterpret_cast<void*>(&SimGetSystemMetricsForDpi);
+  if (!user32 && wanted == "LoadIconWithScaleDown") function = reinterpret_cast<void*>(&SimLoadIconWithScaleDown);
+  return reinterpret_cast<FARPROC>(function);
 }
 }  // namespace simwin::detail
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws ipwizard's art: ipwizard.ico (a monitor with a stack of address rows and a plus and
-minus badge, at 256 pixels as a PNG and at 64, 48, 40, 32, 24, 20 and 16 pixels, 8 bits each:
-the small and large icon sizes of the display scales from 100 to 200 %) and welcome.bmp (the
-welcome picture, 400 x 300 pixels at 24 bits: a computer joined to a network of address tags).
+minus badge, at 48, 32 and 16 pixels, 8 bits each, and for the small and large icon sizes of
+the display scales from 100 to 200 % at 64, 40, 24 and 20 pixels too, and at 256 as a PNG) and
+welcome.bmp (the welcome picture, 400 x 300 pixels at 24 bits: a computer joined to a network of
+address tags).
 
 Run from anywhere; both files are written beside this script and committed with it.
 """
@@ -153,6 +154,7 @@ def draw_welcome():
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
+    # The first three images as they always were, then the others.
     imagefile.write_icon(os.path.join(here, "ipwizard.ico"),
-                         [draw_icon(size) for size in (256, 64, 48, 40, 32, 24, 20, 16)])
+                         [draw_icon(size) for size in (48, 32, 16, 256, 64, 40, 24, 20)])
     imagefile.write_bitmap(os.path.join(here, "welcome.bmp"), draw_welcome())

@@ -2,17 +2,30 @@
 
 namespace {
 
-// A user32 function of Windows 10, or null where the system has none.
+// A function of a loaded system module, or null where the system has none.
 template <typename Function>
-Function User32Function(const char* name) {
-  const HMODULE user32 = GetModuleHandleW(TEXT("user32.dll"));
-  if (user32 == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+Function SystemFunction(const WCHAR* module, const char* name) {
+  const HMODULE loaded = GetModuleHandleW(module);
+  if (loaded == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(loaded, name)));
+}
+
+// One size of the icon: LoadIconWithScaleDown of common controls 6 (which the manifest asks
+// for) takes the image of that size or scales a larger one down; without it, LoadImageW
+// takes the nearest image.
+HICON LoadIconAtSize(HINSTANCE instance, int iconId, int size) {
+  using ScaleDown = HRESULT(WINAPI*)(HINSTANCE, LPCWSTR, int, int, HICON*);
+  const ScaleDown scaleDown = SystemFunction<ScaleDown>(TEXT("comctl32.dll"), "LoadIconWithScaleDown");
+  if (scaleDown != nullptr) {
+    HICON icon = nullptr;
+    return SUCCEEDED(scaleDown(instance, MAKEINTRESOURCEW(iconId), size, size, &icon)) ? icon : nullptr;
+  }
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
 int IconMetric(int index, UINT dpi) {
   using ForDpi = int(WINAPI*)(int, UINT);
-  const ForDpi forDpi = User32Function<ForDpi>("GetSystemMetricsForDpi");
+  const ForDpi forDpi = SystemFunction<ForDpi>(TEXT("user32.dll"), "GetSystemMetricsForDpi");
   if (forDpi != nullptr) return forDpi(index, dpi);
   // Before Windows 10 the metrics are the system DPI's: scaled from there, to the nearest pixel.
   const long long system = SystemDpi();
@@ -31,7 +44,7 @@ UINT SystemDpi() {
 
 UINT WindowDpi(HWND window) {
   using ForWindow = UINT(WINAPI*)(HWND);
-  const ForWindow forWindow = User32Function<ForWindow>("GetDpiForWindow");
+  const ForWindow forWindow = SystemFunction<ForWindow>(TEXT("user32.dll"), "GetDpiForWindow");
   const UINT dpi = forWindow != nullptr ? forWindow(window) : 0;
   return dpi != 0 ? dpi : SystemDpi();
 }
@@ -40,11 +53,10 @@ int SmallIconSize(UINT dpi) { return IconMetric(SM_CXSMICON, dpi); }
 int LargeIconSize(UINT dpi) { return IconMetric(SM_CXICON, dpi); }
 
 bool LoadScaledIcons(HINSTANCE instance, int iconId, UINT dpi, ScaledIcons& icons) {
-  const int smallSize = SmallIconSize(dpi), largeSize = LargeIconSize(dpi);
-  HICON small = nullptr, large = nullptr;
-  if (FAILED(LoadIconWithScaleDown(instance, MAKEINTRESOURCEW(iconId), smallSize, smallSize, &small)))
-    return false;
-  if (FAILED(LoadIconWithScaleDown(instance, MAKEINTRESOURCEW(iconId), largeSize, largeSize, &large))) {
+  const HICON small = LoadIconAtSize(instance, iconId, SmallIconSize(dpi));
+  if (small == nullptr) return false;
+  const HICON large = LoadIconAtSize(instance, iconId, LargeIconSize(dpi));
+  if (large == nullptr) {
     DestroyIcon(small);
     return false;
   }

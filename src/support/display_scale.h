@@ -27,8 +27,8 @@ struct ScaledIcons {
   UINT dpi = 0;  // 0: none loaded
 };
 
-// Loads icon iconId at the sizes of dpi (LoadIconWithScaleDown: the image of that size, or a
-// larger one scaled down). False, with icons left as they were, when either cannot be loaded.
+// Loads icon iconId at the sizes of dpi: the image of that size, or a larger one scaled down.
+// False, with icons left as they were, when either cannot be loaded.
 bool LoadScaledIcons(HINSTANCE instance, int iconId, UINT dpi, ScaledIcons& icons);
 // Gives window its caption icons.
 void SetCaptionIcons(HWND window, const ScaledIcons& icons);

@@ -61,11 +61,15 @@ inline std::vector<IconImage> ReadIconImages(const std::string& path) {
   return images;
 }
 
-// What each of the suite's program icons holds: a 256-pixel PNG, and 8-bit images at the
-// small and large icon sizes of the display scales from 100 to 200 % (16 to 32 and 32 to 64
-// pixels), largest first.
-inline std::vector<IconImage> IconImagesForEveryScale() {
-  std::vector<IconImage> images = {{256, 32, true, true}};
-  for (int size : {64, 48, 40, 32, 24, 20, 16}) images.push_back({size, 8, false, true});
+// A program icon of the suite: its first images (8-bit, in their order), then a 256-pixel
+// PNG and the 8-bit images of the other small and large icon sizes of the display scales from
+// 100 to 200 % (16 to 32 and 32 to 64 pixels), largest first.
+inline std::vector<IconImage> IconImagesForEveryScale(const std::vector<int>& firstSizes) {
+  std::vector<IconImage> images;
+  for (int size : firstSizes) images.push_back({size, 8, false, true});
+  images.push_back({256, 32, true, true});
+  for (int size : {64, 48, 40, 32, 24, 20, 16})
+    if (std::find(firstSizes.begin(), firstSizes.end(), size) == firstSizes.end())
+      images.push_back({size, 8, false, true});
   return images;
 }

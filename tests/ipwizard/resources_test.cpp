@@ -165,7 +165,8 @@ TEST(ProgramResources, PageTemplatesAreAsDescribed) {
          u"The operation has been completed.\r\nConfirm that the specified IP addresses have been "
          u"added/removed.\r\nIf an error occurred during the addition/removal of multiple IP "
          u"addresses, operation for some IP addresses might not be completed.",
-         -1, 6, 6, 145, 54, Text}}},
+         // Grown from 54 so that its seventh line is whole; the listing below starts at 72.
+         -1, 6, 6, 145, 56, Text}}},
   };
   simwin::RcFile file;
   std::string error;
@@ -186,11 +187,12 @@ unsigned Le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
   return v;
 }
 
-// Icon 107 holds its three first images as they were, and one for each small and large icon
-// size of the display scales from 100 to 200 %, the 256-pixel one compressed as a PNG.
+// Icon 107 holds its three first images as they were (a static showing it at its real size
+// takes the first), and one for each small and large icon size of the display scales from
+// 100 to 200 %, the 256-pixel one compressed as a PNG.
 TEST(ProgramResources, IconAndWelcomePictureSizes) {
   const std::string folder = std::string(SUITE_SOURCE_DIR) + "/src/ipwizard/";
-  EXPECT_EQ(ReadIconImages(folder + "ipwizard.ico"), IconImagesForEveryScale());
+  EXPECT_EQ(ReadIconImages(folder + "ipwizard.ico"), IconImagesForEveryScale({48, 32, 16}));
   const auto bitmap = ReadBytes(folder + "welcome.bmp");
   ASSERT_GE(bitmap.size(), 54u);
   EXPECT_EQ(Le(bitmap, 18, 4), 400u);

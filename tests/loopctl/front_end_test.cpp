@@ -486,12 +486,13 @@ TEST(LoopbackDialogTemplate, IsAsDescribed) {
   ExpectDialogAsDescribed(file, dialog);
 }
 
-// Icon 101: its 32 and 16 pixel images, and one for each small and large icon size of the
-// display scales from 100 to 200 %, the 256-pixel one compressed as a PNG.
+// Icon 101: its 32 and 16 pixel images first, as they were (the dialog's icon static is made
+// with the first), and one for each small and large icon size of the display scales from 100
+// to 200 %, the 256-pixel one compressed as a PNG.
 TEST(LoopbackIcon, HoldsAnImageForEveryScale) {
   std::string folder = LOOPCTL_RC;
   folder.erase(folder.find_last_of('/') + 1);
-  EXPECT_EQ(ReadIconImages(folder + "loopctl.ico"), IconImagesForEveryScale());
+  EXPECT_EQ(ReadIconImages(folder + "loopctl.ico"), IconImagesForEveryScale({32, 16}));
 }
 
 }  // namespace

@@ -88,8 +88,10 @@ wait_for_lines() {
   done
 }
 
+# scenario_desktop [WIDTHxHEIGHT]: 1024x768 unless a size is given.
 scenario_desktop() {
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SCENARIO_DIR/display" >/dev/null 2>&1 &
+  local size=${1:-1024x768}
+  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp 5>"$SCENARIO_DIR/display" >/dev/null 2>&1 &
   scenario_helper $!
   wait_for_lines "$SCENARIO_DIR/display" 1 10 || fail "Xvfb did not start"
   export DISPLAY=:$(head -1 "$SCENARIO_DIR/display")
@@ -97,7 +99,7 @@ scenario_desktop() {
   # server reads the driver settings when it starts.
   timeout 30 wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
   timeout 30 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  timeout 30 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+  timeout 30 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null
   timeout 30 wineserver -k || true
   timeout 30 wineserver -w || true
   timeout 30 wineserver -p

@@ -30,10 +30,10 @@ scenario_wine 60 reg add 'HKLM\SYSTEM\CurrentControlSet\Control\Class\{4d36e972-
   /v Class /d Net /f >/dev/null 2>&1
 if [ "$scenario" = japanese ]; then
   # Under a Japanese locale Wine looks for "MS UI Gothic", the Japanese interface font, for
-  # the Japanese glyphs of message boxes and captions; here that name stands for IPA Gothic,
+  # the Japanese glyphs of message boxes and captions; here that name stands for IPA P Gothic,
   # so that the boxes' texts are drawn and not left as empty squares.
   scenario_wine 60 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' \
-    /d IPAGothic /f >/dev/null 2>&1
+    /d IPAPGothic /f >/dev/null 2>&1
 fi
 folder='C:\Program Files\Loopback Tools'
 mkdir -p "$(unix_path "$folder")" "$(unix_path 'C:\windows\inf')" "$(unix_path 'C:\shots')"

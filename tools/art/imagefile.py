@@ -68,8 +68,9 @@ def png(pixels):
 
 
 def write_icon(path, images):
-    """images: square pixel grids, largest first; a 256-pixel one is written as a 32-bit PNG,
-    every smaller one as an 8-bit image."""
+    """images: square pixel grids, in the order of the icon's directory; a 256-pixel one is
+    written as a 32-bit PNG, every smaller one as an 8-bit image. A static control that shows
+    the icon at its real size takes the first image."""
     encoded = []
     for image in images:
         if len(image) >= 256:

@@ -211,10 +211,15 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes);
 
 // --- display scale ---
 // Every window has the DPI of the monitor it is on (simwin::SetMonitors); the system DPI is
-// the first monitor's. GetDpiForWindow and GetSystemMetricsForDpi are Windows 10's and are
-// not declared here: programs that also start on earlier systems look them up by name,
-// GetProcAddress(GetModuleHandleW(u"user32.dll"), ...), and simwin answers (unless a test
-// takes them away, simwin::RemoveWindows10Dpi).
+// the first monitor's. GetDpiForWindow and GetSystemMetricsForDpi (user32, Windows 10) and
+// LoadIconWithScaleDown (comctl32 6) are not declared here: the programs look them up by
+// name, GetProcAddress(GetModuleHandleW(u"user32.dll") or u"comctl32.dll", ...), and simwin
+// answers unless a test hid them (simwin::HideExport):
+//   UINT GetDpiForWindow(HWND window);  0 for a window that does not exist
+//   int GetSystemMetricsForDpi(int index, UINT dpi);
+//   HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon);
+//     the icon of that size, or failing that the next larger image scaled down (or the
+//     largest smaller one scaled up); the caller destroys it
 #define USER_DEFAULT_SCREEN_DPI 96
 #define SM_CXICON 11
 #define SM_CYICON 12
@@ -224,8 +229,5 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes);
 int GetSystemMetrics(int index);
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
-// comctl32: the icon of that size, or failing that the next larger image scaled down (or the
-// largest smaller one scaled up); the caller destroys it.
-HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon);
 BOOL DestroyIcon(HICON icon);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

@@ -56,8 +56,9 @@ struct Monitor {
 };
 void SetMonitors(const std::vector<Monitor>& monitors);
 UINT SystemDpi();
-// As on Windows 7 and 8.1: user32 has no GetDpiForWindow and GetSystemMetricsForDpi.
-void RemoveWindows10Dpi(bool removed);
+// A function that GetProcAddress then does not find in user32 or comctl32, as on a system
+// without it (Windows 7 and 8.1 have no GetDpiForWindow); until ResetUser32.
+void HideExport(const std::string& name);
 // The active dialog's DPI; 0 when none is shown.
 UINT DialogDpi();
 
