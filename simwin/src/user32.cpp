@@ -303,14 +303,14 @@ void ClientOrigin(const Window* dialog, LONG& x, LONG& y) {
       ((dialog->style & WS_CAPTION) == WS_CAPTION ? simwin::CaptionHeightAt(dialog->dpi) : 0);
 }
 
-// The DPI of the monitor that holds most of the rectangle; the primary monitor's when none
-// holds any of it.
+// The DPI of the monitor that holds most of the rectangle (of an empty one, the monitor its
+// top-left corner is on); the primary monitor's when none holds any of it.
 UINT MonitorDpi(const RECT& r) {
   UINT dpi = U().monitors.front().dpi;
   long long most = 0;
   for (const simwin::Monitor& m : U().monitors) {
-    const long long w = std::min(r.right, m.area.right) - std::max(r.left, m.area.left);
-    const long long h = std::min(r.bottom, m.area.bottom) - std::max(r.top, m.area.top);
+    const long long w = std::min(std::max(r.right, r.left + 1), m.area.right) - std::max(r.left, m.area.left);
+    const long long h = std::min(std::max(r.bottom, r.top + 1), m.area.bottom) - std::max(r.top, m.area.top);
     if (w > 0 && h > 0 && w * h > most) {
       most = w * h;
       dpi = m.dpi;

@@ -37,8 +37,9 @@ void ShowPageIcons(HWND page) {
 }
 
 void PreparePage(HWND page) {
-  ShowPageIcons(page);
+  // Moved first, so that the icons are those of the scale the page opens at.
   MoveToCarriedRect(ProcessWizardState(), page, PageWindowOps());
+  ShowPageIcons(page);
 }
 
 void FollowPageScale(HWND page, UINT message, LPARAM lParam) {

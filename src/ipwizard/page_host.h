@@ -14,7 +14,7 @@ const WindowOps& PageWindowOps();
 bool LoadWizardIcons(WizardState& state, UINT dpi);
 // The page's caption icons at its DPI, loaded anew when the wizard holds another DPI's.
 void ShowPageIcons(HWND page);
-// At WM_INITDIALOG: the wizard's small and large icons, then the carried rectangle.
+// At WM_INITDIALOG: the carried rectangle, then the wizard's small and large icons.
 void PreparePage(HWND page);
 // WM_DPICHANGED: the page takes the rectangle Windows suggests; ScaleSettledMessage, once
 // the dialog manager has laid the page out for the new DPI: its icons follow. The page

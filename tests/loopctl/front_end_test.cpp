@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -371,6 +372,59 @@ TEST_F(FrontEnd, DialogIconsAreTheProgramsIconAtBothSizes) {
     EXPECT_TRUE(icon.exactImage) << icon.cx;
     EXPECT_EQ(icon.bitsPerPixel, 8);
   }
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+HWND IconStatic(HWND dialog) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return child;
+  return nullptr;
+}
+
+// The caption's icons and the one beside the introduction, at the sizes of the dialog's scale
+// (125 % here, on the primary monitor), and again at 200 % once it is dragged there; the icons
+// of 125 % are destroyed when nothing shows them any more.
+TEST_F(FrontEnd, IconsAtTheSizesOfTheDialogsScale) {
+  simwin::SetMonitors({{RECT{0, 0, 1280, 800}, 120}, {RECT{1280, 0, 5120, 2160}, 192}});
+  const auto expectIcons = [](int small, int large) {
+    const HWND dialog = simwin::ActiveDialog();
+    const auto& icons = simwin::LoadedIcons();
+    ASSERT_GE(icons.size(), 2u);
+    const simwin::IconRecord& smallIcon = icons[icons.size() - 2];
+    const simwin::IconRecord& largeIcon = icons.back();
+    EXPECT_EQ(simwin::DialogIcon(ICON_SMALL), smallIcon.handle);
+    EXPECT_EQ(simwin::DialogIcon(ICON_BIG), largeIcon.handle);
+    EXPECT_EQ(smallIcon.cx, small);
+    EXPECT_EQ(largeIcon.cx, large);
+    EXPECT_TRUE(smallIcon.exactImage && largeIcon.exactImage);
+    const HWND picture = IconStatic(dialog);
+    EXPECT_EQ(simwin::StaticImage(picture), largeIcon.handle);
+    RECT shown;
+    GetWindowRect(picture, &shown);
+    EXPECT_EQ(shown.right - shown.left, large);
+    EXPECT_EQ(shown.bottom - shown.top, large);
+  };
+  RECT before = {};
+  User([&] {
+    expectIcons(20, 40);
+    before = simwin::DialogRect();
+    simwin::DragDialogTo(1400, 100);
+    // Windows' suggestion, taken: the same corner, the size grown by 192 / 120.
+    const auto grown = [](LONG extent) { return static_cast<LONG>(std::lround(extent * 1.6)); };
+    EXPECT_TRUE(SameRect(simwin::DialogRect(), RECT{1400, 100, 1400 + grown(before.right - before.left),
+                                                   100 + grown(before.bottom - before.top)}));
+  });
+  User([&] {
+    expectIcons(32, 64);
+    const auto& icons = simwin::LoadedIcons();
+    EXPECT_EQ(icons.size(), 4u);
+    EXPECT_TRUE(icons[0].destroyed && icons[1].destroyed);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
 }
 
 TEST_F(FrontEnd, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog) {
