@@ -156,5 +156,5 @@ if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     # The first three images as they always were, then the others.
     imagefile.write_icon(os.path.join(here, "ipwizard.ico"),
-                         [draw_icon(size) for size in (48, 32, 16, 256, 64, 40, 24, 20)])
+                         [draw_icon(size) for size in (48, 32, 16, 256, 64, 40, 24, 20)], full_tables=3)
     imagefile.write_bitmap(os.path.join(here, "welcome.bmp"), draw_welcome())

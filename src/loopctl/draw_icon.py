@@ -48,4 +48,4 @@ if __name__ == "__main__":
     # The first two images as they always were, then the others. The PNG image is drawn four
     # times as large and averaged down, which smooths the loop.
     images = [draw(32), draw(16), imagefile.smooth(draw(1024), 4)] + [draw(size) for size in (64, 48, 40, 24, 20)]
-    imagefile.write_icon(os.path.join(here, "loopctl.ico"), images)
+    imagefile.write_icon(os.path.join(here, "loopctl.ico"), images, full_tables=2)

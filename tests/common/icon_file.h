@@ -51,10 +51,17 @@ inline std::vector<IconImage> ReadIconImages(const std::string& path) {
                          be(at + 20) == static_cast<std::uint32_t>(image.size) && b[at + 24] == 8 &&
                          b[at + 25] == 6 && image.bitsPerPixel == 32;
     } else {
-      // BITMAPINFOHEADER: the height counts the image and its mask.
+      // BITMAPINFOHEADER (the height counts the image and its mask), the colours it uses (all
+      // that its depth holds when it says 0), the image rows and the mask rows, each padded to
+      // 4 bytes: nothing missing, nothing over.
+      const std::uint32_t colours = le(at + 32, 4) != 0 ? le(at + 32, 4) : 1u << image.bitsPerPixel;
+      const std::size_t rows = static_cast<std::size_t>(image.size);
+      const std::size_t expected = 40 + 4 * colours + rows * ((rows * image.bitsPerPixel + 31) / 32 * 4) +
+                                   rows * ((rows + 31) / 32 * 4);
       image.consistent = le(at, 4) == 40 && le(at + 4, 4) == static_cast<std::uint32_t>(image.size) &&
                          le(at + 8, 4) == static_cast<std::uint32_t>(2 * image.size) &&
-                         le(at + 14, 2) == static_cast<std::uint32_t>(image.bitsPerPixel);
+                         le(at + 14, 2) == static_cast<std::uint32_t>(image.bitsPerPixel) &&
+                         image.bitsPerPixel <= 8 && colours <= (1u << image.bitsPerPixel) && bytes == expected;
     }
     images.push_back(image);
   }

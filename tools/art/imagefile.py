@@ -14,7 +14,7 @@ def _row_padding(byte_count):
     return (-byte_count) % 4
 
 
-def _icon_image(pixels):
+def _icon_image(pixels, full_table):
     height = len(pixels)
     width = len(pixels[0])
     # A masked pixel is drawn as screen XOR its colour, so it must be black to show the screen.
@@ -27,8 +27,9 @@ def _icon_image(pixels):
                 palette.append(colour)
     if len(palette) > 256:
         raise ValueError("an 8-bit icon holds at most 256 colours, this one has %d" % len(palette))
-    palette += [(0, 0, 0)] * (256 - len(palette))
-    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 8, 0, 0, 0, 0, 256, 0)
+    if full_table:
+        palette += [(0, 0, 0)] * (256 - len(palette))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 8, 0, 0, 0, 0, len(palette), 0)
     table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
     xor = b""
     mask = b""
@@ -67,16 +68,18 @@ def png(pixels):
             _png_chunk(b"IDAT", zlib.compress(raw, 9)) + _png_chunk(b"IEND", b""))
 
 
-def write_icon(path, images):
+def write_icon(path, images, full_tables=0):
     """images: square pixel grids, in the order of the icon's directory; a 256-pixel one is
     written as a 32-bit PNG, every smaller one as an 8-bit image. A static control that shows
-    the icon at its real size takes the first image."""
+    the icon at its real size takes the first image. The first full_tables images carry a
+    colour table of all 256 entries, as the suite's first icons were written; the others only
+    the colours they use (biClrUsed), a kilobyte less each."""
     encoded = []
-    for image in images:
+    for number, image in enumerate(images):
         if len(image) >= 256:
             encoded.append((len(image[0]), len(image), 32, png(image)))
         else:
-            width, height, data = _icon_image(image)
+            width, height, data = _icon_image(image, number < full_tables)
             encoded.append((width, height, 8, data))
     out = struct.pack("<HHH", 0, 1, len(encoded))
     offset = 6 + 16 * len(encoded)
