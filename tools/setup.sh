@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared set-up of tools/test and tools/run: installs what a fresh Debian 12 machine lacks.
 # Sourced, not run.
 
@@ -6,9 +7,9 @@ SUITE_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth x11-utils xdotool imagemagick fonts-wine fonts-ipafont-gothic fonts-liberation
   iproute2
-  msitools osslsigncode openssl shellcheck
+  msitools wixl osslsigncode openssl shellcheck
   clang libclang-rt-14-dev
-  valgrind zip libbenchmark-dev
+  valgrind zip unzip libbenchmark-dev
 )
 
 suite_missing_packages() {
@@ -29,7 +30,7 @@ suite_ensure_packages() {
     command -v sudo >/dev/null || { echo "Run as root or install: $missing" >&2; return 1; }
     sudo=sudo
   fi
+  # shellcheck disable=SC2086 # one word a package
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-    # shellcheck disable=SC2086
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 }

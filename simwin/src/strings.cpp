@@ -21,19 +21,6 @@ int StrCmpW(LPCWSTR a, LPCWSTR b) {
 
 int lstrcmpW(LPCWSTR a, LPCWSTR b) { return StrCmpW(a, b); }
 
-LPWSTR StrCpyW(LPWSTR destination, LPCWSTR source) {
-  if (destination == nullptr || source == nullptr) return destination;
-  LPWSTR out = destination;
-  while ((*out++ = *source++) != 0) {
-  }
-  return destination;
-}
-
-LPWSTR lstrcpyW(LPWSTR destination, LPCWSTR source) {
-  if (destination == nullptr || source == nullptr) return nullptr;
-  return StrCpyW(destination, source);
-}
-
 LPWSTR StrStrW(LPCWSTR text, LPCWSTR search) {
   if (text == nullptr || search == nullptr || *search == 0) return nullptr;
   for (; *text != 0; ++text) {

@@ -15,8 +15,10 @@ using namespace devices;
 
 namespace {
 
-// The module handle of newdev.dll: a tag with an address of its own.
+// The module handles of newdev.dll and ole32.dll: tags with addresses of their own.
 char newDevModule;
+char ole32Module;
+int liveOle32 = 0;
 
 bool IsOpenToken(HANDLE token) { return detail::OpenKernelObject(token, "token") != 0; }
 
@@ -115,14 +117,18 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
   const Text folded = Fold(FromWide(name));
   WCHAR system[MAX_PATH];
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  const Text fullPath = length > 0 && length < MAX_PATH ? Fold(Text(system) + u"\\newdev.dll") : Text();
+  const Text folder = length > 0 && length < MAX_PATH ? Fold(Text(system) + u"\\") : Text();
   if (s.newDev == NewDev::WithoutSecureSearch && (flags & 0xFFFFFF00) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   // The bare name is found by the search, in the system folder; a full path only there.
-  const bool found = folded == u"newdev.dll" || (!fullPath.empty() && folded == fullPath);
-  if (!found || s.newDev == NewDev::Missing) {
+  const auto named = [&](const Text& file) { return folded == file || (!folder.empty() && folded == folder + file); };
+  if (named(u"ole32.dll")) {
+    ++liveOle32;
+    return reinterpret_cast<HMODULE>(&ole32Module);
+  }
+  if (!named(u"newdev.dll") || s.newDev == NewDev::Missing) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
@@ -132,6 +138,10 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
 
 BOOL FreeLibrary(HMODULE module) {
   State& s = Machines();
+  if (module == reinterpret_cast<HMODULE>(&ole32Module) && liveOle32 > 0) {
+    --liveOle32;
+    return TRUE;
+  }
   if (module != reinterpret_cast<HMODULE>(&newDevModule) || s.liveModules.empty()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -158,6 +168,16 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     return proc;
   }
   State& s = Machines();
+  if (module == reinterpret_cast<HMODULE>(&ole32Module) && liveOle32 > 0 && name != nullptr) {
+    if (std::strcmp(name, "CoInitializeEx") == 0)
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CoInitializeEx));
+    if (std::strcmp(name, "CoUninitialize") == 0)
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CoUninitialize));
+    if (std::strcmp(name, "CoCreateInstance") == 0)
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CoCreateInstance));
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
   if (module != reinterpret_cast<HMODULE>(&newDevModule) || s.liveModules.empty()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;

@@ -842,6 +842,8 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
                                         reinterpret_cast<WPARAM>(first ? first->handle : nullptr), initParam);
     if (setFocus != 0 && first != nullptr && !dialog->ended) DialogFocus(first);
   }
+  // The dialog manager shows the dialog once it is set up.
+  dialog->style |= WS_VISIBLE;
   DeliverPostedMessages();
   while (!dialog->ended) {
     if (U().userActions.empty()) {

@@ -2,22 +2,9 @@
 #include "devicetool/exit_codes.h"
 #include "support/bounded_text.h"
 #include "support/handles.h"
-#include "support/program_path.h"
+#include "support/system_library.h"
 
 namespace {
-
-// newdev.dll from the system folder only: one planted beside the tool or in the current
-// folder must never load into an elevated process. Windows 7 without the secure-loading
-// update refuses the search flag (ERROR_INVALID_PARAMETER); there the library is named by
-// its full path in the system folder, and its own imports are looked up from that folder.
-UniqueModule LoadNewDev() {
-  UniqueModule module(LoadLibraryExW(TEXT("newdev.dll"), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-  if (module.Valid() || GetLastError() != ERROR_INVALID_PARAMETER) return module;
-  WCHAR path[MAX_PATH];
-  if (SystemProgramPath(TEXT("newdev.dll"), path, MAX_PATH))
-    module.Reset(LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  return module;
-}
 
 const WCHAR LoopbackHardwareId[] = TEXT("*MSLOOP");
 constexpr int WindowsDirectoryChars = 255;
@@ -48,7 +35,7 @@ int UpdateLoopbackDriver() {
   if (!ComposeInfPath(infPath)) return ExitFailed;
   if (GetFileAttributesW(infPath) == INVALID_FILE_ATTRIBUTES) return ExitFailed;
 
-  UniqueModule newDev = LoadNewDev();
+  UniqueModule newDev = LoadSystemLibrary(TEXT("newdev.dll"));
   if (!newDev.Valid()) return ExitFailed;
   const FARPROC proc = GetProcAddress(newDev.Get(), "UpdateDriverForPlugAndPlayDevicesW");
   if (proc == nullptr) return ExitFailed;

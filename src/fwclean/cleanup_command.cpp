@@ -2,12 +2,14 @@
 
 #include "support/bounded_text.h"
 
-bool DeriveSiblingPath(WCHAR* path) {
+bool DeriveSiblingPath(WCHAR (&path)[OwnPathChars]) {
+  path[OwnPathChars - 1] = 0;
   WCHAR* own = StrStrW(path, TEXT("\\fwclean.exe"));
   if (own == nullptr) return false;
-  // The sibling's name is shorter than ours, so it fits wherever ours stood.
-  lstrcpyW(own, TEXT("\\naxfw.exe"));
-  return true;
+  // The sibling's name is shorter than ours, so it always fits where ours stood.
+  TextBuilder sibling = StartText(own, static_cast<std::size_t>(path + OwnPathChars - own));
+  AppendText(sibling, TEXT("\\naxfw.exe"));
+  return !sibling.overflow;
 }
 
 bool BuildCleanupCommand(const WCHAR* path, WCHAR (&command)[CleanupCommandChars]) {

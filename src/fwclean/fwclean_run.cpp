@@ -22,7 +22,10 @@ bool ReadOwnPath(WCHAR (&path)[OwnPathChars]) {
 int RunFwclean() {
   WCHAR path[OwnPathChars];
   if (!ReadOwnPath(path)) return 0;
-  DeriveSiblingPath(path);
+  if (!DeriveSiblingPath(path)) {
+    // Our name is not in the path (renamed, other letter case, cut short): the command
+    // names the path as read, as documented; fwclean reports nothing either way.
+  }
   WCHAR command[CleanupCommandChars];
   if (!BuildCleanupCommand(path, command)) return 0;
   WCHAR netsh[MAX_PATH];
@@ -31,6 +34,6 @@ int RunFwclean() {
   // order, so that a netsh.exe planted beside us or in the current directory is not run;
   // the command line still starts with the bare word netsh, as netsh expects. Its console
   // stays hidden, and it is waited for without a time limit.
-  RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, ChildWait::Blocking, INFINITE);
+  RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, WaitBlocking, INFINITE);
   return 0;
 }

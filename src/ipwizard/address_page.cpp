@@ -152,7 +152,7 @@ void BeginRun(RunView& run, HWND page) {
   run.inputLabel = FindStatic(page, InputItemsText);
   if (run.inputLabel != nullptr) ShowWindow(run.inputLabel, SW_HIDE);
   run.status = MakeControl(page, TEXT("Static"), SS_LEFT | SS_NOPREFIX, IDC_RUN_STATUS, RunStatusArea);
-  run.progress = MakeControl(page, PROGRESS_CLASSW, 0, IDC_RUN_PROGRESS, RECT{7, 155, 152, 161});
+  run.progress = MakeControl(page, PROGRESS_CLASSW, 0, IDC_RUN_PROGRESS, RECT{7, 155, 152, 160});
   StartTaskbarProgress(run.taskbar, page);
 }
 

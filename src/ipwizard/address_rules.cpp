@@ -47,7 +47,8 @@ int NormaliseFieldText(FieldText& text, bool* changed) {
   // The value of at most three units never needs more than three units; a text that
   // somehow would is left as it is rather than cut.
   if (builder.length <= FieldChars && StrCmpW(canonical, current) != 0) {
-    StrCpyW(text, canonical);
+    TextBuilder stored = StartText(text, FieldChars + 1);
+    AppendText(stored, canonical);
     *changed = true;
     return static_cast<int>(builder.length);
   }

@@ -60,7 +60,7 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
       observer->addressStarting(observer->context, done, total, addressText);
     // A command that cannot be started leaves nothing to wait for.
     if (canStart)
-      RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, ChildWait::PumpMessages, PollMilliseconds);
+      RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, WaitPumpingMessages, PollMilliseconds);
     if (observer != nullptr && observer->stopRequested != nullptr && observer->stopRequested(observer->context) &&
         done + 1 < total)
       return ChangeStopped;

@@ -24,7 +24,7 @@ std::int32_t RunDeviceTool(HWND owner, int command) {
   const bool ready = BuildToolCommandLine(command, commandLine) &&
                      BesideProgramPath(DeviceToolFileName, toolPath, ToolPathChars);
   // The dialog keeps answering while the tool runs.
-  const ChildRun run = ready ? RunChild(toolPath, commandLine, NORMAL_PRIORITY_CLASS, ChildWait::PumpMessages,
+  const ChildRun run = ready ? RunChild(toolPath, commandLine, NORMAL_PRIORITY_CLASS, WaitPumpingMessages,
                                         ToolPollMilliseconds)
                              : ChildRun{false, false, 0};
   if (!run.started) {

@@ -22,8 +22,10 @@ struct ToolRunView {
 ToolRunView toolRun;
 
 // Runs the tool with the dialog showing that work goes on; the tool's result, as
-// RunDeviceTool gives it.
+// RunDeviceTool gives it. Before the dialog shows (the first query) there is nobody to tell,
+// and the start is not slowed by it.
 std::int32_t RunToolShowingWork(HWND dialog, int command) {
+  if (!IsWindowVisible(dialog)) return RunDeviceTool(dialog, command);
   const HWND state = GetDlgItem(dialog, IDC_STATE);
   RECT place;
   GetWindowRect(state, &place);
@@ -128,6 +130,12 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
           return TRUE;
         case IDC_INSTALL:
         case IDC_REMOVE: {
+          // The pressed button is about to be disabled: the keyboard focus goes to Close
+          // first, as Tab would move it, so that the keyboard keeps working whatever the
+          // tool's outcome (a failed run shows no box to hand the focus back).
+          const HWND focus = GetFocus();
+          if (focus == install || focus == remove)
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)), TRUE);
           EnableChangeButtons(install, remove, FALSE, FALSE);
           const std::int32_t result = RunToolShowingWork(dialog, LOWORD(wParam) == IDC_INSTALL ? Install : Remove);
           if (toolRun.closing) return TRUE;

@@ -29,8 +29,6 @@
 #include <commctrl.h>
 #include <shobjidl.h>
 #include <shlwapi.h>
-// lstrcpyW and friends stay usable where a caller bounds the copy itself.
-#define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
 #else
 #include "simwin/simwin.h"

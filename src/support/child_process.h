@@ -6,11 +6,17 @@
 #include "platform/win.h"
 #include "support/handles.h"
 
-// What the waiting thread does meanwhile.
-enum class ChildWait {
-  Blocking,      // waits without a message loop: a program without windows
-  PumpMessages,  // handles the thread's window messages, so its windows repaint and answer
-};
+// How the waiting thread spends a wait on a child's process handle; true once the child has
+// ended, false when the handle cannot be waited on.
+using ChildWait = bool (*)(HANDLE process, DWORD longestWaitMs);
+
+// Waits without a message loop and without a time limit: a program without windows.
+bool WaitBlocking(HANDLE process, DWORD longestWaitMs);
+// Handles the thread's window messages meanwhile, so that its windows repaint and answer:
+// the child's end and every message are noticed at once, and the thread looks at the child
+// at least every longestWaitMs whatever happens. A WM_QUIT taken meanwhile is posted again
+// afterwards. (In a file of its own: a program without windows does not link user32 for it.)
+bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs);
 
 // A started child: its process and thread handles, closed together.
 struct ChildProcess {
@@ -31,12 +37,6 @@ struct ChildRun {
 // as the last error, when it cannot be started.
 bool StartChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, ChildProcess& child);
 
-// Waits until the child has ended; true once it has, false when the wait failed. With
-// PumpMessages the end and every message are noticed at once, and the thread looks at the
-// child at least every longestWaitMs whatever happens; a WM_QUIT taken meanwhile is posted
-// again afterwards. Blocking waits without a time limit.
-bool WaitForChild(const ChildProcess& child, ChildWait wait, DWORD longestWaitMs);
-
-// Start, wait for the end, then read the exit code once.
+// Start, wait for the end as wait does, then read the exit code once.
 ChildRun RunChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, ChildWait wait,
                   DWORD longestWaitMs);

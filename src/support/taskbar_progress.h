@@ -14,9 +14,12 @@ using UniqueTaskbarList = UniqueResource<TaskbarListTraits>;
 
 // The progress shown on one window's button while this lives; at its end the button shows
 // none again.
+// ole32 is loaded only here, when a progress is first shown, so that a program's start does
+// not wait for COM.
 struct TaskbarProgress {
   HWND window = nullptr;
-  bool comStarted = false;
+  UniqueModule ole32;
+  void(WINAPI* comEnd)() = nullptr;  // CoUninitialize, when COM was started here
   UniqueTaskbarList list;
 
   TaskbarProgress() = default;

@@ -34,9 +34,10 @@ TEST(DeriveSiblingPath, ReplacesTheFirstOccurrenceAndAllAfterIt) {
       {"empty", TEXT(""), TEXT(""), false},
   };
   for (const SiblingCase& c : cases) {
-    std::vector<WCHAR> path = ExactText(c.path);
-    EXPECT_EQ(DeriveSiblingPath(path.data()), c.found) << c.what;
-    EXPECT_EQ(WideString(path.data()), c.expected) << c.what;
+    WCHAR path[OwnPathChars] = {};
+    c.path.copy(path, OwnPathChars - 1);
+    EXPECT_EQ(DeriveSiblingPath(path), c.found) << c.what;
+    EXPECT_EQ(WideString(path), c.expected) << c.what;
   }
 }
 

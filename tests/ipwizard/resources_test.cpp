@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
+#include <unistd.h>
 
 #include "dialog_table.h"
 #include "icon_file.h"
@@ -65,9 +67,15 @@ std::map<int, std::vector<CompiledControl>> CompiledDialogs(const std::string& r
 }
 
 TEST(ProgramResources, SimwinDialogsAreTheOnesWindresBuilds) {
+  // The script embeds ipwizard.manifest, which the Windows build makes (suite_manifest); a
+  // stand-in of that name lets windres read the script here.
+  char folder[] = "/tmp/ipwizard-rc-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string manifest = std::string(folder) + "/ipwizard.manifest";
+  std::ofstream(manifest) << "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\"/>\n";
   const std::string command = std::string("x86_64-w64-mingw32-windres -I ") + SUITE_SOURCE_DIR +
-                              "/src -I " + SUITE_BINARY_DIR + "/generated -i " + IPWIZARD_RC +
-                              " -O rc 2>&1";
+                              "/src -I " + SUITE_BINARY_DIR + "/generated -I " + folder + " -i " +
+                              IPWIZARD_RC + " -O rc 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
@@ -75,6 +83,8 @@ TEST(ProgramResources, SimwinDialogsAreTheOnesWindresBuilds) {
   std::size_t got;
   while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
   const int status = pclose(pipe);
+  std::remove(manifest.c_str());
+  rmdir(folder);
   if (status != 0 && output.find("not found") != std::string::npos) GTEST_SKIP() << "no windres";
   ASSERT_EQ(status, 0) << output;
 

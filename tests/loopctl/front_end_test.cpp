@@ -206,6 +206,25 @@ TEST_F(FrontEnd, TheDialogWhileTheToolRuns) {
   EXPECT_EQ(simwin::PendingBusyActions(), 0u);
 }
 
+// The pressed button is disabled while the tool runs: the keyboard focus goes to Close,
+// also when the tool fails and no box follows.
+TEST_F(FrontEnd, TheFocusStaysUsableAfterAFailedChange) {
+  tool.installResult = ExitFailed;
+  User([] {
+    simwin::PressTab();  // the first tab stop: Close, then Install
+    simwin::PressTab();
+    EXPECT_EQ(simwin::FocusedControl(), IDC_INSTALL);
+    simwin::PressEnter();
+  });
+  User([] {
+    ExpectState(NotInstalled, true, false);
+    EXPECT_EQ(simwin::FocusedControl(), IDCANCEL);
+    simwin::PressEnter();  // presses the focused Close
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+}
+
 // Close while the tool runs: the dialog goes, and nothing more is run or shown after it.
 TEST_F(FrontEnd, CloseWhileTheToolRuns) {
   tool.runningPolls = 3;

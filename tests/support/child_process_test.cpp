@@ -41,7 +41,7 @@ class ChildRunner : public ::testing::Test {
 
 TEST_F(ChildRunner, AChildThatEndsAtOnceIsNoticedWithoutAPause) {
   ChildRunsFor(0);
-  const ChildRun run = Run(ChildWait::PumpMessages);
+  const ChildRun run = Run(WaitPumpingMessages);
   EXPECT_TRUE(run.started);
   EXPECT_TRUE(run.exitCodeRead);
   EXPECT_EQ(run.exitCode, 7u);
@@ -56,7 +56,7 @@ TEST_F(ChildRunner, MessagesAreHandledWhileTheChildRuns) {
   std::vector<std::string> seen;
   simwin::QueueBusyAction([&] { seen.push_back("first at " + std::to_string(simwin::VirtualClock())); });
   simwin::QueueBusyAction([&] { seen.push_back("second"); });
-  const ChildRun run = Run(ChildWait::PumpMessages, 10);
+  const ChildRun run = Run(WaitPumpingMessages, 10);
   EXPECT_EQ(seen, (std::vector<std::string>{"first at 0", "second"}));
   EXPECT_TRUE(run.exitCodeRead);
   // The input is taken at once; then the child is looked at every 10 ms until it ends.
@@ -69,7 +69,7 @@ TEST_F(ChildRunner, MessagesAreHandledWhileTheChildRuns) {
 TEST_F(ChildRunner, AProgramWithoutWindowsWaitsWithoutAMessageLoop) {
   ChildRunsFor(1000);
   simwin::QueueBusyAction([] { ADD_FAILURE() << "no message may be handled"; });
-  const ChildRun run = Run(ChildWait::Blocking, INFINITE);
+  const ChildRun run = Run(WaitBlocking, INFINITE);
   EXPECT_TRUE(run.exitCodeRead);
   EXPECT_EQ(simwin::PendingBusyActions(), 1u);
   EXPECT_EQ(simwin::KernelCalls(),
@@ -83,7 +83,7 @@ TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgain) {
   ChildRunsFor(2);
   PostQuitMessage(3);
   simwin::QueueBusyAction([] { ADD_FAILURE() << "nothing is handled after the quit request"; });
-  const ChildRun run = Run(ChildWait::PumpMessages, 10);
+  const ChildRun run = Run(WaitPumpingMessages, 10);
   EXPECT_TRUE(run.exitCodeRead);  // the child is still waited for
   MSG message;
   ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
@@ -94,7 +94,7 @@ TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgain) {
 
 TEST_F(ChildRunner, AChildThatCannotStartOrCannotBeRead) {
   simwin::FailProcessStarts(ERROR_FILE_NOT_FOUND);
-  ChildRun run = Run(ChildWait::PumpMessages);
+  ChildRun run = Run(WaitPumpingMessages);
   EXPECT_FALSE(run.started);
   EXPECT_FALSE(run.exitCodeRead);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -102,7 +102,7 @@ TEST_F(ChildRunner, AChildThatCannotStartOrCannotBeRead) {
 
   simwin::ResetProcesses();
   ChildRunsFor(1, 0, true);
-  run = Run(ChildWait::PumpMessages);
+  run = Run(WaitPumpingMessages);
   EXPECT_TRUE(run.started);
   EXPECT_FALSE(run.exitCodeRead);
   EXPECT_EQ(simwin::KernelCalls(),

@@ -4,7 +4,8 @@
 #   bench.sh ROUNDS IPWIZARD_EXE LOOPCTL_EXE LOOPCTL64_EXE TOOL_DIR TEST_INF
 # TOOL_DIR holds process_timer.exe, minimal_dialog.exe and device_enum.exe (tests/wine/bench).
 #   start-up   from the start of ipwizard and of loopctl until their first dialog shows,
-#              against minimal_dialog (one dialog from its resources)
+#              against minimal_dialog (one dialog from its resources); loopctl also against
+#              minimal_dialog running one "loopctl64 get" before its dialog shows
 #   device     loopctl64 get against device_enum (the Net class walked with SetupAPI, each
 #              device's ids compared), before and after the loopback adapter is installed;
 #              both must answer alike (0, then 10)
@@ -44,9 +45,10 @@ ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
 
 echo "Wine: $(wine --version), $rounds rounds, medians in ms (fastest-slowest)"
 
-time_processes window "$rounds" 'C:\bench\minimal_dialog.exe' 'C:\bench\ipwizard.exe' 'C:\bench\loopctl.exe'
-expected=('Minimal dialog' 'Add/Remove IP Address Wizard' 'Install/remove loopback network adapter')
-for i in 1 2 3; do
+time_processes window "$rounds" 'C:\bench\minimal_dialog.exe' 'C:\bench\ipwizard.exe' 'C:\bench\loopctl.exe' \
+  'C:\bench\minimal_dialog.exe C:\bench\loopctl64.exe get'
+expected=('Minimal dialog' 'Add/Remove IP Address Wizard' 'Install/remove loopback network adapter' 'Minimal dialog')
+for i in 1 2 3 4; do
   [ "$(field "$i" 5)" = "${expected[i - 1]}" ] || fail "line $i showed \"$(field "$i" 5)\", not \"${expected[i - 1]}\""
 done
 base=$(field 1 2)
@@ -57,8 +59,9 @@ for i in 1 2 3; do
   printf '  %-20s %8s ms (%s-%s)  ratio %s\n' "${name%.exe}" "$(field "$i" 2)" "$(field "$i" 3)" \
     "$(field "$i" 4)" "$(ratio "$(field "$i" 2)" "$base")"
 done
-echo "  (loopctl runs \"loopctl64 get\" before its dialog shows, and reads the tool's exit code"
-echo "  only after a first sleep of 500 ms)"
+echo "loopctl against the minimal dialog that first runs one \"loopctl64 get\":"
+printf '  %-20s %8s ms (%s-%s)\n' "minimal + get" "$(field 4 2)" "$(field 4 3)" "$(field 4 4)"
+printf '  %-20s %8s ms            ratio %s\n' loopctl "$(field 3 2)" "$(ratio "$(field 3 2)" "$(field 4 2)")"
 
 device_round() {
   local state=$1 answer=$2

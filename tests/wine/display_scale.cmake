@@ -7,8 +7,7 @@
 add_executable(scale_probe probes/scale_probe.cpp probes/scale_probe.rc)
 target_link_libraries(scale_probe PRIVATE loopctl_core ipwizard_pages)
 target_link_options(scale_probe PRIVATE -municode)
-set_property(SOURCE probes/scale_probe.rc APPEND PROPERTY OBJECT_DEPENDS
-             ${CMAKE_CURRENT_SOURCE_DIR}/probes/scale_probe.manifest)
+suite_manifest(scale_probe probes/scale_probe.rc LEVEL asInvoker WINDOWED)
 add_library(icon_spy SHARED probes/icon_spy.cpp)
 set_target_properties(icon_spy PROPERTIES PREFIX "")
 

@@ -71,22 +71,17 @@ set_scale() {
 
 probe() { scenario_wine 60 'C:\scale_probe.exe' "$@" 2>/dev/null | tr -d '\r'; }
 
-# The X window of Wine's virtual desktop (DESKTOP) and its origin on the X display (X0, Y0),
-# where Wine's screen coordinates start.
-desktop() {
-  local key value
-  DESKTOP=$(xdotool search --onlyvisible --name ' - Wine desktop$' 2>/dev/null | head -1)
-  [ -n "$DESKTOP" ] || fail "no Wine desktop window"
-  while IFS='=' read -r key value; do
-    case $key in
-      X) X0=$value ;;
-      Y) Y0=$value ;;
-    esac
-  done < <(xdotool getwindowgeometry --shell "$DESKTOP")
-}
-
 # page CAPTION ID...: waits for the dialog (scale_probe page) and keeps its answer in PAGE.
 page() { PAGE=$(probe page "$@") || fail "no dialog \"$1\" with the controls ${*:2}: $PAGE"; }
+
+# input WORD...: real input through the X server, as lib.sh's scenario_input takes it
+# ("key" and key names, "type" and text, "click" X Y in Wine's screen coordinates).
+input() {
+  local said
+  printf '%s\n' "$@" >"$SCENARIO_DIR/input.txt"
+  said=$(scenario_input "$SCENARIO_DIR/input.txt")
+  [ -z "$said" ] || fail "input $*: $said"
+}
 
 # click ID: a real click on control ID of the dialog last waited for.
 click() {
@@ -94,30 +89,25 @@ click() {
   x=$(awk -v id="$1" '$1 == id { print $2 }' <<<"$PAGE")
   y=$(awk -v id="$1" '$1 == id { print $3 }' <<<"$PAGE")
   if [ -z "$x" ] || [ -z "$y" ]; then fail "control $1 is not on the dialog"; fi
-  desktop
-  xdotool windowfocus --sync "$DESKTOP" mousemove --sync $((X0 + x)) $((Y0 + y)) click 1
-}
-
-# keys KEY... and typed TEXT: real key presses, into the focused control of the foreground
-# dialog.
-keys() {
-  desktop
-  xdotool windowfocus --sync "$DESKTOP" key --delay 60 "$@"
-}
-
-typed() {
-  desktop
-  xdotool windowfocus --sync "$DESKTOP" type --delay 60 -- "$1"
+  input click "$x" "$y"
 }
 
 # shot NAME: the dialog last waited for, as it shows on the screen, once it has painted.
 shot() {
-  local rect
+  local rect desktop key value x0=0 y0=0
   read -r -a rect <<<"$(grep '^window ' <<<"$PAGE")"
   [ "${#rect[@]}" -eq 5 ] || fail "no window rectangle for $1"
-  desktop
+  # Wine's screen coordinates start at its desktop's origin on the X display.
+  desktop=$(desktop_window)
+  [ -n "$desktop" ] || fail "no Wine desktop window"
+  while IFS='=' read -r key value; do
+    case $key in
+      X) x0=$value ;;
+      Y) y0=$value ;;
+    esac
+  done < <(xdotool getwindowgeometry --shell "$desktop")
   sleep 0.5
-  import -window root -crop "$((rect[3] - rect[1]))x$((rect[4] - rect[2]))+$((X0 + rect[1]))+$((Y0 + rect[2]))" \
+  import -window root -crop "$((rect[3] - rect[1]))x$((rect[4] - rect[2]))+$((x0 + rect[1]))+$((y0 + rect[2]))" \
     +repage "png:$shots/$scale-$1.png" || fail "no screenshot $1"
 }
 
@@ -162,13 +152,13 @@ wizard() {
     click 1000
     page "$wizard_caption" 1000 1004
     # The focus is in the first address field; three digits move it on by themselves.
-    typed 1921680
-    keys Tab
-    typed 10
-    keys Tab
-    typed 0
-    keys Tab
-    typed 2552552550
+    input type 1921680
+    input key Tab
+    input type 10
+    input key Tab
+    input type 0
+    input key Tab
+    input type 2552552550
     shot 3-address
     click 1000
     # "This operation will take a while to finish." answered with OK.

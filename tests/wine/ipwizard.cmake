@@ -3,8 +3,8 @@
 
 add_test(NAME ipwizard.program
          COMMAND ${WINE_TEST_DIR}/check_program.sh $<TARGET_FILE:ipwizard> gui requireAdministrator
-                 "Add/Remove IP Address Wizard")
-foreach(scenario road remove stop)
+                 "Add/Remove IP Address Wizard" ${PROJECT_VERSION})
+foreach(scenario road remove stop progress stoprun)
   wine_scenario(ipwizard.${scenario} ipwizard.sh ${scenario} $<TARGET_FILE:ipwizard>
                 $<TARGET_FILE:dialog_driver>)
 endforeach()

@@ -9,13 +9,17 @@
 #                                  Wine prefer it to its own built-in one
 #   unix_path 'C:\x\y'             the Linux path of a C: path in the scenario's prefix
 #   wait_for_lines FILE N SECONDS  wait until FILE has N lines; false after the time limit
+#   wait_for_file FILE SECONDS     wait until FILE exists; false after the time limit
 #   fail MESSAGE                   print and end the scenario with exit code 1
 #   scenario_helper PID            a background helper of the scenario, stopped at its end
 #   scenario_desktop               a display of its own (Xvfb) with a Wine virtual desktop, so
 #                                  that windows get their captions and can be photographed
-#   scenario_screenshots DIR       answers screenshot requests: DIR/NAME.req becomes DIR/NAME.png
+#   scenario_requests DIR          answers the dialog driver's requests in DIR: a screenshot
+#                                  (NAME.req becomes NAME.png) or real input (NAME.input is sent
+#                                  through the X server with xdotool, then NAME.done says "ok")
 # The environment comes from tests/wine/CMakeLists.txt: SUITE_WINEPREFIX (booted prefix),
-# SUITE_SCENARIOS, SUITE_DOUBLE, SUITE_VISIBLE_WINDOWS, SUITE_TRY_START.
+# SUITE_SCENARIOS, SUITE_DOUBLE, SUITE_VISIBLE_WINDOWS, SUITE_TRY_START, SUITE_ANSWER_PROBE,
+# SUITE_DOUBLE_GUI.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -79,6 +83,15 @@ scenario_install_double() {
   WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$(basename "${target,,}")=n"
 }
 
+wait_for_file() {
+  local file=$1 seconds=$2 waited=0
+  while [ ! -e "$file" ]; do
+    [ "$waited" -ge $((seconds * 10)) ] && return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 wait_for_lines() {
   local file=$1 lines=$2 seconds=$3 waited=0
   while [ "$(cat "$file" 2>/dev/null | wc -l)" -lt "$lines" ]; do
@@ -105,17 +118,87 @@ scenario_desktop() {
   timeout 30 wineserver -p
 }
 
-scenario_screenshots() {
+# The X window of Wine's virtual desktop: it takes the keyboard, and Wine's screen
+# coordinates start at its origin.
+desktop_window() {
+  xdotool search --onlyvisible --name ' - Wine desktop$' 2>/dev/null | head -1
+}
+
+# xdotool ARGS; prints nothing when it succeeded, and why not otherwise.
+xdo() {
+  local out status=0
+  out=$(xdotool "$@" 2>&1) || status=$?
+  [ "$status" -eq 0 ] || echo "xdotool $1 failed (exit code $status): $out"
+}
+
+# Delay between two keys, in ms: Wine reads each press and release as an X event of its own.
+SCENARIO_KEY_DELAY=60
+
+# Carries out one real-input request of the dialog driver (its words one a line: "key" and
+# X key names; "type" and printable ASCII; "click" X Y; "drag" X1 Y1 X2 Y2, in Wine's
+# screen coordinates). Prints nothing when the input was sent, and why not otherwise. A
+# request is checked whole before anything is sent.
+scenario_input() {
+  local words=() word desktop key field x0=0 y0=0 said
+  mapfile -t words < <(tr -d '\r' <"$1")
+  case "${words[0]-}:${#words[@]}" in
+    key:1) echo "no keys" && return ;;
+    key:* | type:2 | click:3 | drag:5) ;;
+    *) echo "not a request: ${words[*]}" && return ;;
+  esac
+  for word in "${words[@]:1}"; do
+    case ${words[0]} in
+      key) [[ $word =~ ^[A-Za-z0-9_]+(\+[A-Za-z0-9_]+)*$ ]] || { echo "not a key: $word"; return; } ;;
+      click | drag) [[ $word =~ ^-?[0-9]{1,5}$ ]] || { echo "not a number: $word"; return; } ;;
+      # Printable ASCII only: other characters depend on the keyboard map.
+      type)
+        if [ -z "$word" ] || [ -n "$(printf '%s' "$word" | LC_ALL=C tr -d ' -~')" ]; then
+          echo "not printable ASCII: $word"
+          return
+        fi
+        ;;
+    esac
+  done
+  desktop=$(desktop_window)
+  [ -n "$desktop" ] || { echo "no Wine desktop window on display '${DISPLAY-}'"; return; }
+  while IFS='=' read -r key field; do
+    [ "$key" = X ] && x0=$field
+    [ "$key" = Y ] && y0=$field
+  done < <(xdotool getwindowgeometry --shell "$desktop")
+  said=$(xdo windowfocus --sync "$desktop")
+  [ -z "$said" ] || { echo "$said"; return; }
+  case ${words[0]} in
+    key) xdo key --delay "$SCENARIO_KEY_DELAY" "${words[@]:1}" ;;
+    type) xdo type --delay "$SCENARIO_KEY_DELAY" -- "${words[1]}" ;;
+    click)
+      xdo mousemove --sync $((x0 + words[1])) $((y0 + words[2])) click 1
+      ;;
+    drag)
+      # Held down, moved in two steps, released: Wine's move loop follows the motion.
+      xdo mousemove --sync $((x0 + words[1])) $((y0 + words[2])) mousedown 1 \
+        mousemove --sync $((x0 + (words[1] + words[3]) / 2)) $((y0 + (words[2] + words[4]) / 2)) \
+        mousemove --sync $((x0 + words[3])) $((y0 + words[4])) mouseup 1
+      ;;
+  esac
+}
+
+scenario_requests() {
   local dir=$1
   (
     while true; do
-      for request in "$dir"/*.req; do
+      for request in "$dir"/*.req "$dir"/*.input; do
         [ -e "$request" ] || continue
-        base=${request%.req}
-        import -window root "png:$base.tmp" 2>/dev/null && mv "$base.tmp" "$base.png"
+        base=${request%.*}
+        if [ "${request##*.}" = req ]; then
+          import -window root "png:$base.tmp" 2>/dev/null && mv "$base.tmp" "$base.png"
+        else
+          said=$(scenario_input "$request")
+          echo "${said:-ok}" >"$base.answer"
+          mv "$base.answer" "$base.done"
+        fi
         rm -f "$request"
       done
-      sleep 0.1
+      sleep 0.05
     done
   ) &
   scenario_helper $!

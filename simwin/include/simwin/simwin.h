@@ -42,9 +42,7 @@ BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set);
 // --- strings (kernel32 and shlwapi) ---
 int lstrlenW(LPCWSTR text);
 int lstrcmpW(LPCWSTR a, LPCWSTR b);
-LPWSTR lstrcpyW(LPWSTR destination, LPCWSTR source);
 int StrCmpW(LPCWSTR a, LPCWSTR b);
-LPWSTR StrCpyW(LPWSTR destination, LPCWSTR source);
 // Windows declares StrStrW as taking and returning non-const text.
 LPWSTR StrStrW(LPCWSTR text, LPCWSTR search);
 int StrToIntW(LPCWSTR text);

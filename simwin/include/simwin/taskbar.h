@@ -41,4 +41,5 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD flags);
 void CoUninitialize();
 // Only CLSID_TaskbarList with IID_ITaskbarList3; REGDB_E_CLASSNOTREG for anything else or
 // when the test took the taskbar away.
-HRESULT CoCreateInstance(REFCLSID clsid, void* outer, DWORD context, REFIID iid, LPVOID* object);
+using LPUNKNOWN = void*;
+HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the suite's Windows Installer package from packaging/suite.wxs with wixl:
+#   packaging/build-msi.sh VERSION PROGRAM_DIR OUTPUT
+# VERSION is MAJOR.MINOR.PATCH (the project's version; a test passes a raised one), PROGRAM_DIR
+# holds the four programs as they ship (signed already when the release signs them). The
+# product name and publisher come from cmake/suite_version.h.in and the shortcuts'
+# descriptions from the programs' resource scripts, so that the package says what the
+# programs' version resources say. OUTPUT appears only once the whole package is built.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: build-msi.sh VERSION PROGRAM_DIR OUTPUT"
+version=${1:?$usage} programs=${2:?$usage} output=${3:?$usage}
+
+fail() {
+  echo "build-msi: $*" >&2
+  exit 1
+}
+
+# Windows Installer compares three fields, the first two at most 255, the third at most 65535.
+if ! [[ $version =~ ^(0|[1-9][0-9]{0,2})\.(0|[1-9][0-9]{0,2})\.(0|[1-9][0-9]{0,4})$ ]] ||
+  [ "${BASH_REMATCH[1]}" -gt 255 ] || [ "${BASH_REMATCH[2]}" -gt 255 ] ||
+  [ "${BASH_REMATCH[3]}" -gt 65535 ]; then
+  fail "version '$version' is not MAJOR.MINOR.PATCH (at most 255.255.65535)"
+fi
+
+# The value of '#define NAME "value"' in FILE.
+defined() {
+  local value
+  value=$(sed -n "s/^#define $2 \"\(.*\)\"\$/\1/p" "$root/$1")
+  [ -n "$value" ] || fail "$1 defines no $2"
+  echo "$value"
+}
+product=$(defined cmake/suite_version.h.in SUITE_PRODUCT_NAME)
+publisher=$(defined cmake/suite_version.h.in SUITE_COMPANY_NAME)
+wizard=$(defined src/ipwizard/ipwizard.rc PROGRAM_DESCRIPTION)
+loopctl=$(defined src/loopctl/loopctl.rc PROGRAM_DESCRIPTION)
+
+# wixl takes its sources by names relative to the folder it runs in.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for program in ipwizard loopctl loopctl64 fwclean; do
+  [ -f "$programs/$program.exe" ] || fail "$programs/$program.exe is missing"
+  cp "$programs/$program.exe" "$work/"
+done
+cp "$root/src/ipwizard/ipwizard.ico" "$root/src/loopctl/loopctl.ico" "$root/packaging/suite.wxs" "$work/"
+if ! (cd "$work" && wixl -a x64 -o suite.msi -D "Version=$version" -D "ProductName=$product" \
+  -D "Manufacturer=$publisher" -D "WizardDescription=$wizard" -D "LoopctlDescription=$loopctl" \
+  suite.wxs) >"$work/wixl.log" 2>&1; then
+  cat "$work/wixl.log" >&2
+  fail "wixl could not build the package"
+fi
+# wixl 0.101 ignores IncludeMaximum: the row that finds the same or an older version gets
+# msidbUpgradeAttributesVersionMaxInclusive (512) here, so that another build of this version
+# replaces the installed one and is not installed beside it. Rows are tab-separated, CRLF.
+row() {
+  msiinfo export "$work/suite.msi" Upgrade | tr -d '\r' | awk -F'\t' -v field="$1" \
+    '$7 == "OLDERVERSIONFOUND" { print $field }'
+}
+[ "$(row 3)" = "$version" ] || fail "the package has no upgrade row for older versions"
+attributes=$(row 5)
+if [ $((attributes & 512)) -eq 0 ]; then
+  # shellcheck disable=SC2016 # the backquotes are SQL's
+  columns='`UpgradeCode`, `VersionMin`, `VersionMax`, `Attributes`, `ActionProperty`'
+  values="'$(row 1)', '$(row 2)', '$version', $((attributes | 512)), 'OLDERVERSIONFOUND'"
+  # shellcheck disable=SC2016
+  msibuild "$work/suite.msi" -q 'DELETE FROM `Upgrade` WHERE `ActionProperty` = '"'OLDERVERSIONFOUND'" ||
+    fail "could not correct the upgrade table"
+  # shellcheck disable=SC2016
+  msibuild "$work/suite.msi" -q 'INSERT INTO `Upgrade` ('"$columns) VALUES ($values)" ||
+    fail "could not correct the upgrade table"
+fi
+mkdir -p "$(dirname "$output")"
+cp "$work/suite.msi" "$output.part"
+mv -f "$output.part" "$output"

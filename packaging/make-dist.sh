@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Packs a Windows build's programs as they ship: packaging/make-dist.sh BUILD_DIR DIST_DIR
+# (tools/release: build/release and dist; the Wine tests pack the windows build the same way).
+#   1. each program is checked as tests/wine/check_program.sh does: Windows system DLLs only,
+#      its manifest's execution level, its version resource with the build's version, its
+#      size against the 150 KB goal;
+#   2. with a certificate (packaging/signing.sh), each program is signed and verified;
+#   3. the programs go into network-setup-suite-<version>.zip (reproducible: its files carry
+#      the time of the last commit) and network-setup-suite-<version>-x64.msi
+#      (packaging/build-msi.sh), which is then signed and verified too.
+# All of it is made in a folder under BUILD_DIR and takes DIST_DIR's place only when
+# everything succeeded: after a failure DIST_DIR is empty, never half signed. The exit code is
+# 0 only when all is well.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: make-dist.sh BUILD_DIR DIST_DIR"
+build=${1:?$usage} dist=${2:?$usage}
+# shellcheck source=packaging/signing.sh
+source "$root/packaging/signing.sh"
+
+# program, its folder under src/, its resource script, its manifest's execution level
+programs=(
+  "ipwizard ipwizard ipwizard.rc requireAdministrator"
+  "loopctl loopctl loopctl.rc requireAdministrator"
+  "loopctl64 devicetool devicetool.rc none"
+  "fwclean fwclean fwclean.rc asInvoker"
+)
+
+rm -rf "$dist"
+mkdir -p "$dist"
+version=$(cat "$build/suite-version.txt" 2>/dev/null) ||
+  { echo "release: $build has no suite-version.txt: not a configured build"; exit 1; }
+stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+signing_prepare || exit 1
+stage=$(mktemp -d "$build/dist-stage.XXXXXX")
+trap 'signing_finish; rm -rf "$stage"' EXIT
+chmod 755 "$stage"
+
+failed=0
+shipped=()
+for entry in "${programs[@]}"; do
+  read -r name folder script level <<<"$entry"
+  exe=$build/src/$folder/$name.exe
+  description=$(sed -n 's/^#define PROGRAM_DESCRIPTION "\(.*\)"/\1/p' "$root/src/$folder/$script")
+  if ! cp "$exe" "$stage/" 2>/dev/null; then
+    echo "release: $exe is missing"
+    failed=$((failed + 1))
+    continue
+  fi
+  "$root/tests/wine/check_program.sh" "$stage/$name.exe" gui "$level" "$description" "$version" ||
+    { failed=$((failed + 1)); continue; }
+  if [ "$SUITE_SIGNING" = 1 ]; then
+    signing_sign "$stage/$name.exe" "$description" || exit 1
+  fi
+  touch -d "@$stamp" "$stage/$name.exe"
+  shipped+=("$name.exe")
+done
+[ "$failed" -eq 0 ] || { echo "release: $failed programs failed their checks"; exit 1; }
+
+zipfile=network-setup-suite-$version.zip
+msi=network-setup-suite-$version-x64.msi
+(cd "$stage" && zip -q -X "$zipfile" "${shipped[@]}") || { echo "release: zip failed"; exit 1; }
+"$root/packaging/build-msi.sh" "$version" "$stage" "$stage/$msi" ||
+  { echo "release: the Windows Installer package could not be built"; exit 1; }
+if [ "$SUITE_SIGNING" = 1 ]; then
+  signing_sign "$stage/$msi" "Network Setup Suite $version" || exit 1
+fi
+touch -d "@$stamp" "$stage/$zipfile" "$stage/$msi"
+
+if ! rmdir "$dist" || ! mv "$stage" "$dist"; then
+  echo "release: could not move the result to $dist"
+  exit 1
+fi
+ls -l "$dist"
+if [ "$SUITE_SIGNING" = 1 ]; then
+  state="signed and verified"
+else
+  state="not signed"
+fi
+echo "release: $dist/$zipfile and $dist/$msi with ${#shipped[@]} programs, $state, all checks passed"

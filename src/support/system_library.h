@@ -1,0 +1,13 @@
+// Loading a library of the system at run time: from the system folder only, so that a DLL
+// planted beside the program or in the current folder never loads into an elevated process.
+#pragma once
+
+#include "platform/win.h"
+#include "support/handles.h"
+
+// fileName (such as "newdev.dll") from the system folder; an invalid module when it cannot
+// be loaded. Windows 7 without the secure-loading update refuses the search flag
+// (ERROR_INVALID_PARAMETER); there the library is named by its full path in the system
+// folder, and its own imports are looked up from that folder. It is never loaded by a bare
+// name through the default search.
+UniqueModule LoadSystemLibrary(const WCHAR* fileName);
