@@ -1,5 +1,6 @@
 // Files, run-time modules, token privileges and restart requests of the simulated machine.
-// newdev.dll is the one module that can be loaded; a restart is recorded, never done.
+// newdev.dll is the one module that can be loaded (user32.dll and comctl32.dll are always
+// there, for the functions programs look up by name); a restart is recorded, never done.
 #include <algorithm>
 #include <cstring>
 
@@ -150,7 +151,22 @@ BOOL FreeLibrary(HMODULE module) {
   return TRUE;
 }
 
+namespace simwin::detail {
+FARPROC Export(bool user32, LPCSTR name);  // user32.cpp
+}
+
+namespace {
+// The module handles of user32.dll and comctl32.dll, always loaded.
+char user32Module;
+char comctl32Module;
+}  // namespace
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  if (module == reinterpret_cast<HMODULE>(&user32Module) || module == reinterpret_cast<HMODULE>(&comctl32Module)) {
+    const FARPROC proc = simwin::detail::Export(module == reinterpret_cast<HMODULE>(&user32Module), name);
+    if (proc == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
+    return proc;
+  }
   State& s = Machines();
   if (module == reinterpret_cast<HMODULE>(&ole32Module) && liveOle32 > 0 && name != nullptr) {
     if (std::strcmp(name, "CoInitializeEx") == 0)
@@ -176,6 +192,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
   if (name == nullptr) return simwin::ProgramInstance();
+  if (Fold(FromWide(name)) == u"user32.dll") return reinterpret_cast<HMODULE>(&user32Module);
+  if (Fold(FromWide(name)) == u"comctl32.dll") return reinterpret_cast<HMODULE>(&comctl32Module);
   if (Fold(FromWide(name)) == u"newdev.dll" && !Machines().liveModules.empty()) {
     return reinterpret_cast<HMODULE>(&newDevModule);
   }

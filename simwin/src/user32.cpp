@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "simwin/gdi_control.h"
 #include "simwin/processes_control.h"
 #include "simwin/rcfile.h"
 #include "simwin/simwin.h"
@@ -31,6 +32,13 @@ struct Window {
   std::uint32_t exStyle = 0;
   RECT rect = {0, 0, 0, 0};  // screen coordinates
   bool enabled = true;
+  // a control of the template: its place in dialog units, from which a change of DPI lays
+  // it out again
+  bool fromTemplate = false;
+  RECT units = {0, 0, 0, 0};
+  // static: the icon or bitmap it shows; a bitmap it loaded itself is its own to delete
+  HANDLE image = nullptr;
+  bool ownsImage = false;
   // edit: the selection runs from anchor to caret (equal when nothing is selected); the
   // caret is where the next key goes in
   int limit = 32767;
@@ -52,6 +60,15 @@ struct Window {
   INT_PTR result = 0;
   std::vector<Window*> controls;
   HICON icons[2] = {nullptr, nullptr};
+  UINT dpi = 96;
+  bool changingDpi = false;
+};
+
+struct PostedMessage {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
 };
 
 struct BoxAnswer {
@@ -60,7 +77,8 @@ struct BoxAnswer {
 };
 
 struct User32 {
-  int screenWidth = 1024, screenHeight = 768;
+  std::vector<simwin::Monitor> monitors = {{RECT{0, 0, 1024, 768}, 96}};
+  std::set<std::string> hiddenExports;
   int baseX = 8, baseY = 16;
   std::uintptr_t nextHandle = 0x10000;
   std::map<HWND, std::unique_ptr<Window>> windows;
@@ -84,6 +102,7 @@ struct User32 {
   int cursor = 0;
   std::map<HWND, simwin::TaskbarView> taskbar;
   bool taskbarRemoved = false;
+  std::deque<PostedMessage> postedMessages;
 };
 
 // The message that carries a busy action from PeekMessageW to its dispatch.
@@ -269,16 +288,98 @@ void PlaceDialog(Window* dialog, int x, int y, int width, int height) {
   }
 }
 
+// value * numerator / denominator, rounded to the nearest whole number, as MulDiv does.
+LONG Scale(long long value, long long numerator, long long denominator) {
+  if (denominator == 0) return 0;
+  const long long product = value * numerator;
+  const long long half = (denominator < 0 ? -denominator : denominator) / 2;
+  return static_cast<LONG>((product + (product < 0 ? -half : half)) / denominator);
+}
+
 // The screen position of a dialog's client area.
 void ClientOrigin(const Window* dialog, LONG& x, LONG& y) {
-  x = dialog->rect.left + simwin::FrameWidth;
-  y = dialog->rect.top + simwin::FrameWidth +
-      ((dialog->style & WS_CAPTION) == WS_CAPTION ? simwin::CaptionHeight : 0);
+  x = dialog->rect.left + simwin::FrameWidthAt(dialog->dpi);
+  y = dialog->rect.top + simwin::FrameWidthAt(dialog->dpi) +
+      ((dialog->style & WS_CAPTION) == WS_CAPTION ? simwin::CaptionHeightAt(dialog->dpi) : 0);
+}
+
+// The DPI of the monitor that holds most of the rectangle (of an empty one, the monitor its
+// top-left corner is on); the primary monitor's when none holds any of it.
+UINT MonitorDpi(const RECT& r) {
+  UINT dpi = U().monitors.front().dpi;
+  long long most = 0;
+  for (const simwin::Monitor& m : U().monitors) {
+    const long long w = std::min(std::max(r.right, r.left + 1), m.area.right) - std::max(r.left, m.area.left);
+    const long long h = std::min(std::max(r.bottom, r.top + 1), m.area.bottom) - std::max(r.top, m.area.top);
+    if (w > 0 && h > 0 && w * h > most) {
+      most = w * h;
+      dpi = m.dpi;
+    }
+  }
+  return dpi;
+}
+
+// A control of the template where the dialog's DPI puts it.
+void LayOutControl(Window* dialog, Window* c) {
+  LONG originX, originY;
+  ClientOrigin(dialog, originX, originY);
+  const RECT r = simwin::DialogUnitsToPixels(c->units.left, c->units.top, c->units.right, c->units.bottom, dialog->dpi);
+  c->rect = {originX + r.left, originY + r.top, originX + r.right, originY + r.bottom};
+}
+
+// After a move: a dialog now on a monitor of another DPI hears of it (WM_DPICHANGED); left to
+// the dialog manager, its controls are laid out for the new DPI.
+void FollowMonitorDpi(Window* dialog) {
+  if (dialog->changingDpi) return;
+  const UINT dpi = MonitorDpi(dialog->rect);
+  const UINT old = dialog->dpi;
+  if (dpi == old) return;
+  dialog->changingDpi = true;
+  LONG oldX, oldY;
+  ClientOrigin(dialog, oldX, oldY);
+  RECT suggested = dialog->rect;
+  suggested.right = suggested.left + Scale(dialog->rect.right - dialog->rect.left, dpi, old);
+  suggested.bottom = suggested.top + Scale(dialog->rect.bottom - dialog->rect.top, dpi, old);
+  dialog->dpi = dpi;
+  const HWND handle = dialog->handle;
+  const LRESULT handled = CallDialog(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  if (Find(handle) == nullptr) return;
+  if (handled == 0) {
+    // Made by the program: its place in the client area grows with the DPI.
+    LONG newX, newY;
+    ClientOrigin(dialog, newX, newY);
+    for (Window* c : dialog->controls) {
+      if (c->fromTemplate) {
+        LayOutControl(dialog, c);
+        continue;
+      }
+      const LONG left = newX + Scale(c->rect.left - oldX, dpi, old), top = newY + Scale(c->rect.top - oldY, dpi, old);
+      c->rect = {left, top, left + Scale(c->rect.right - c->rect.left, dpi, old),
+                 top + Scale(c->rect.bottom - c->rect.top, dpi, old)};
+    }
+  }
+  dialog->changingDpi = false;
+}
+
+// The messages posted to dialogs that still run, in order; a dialog that has ended (or is
+// gone) drops what was posted to it.
+void DeliverPostedMessages() {
+  while (!U().postedMessages.empty()) {
+    const PostedMessage posted = U().postedMessages.front();
+    U().postedMessages.pop_front();
+    Window* w = Find(posted.window);
+    if (w != nullptr && w->dialog == nullptr && !w->ended) CallDialog(w, posted.message, posted.wParam, posted.lParam);
+  }
 }
 
 void Destroy(Window* dialog) {
   for (Window* c : dialog->controls) {
     if (U().focus == c->handle) U().focus = nullptr;
+    // A bitmap the static loaded for itself goes with it.
+    if (c->ownsImage) {
+      simwin::detail::SetControlOwned(c->image, false);
+      DeleteObject(c->image);
+    }
     U().windows.erase(c->handle);
   }
   if (U().focus == dialog->handle) U().focus = nullptr;
@@ -333,21 +434,40 @@ HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::
 
 void SetProgramModule(HINSTANCE module) { ProgramModule() = module; }
 
-void ResetUser32() { U() = User32(); }
-
-void SetScreenSize(int width, int height) {
-  U().screenWidth = width;
-  U().screenHeight = height;
+void ResetUser32() {
+  U() = User32();
+  ResetGdi();
 }
+
+void SetScreenSize(int width, int height) { U().monitors.front().area = {0, 0, width, height}; }
 
 void SetDialogBaseUnits(int x, int y) {
   U().baseX = x;
   U().baseY = y;
 }
 
-RECT DialogUnitsToPixels(int x, int y, int cx, int cy) {
-  const LONG left = x * U().baseX / 4, top = y * U().baseY / 8;
-  return {left, top, left + cx * U().baseX / 4, top + cy * U().baseY / 8};
+RECT DialogUnitsToPixels(int x, int y, int cx, int cy, UINT dpi) {
+  const LONG baseX = Scale(U().baseX, dpi, 96), baseY = Scale(U().baseY, dpi, 96);
+  const LONG left = x * baseX / 4, top = y * baseY / 8;
+  return {left, top, left + cx * baseX / 4, top + cy * baseY / 8};
+}
+
+int FrameWidthAt(UINT dpi) { return Scale(FrameWidth, dpi, 96); }
+int CaptionHeightAt(UINT dpi) { return Scale(CaptionHeight, dpi, 96); }
+
+void SetMonitors(const std::vector<Monitor>& monitors) {
+  if (!monitors.empty()) U().monitors = monitors;
+}
+
+UINT SystemDpi() { return U().monitors.front().dpi; }
+
+void HideExport(const std::string& name) { U().hiddenExports.insert(name); }
+
+UINT DialogDpi() { return Active() ? Active()->dpi : 0; }
+
+HANDLE StaticImage(HWND control) {
+  Window* w = Find(control);
+  return w != nullptr ? w->image : nullptr;
 }
 
 void FailDialogCreation(int templateId) { U().failingTemplates.insert(templateId); }
@@ -541,6 +661,7 @@ void DragDialogTo(int x, int y) {
   Window* dialog = Active();
   if (dialog == nullptr) return Fault("DragDialogTo: no dialog is shown");
   PlaceDialog(dialog, x, y, dialog->rect.right - dialog->rect.left, dialog->rect.bottom - dialog->rect.top);
+  FollowMonitorDpi(dialog);
 }
 
 std::u16string ControlText(int controlId) {
@@ -658,15 +779,19 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   dialog->style = t->style;
   dialog->exStyle = t->exStyle;
   dialog->text = t->caption;
-  const RECT client = simwin::DialogUnitsToPixels(t->x, t->y, t->cx, t->cy);
-  const int width = client.right - client.left + 2 * simwin::FrameWidth;
-  const int height = client.bottom - client.top + 2 * simwin::FrameWidth +
-                     ((t->style & WS_CAPTION) == WS_CAPTION ? simwin::CaptionHeight : 0);
-  // Placed before the first message, so the dialog procedure sees it where it will show.
-  int x = client.left, y = client.top;
+  // Made on the primary monitor, at its DPI, and placed before the first message, so the
+  // dialog procedure sees it where it will show.
+  const RECT screen = U().monitors.front().area;
+  const UINT dpi = U().monitors.front().dpi;
+  dialog->dpi = dpi;
+  const RECT client = simwin::DialogUnitsToPixels(t->x, t->y, t->cx, t->cy, dpi);
+  const int width = client.right - client.left + 2 * simwin::FrameWidthAt(dpi);
+  const int height = client.bottom - client.top + 2 * simwin::FrameWidthAt(dpi) +
+                     ((t->style & WS_CAPTION) == WS_CAPTION ? simwin::CaptionHeightAt(dpi) : 0);
+  int x = screen.left + client.left, y = screen.top + client.top;
   if (t->style & DS_CENTER) {
-    x = (U().screenWidth - width) / 2;
-    y = (U().screenHeight - height) / 2;
+    x = screen.left + (screen.right - screen.left - width) / 2;
+    y = screen.top + (screen.bottom - screen.top - height) / 2;
   }
   dialog->rect = {x, y, x + width, y + height};
   LONG originX, originY;
@@ -680,7 +805,9 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     c->style = rc.style;
     c->exStyle = rc.exStyle;
     c->enabled = !(rc.style & WS_DISABLED);
-    RECT r = simwin::DialogUnitsToPixels(rc.x, rc.y, rc.cx, rc.cy);
+    c->fromTemplate = true;
+    c->units = {rc.x, rc.y, rc.cx, rc.cy};
+    RECT r = simwin::DialogUnitsToPixels(rc.x, rc.y, rc.cx, rc.cy, dpi);
     c->rect = {originX + r.left, originY + r.top, originX + r.right, originY + r.bottom};
     if (IsClass(c, u"Static") && (rc.style & SS_TYPEMASK) == SS_BITMAP) {
       auto it = module->rc.bitmaps.find(rc.textResource);
@@ -688,13 +815,18 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
           it == module->rc.bitmaps.end() ? std::vector<unsigned char>() : ReadFile(module->folder + "/" + it->second);
       if (bmp.empty()) {
         Fault(Describe(dialog) + ": bitmap " + std::to_string(rc.textResource) + " is missing");
-      } else if (bmp.size() >= 26 && !(rc.style & SS_REALSIZECONTROL)) {
-        // Like the real control, it takes the size of its bitmap (the info header's width
-        // and height).
+      } else if (bmp.size() >= 30) {
+        // The control loads the bitmap for itself (the info header's width, height and bits
+        // per pixel) and, like the real one, takes its size.
         const LONG width = static_cast<LONG>(Word(bmp, 18) | (Word(bmp, 20) << 16));
         const LONG height = static_cast<LONG>(Word(bmp, 22) | (Word(bmp, 24) << 16));
-        c->rect.right = c->rect.left + width;
-        c->rect.bottom = c->rect.top + (height < 0 ? -height : height);
+        c->image = simwin::detail::NewBitmap(width, height < 0 ? -height : height, static_cast<int>(Word(bmp, 28)));
+        c->ownsImage = true;
+        simwin::detail::SetControlOwned(c->image, true);
+        if (!(rc.style & SS_REALSIZECONTROL)) {
+          c->rect.right = c->rect.left + width;
+          c->rect.bottom = c->rect.top + (height < 0 ? -height : height);
+        }
       }
     }
     dialog->controls.push_back(c);
@@ -712,6 +844,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   }
   // The dialog manager shows the dialog once it is set up.
   dialog->style |= WS_VISIBLE;
+  DeliverPostedMessages();
   while (!dialog->ended) {
     if (U().userActions.empty()) {
       Fault(Describe(dialog) + " waits for the user, but no action is queued");
@@ -722,12 +855,14 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     auto action = std::move(U().userActions.front());
     U().userActions.pop_front();
     action();
+    DeliverPostedMessages();
   }
   record.result = dialog->result;
   record.endedAt = dialog->rect;
   U().dialogs.push_back(record);
   U().dialogStack.pop_back();
   const INT_PTR result = dialog->result;
+  CallDialog(dialog, WM_DESTROY, 0, 0);
   Destroy(dialog);
   U().focus = Find(previousFocus) ? previousFocus : nullptr;
   return result;
@@ -843,6 +978,43 @@ BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
   return TRUE;
 }
 
+namespace {
+const simwin::IconRecord* IconOf(HANDLE icon) {
+  for (const simwin::IconRecord& record : U().icons)
+    if (record.handle == icon && !record.destroyed) return &record;
+  return nullptr;
+}
+
+// STM_SETIMAGE, and STM_SETICON as IMAGE_ICON: an icon static takes icons, a bitmap static
+// bitmaps. The control takes the image's size unless it keeps its own (SS_REALSIZECONTROL)
+// or centres the image (SS_CENTERIMAGE). Gives the image shown before, which the caller now
+// owns, a bitmap the control loaded for itself included.
+LRESULT SetStaticImage(Window* w, int type, HANDLE image) {
+  const std::uint32_t kind = w->style & SS_TYPEMASK;
+  if (!((type == IMAGE_ICON && kind == SS_ICON) || (type == IMAGE_BITMAP && kind == SS_BITMAP))) return 0;
+  const HANDLE previous = w->image;
+  if (w->ownsImage) simwin::detail::SetControlOwned(previous, false);
+  w->ownsImage = false;
+  w->image = image;
+  LONG width = 0, height = 0;
+  if (type == IMAGE_ICON) {
+    if (const simwin::IconRecord* icon = IconOf(image)) {
+      width = icon->cx;
+      height = icon->cy;
+    }
+  } else {
+    const simwin::BitmapView bitmap = simwin::Bitmap(image);
+    width = bitmap.width;
+    height = bitmap.height;
+  }
+  if (width > 0 && !(w->style & (SS_REALSIZECONTROL | SS_CENTERIMAGE))) {
+    w->rect.right = w->rect.left + width;
+    w->rect.bottom = w->rect.top + height;
+  }
+  return reinterpret_cast<LRESULT>(previous);
+}
+}  // namespace
+
 LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(handle);
   if (w == nullptr) return 0;
@@ -912,6 +1084,19 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = end;
         return static_cast<LRESULT>(MAKELONG(start, end));
       }
+    }
+  }
+  if (IsClass(w, u"Static")) {
+    const std::uint32_t type = w->style & SS_TYPEMASK;
+    switch (message) {
+      case STM_SETICON:
+        return SetStaticImage(w, type == SS_ICON ? IMAGE_ICON : -1, reinterpret_cast<HANDLE>(wParam));
+      case STM_GETICON:
+        return type == SS_ICON ? reinterpret_cast<LRESULT>(w->image) : 0;
+      case STM_SETIMAGE:
+        return SetStaticImage(w, static_cast<int>(wParam), reinterpret_cast<HANDLE>(lParam));
+      case STM_GETIMAGE:
+        return reinterpret_cast<LRESULT>(w->image);
     }
   }
   if (IsClass(w, u"Button")) {
@@ -1054,9 +1239,10 @@ int GetClassNameW(HWND handle, LPWSTR className, int maxCount) {
 }
 
 BOOL MapDialogRect(HWND handle, LPRECT rect) {
-  if (FindDialog(handle) == nullptr || rect == nullptr) return FALSE;
-  const RECT a = simwin::DialogUnitsToPixels(rect->left, rect->top, 0, 0);
-  const RECT b = simwin::DialogUnitsToPixels(rect->right, rect->bottom, 0, 0);
+  Window* dialog = FindDialog(handle);
+  if (dialog == nullptr || rect == nullptr) return FALSE;
+  const RECT a = simwin::DialogUnitsToPixels(rect->left, rect->top, 0, 0, dialog->dpi);
+  const RECT b = simwin::DialogUnitsToPixels(rect->right, rect->bottom, 0, 0, dialog->dpi);
   *rect = {a.left, a.top, b.left, b.top};
   return TRUE;
 }
@@ -1085,12 +1271,34 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
   if (height < 0) height = 0;
   if (w->dialog == nullptr) {
     PlaceDialog(w, x, y, width, height);
+    FollowMonitorDpi(w);
   } else {
     LONG originX, originY;
     ClientOrigin(w->dialog, originX, originY);
     w->rect = {originX + x, originY + y, originX + x + width, originY + y + height};
   }
   return TRUE;
+}
+
+BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT flags) {
+  RECT r;
+  if (!GetWindowRect(handle, &r)) return FALSE;
+  Window* w = Find(handle);
+  if (w->dialog != nullptr) {
+    // A control's place is kept relative to its dialog's client area.
+    LONG originX, originY;
+    ClientOrigin(w->dialog, originX, originY);
+    r = {r.left - originX, r.top - originY, r.right - originX, r.bottom - originY};
+  }
+  if (flags & SWP_NOMOVE) {
+    x = r.left;
+    y = r.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+  }
+  return MoveWindow(handle, x, y, width, height, TRUE);
 }
 
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
@@ -1117,46 +1325,144 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
   return n;
 }
 
-HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+namespace {
+// The file behind an icon or bitmap resource of the module; empty (with the error set) when
+// there is none.
+std::vector<unsigned char> ResourceFile(HINSTANCE instance, LPCWSTR name, UINT type, int& id) {
   Module* module = FindModule(instance);
   if (module == nullptr || !IS_INTRESOURCE(name) || (type != IMAGE_ICON && type != IMAGE_BITMAP)) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
+    return {};
   }
-  const int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
+  id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
   const auto& table = type == IMAGE_ICON ? module->rc.icons : module->rc.bitmaps;
   auto it = table.find(id);
   if (it == table.end()) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
+    return {};
   }
-  const std::vector<unsigned char> file = ReadFile(module->folder + "/" + it->second);
+  std::vector<unsigned char> file = ReadFile(module->folder + "/" + it->second);
   if (file.empty()) {
-    Fault("LoadImageW: the file " + it->second + " of resource " + std::to_string(id) + " is missing");
+    Fault("the file " + it->second + " of resource " + std::to_string(id) + " is missing");
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-    return nullptr;
   }
-  U().nextHandle += 0x10;
-  HANDLE handle = reinterpret_cast<HANDLE>(U().nextHandle);
-  if (type == IMAGE_ICON) {
-    if (cx == 0) cx = 32;
-    if (cy == 0) cy = 32;
-    simwin::IconRecord icon{reinterpret_cast<HICON>(handle), id, cx, cy, false, 0};
-    // The icon directory: 6 bytes of header, then one 16-byte entry per image.
-    const unsigned count = Word(file, 4);
-    for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
-      const std::size_t entry = 6 + 16 * i;
-      const int w = file[entry] == 0 ? 256 : file[entry];
-      const int h = file[entry + 1] == 0 ? 256 : file[entry + 1];
-      if (w == cx && h == cy) {
-        icon.exactImage = true;
-        icon.bitsPerPixel = static_cast<int>(Word(file, entry + 6));
-      }
-    }
-    U().icons.push_back(icon);
-  }
-  return handle;
+  return file;
 }
+
+// The images of an .ico file: size (0 in the directory is 256) and bits per pixel.
+std::vector<std::pair<int, int>> IconImages(const std::vector<unsigned char>& file) {
+  std::vector<std::pair<int, int>> images;
+  const unsigned count = Word(file, 4);
+  for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
+    const std::size_t entry = 6 + 16 * i;  // after the 6-byte header, 16 bytes per image
+    if (file[entry] != file[entry + 1]) continue;  // only square images are used
+    images.push_back({file[entry] == 0 ? 256 : file[entry], static_cast<int>(Word(file, entry + 6))});
+  }
+  return images;
+}
+
+HICON NewIcon(int id, int cx, int cy, const std::vector<std::pair<int, int>>& images, int imageSize) {
+  U().nextHandle += 0x10;
+  simwin::IconRecord icon{reinterpret_cast<HICON>(U().nextHandle), id, cx, cy, false, 0};
+  icon.imageSize = imageSize;
+  for (const auto& [size, bits] : images) {
+    if (size == cx && size == cy) {
+      icon.exactImage = true;
+      icon.bitsPerPixel = bits;
+    }
+  }
+  U().icons.push_back(icon);
+  return icon.handle;
+}
+}  // namespace
+
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+  int id = 0;
+  const std::vector<unsigned char> file = ResourceFile(instance, name, type, id);
+  if (file.empty()) return nullptr;
+  if (type == IMAGE_BITMAP) {
+    // The bitmap's size and bits per pixel from its info header; the caller deletes it.
+    if (file.size() < 30) return nullptr;
+    const LONG width = static_cast<LONG>(Word(file, 18) | (Word(file, 20) << 16));
+    const LONG height = static_cast<LONG>(Word(file, 22) | (Word(file, 24) << 16));
+    return simwin::detail::NewBitmap(width, height < 0 ? -height : height, static_cast<int>(Word(file, 28)));
+  }
+  return NewIcon(id, cx == 0 ? 32 : cx, cy == 0 ? 32 : cy, IconImages(file), 0);
+}
+
+namespace {
+HRESULT WINAPI SimLoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon) {
+  if (icon == nullptr || cx <= 0 || cy <= 0) return E_INVALIDARG;
+  *icon = nullptr;
+  int id = 0;
+  const std::vector<unsigned char> file = ResourceFile(instance, name, IMAGE_ICON, id);
+  if (file.empty()) return static_cast<HRESULT>(0x80070000u | GetLastError());
+  const auto images = IconImages(file);
+  // The image of that size; else the smallest larger one, scaled down; else the largest.
+  int chosen = 0;
+  for (const auto& image : images)
+    if (image.first >= cx && (chosen == 0 || image.first < chosen)) chosen = image.first;
+  if (chosen == 0)
+    for (const auto& image : images) chosen = std::max(chosen, image.first);
+  if (chosen == 0) return E_FAIL;
+  *icon = NewIcon(id, cx, cy, images, chosen);
+  return S_OK;
+}
+}  // namespace
+
+BOOL DestroyIcon(HICON icon) {
+  for (simwin::IconRecord& record : U().icons) {
+    if (record.handle != icon) continue;
+    if (record.destroyed) break;
+    for (const auto& [handle, w] : U().windows)
+      if (w->icons[ICON_SMALL] == icon || w->icons[ICON_BIG] == icon || w->image == icon)
+        Fault("DestroyIcon: the icon is still shown by a window");
+    record.destroyed = true;
+    return TRUE;
+  }
+  Fault("DestroyIcon: not a live icon");
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
+}
+
+namespace {
+// SM_CXICON and SM_CXSMICON (and their heights) at a DPI: 32 and 16 at 96 DPI, grown with it.
+int MetricAt(int index, UINT dpi) {
+  switch (index) {
+    case SM_CXICON:
+    case SM_CYICON:
+      return Scale(32, dpi, 96);
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+      return Scale(16, dpi, 96);
+    default:
+      return 0;
+  }
+}
+
+UINT WINAPI SimGetDpiForWindow(HWND handle) {
+  Window* w = Find(handle);
+  if (w == nullptr) return 0;
+  return w->dialog != nullptr ? w->dialog->dpi : w->dpi;
+}
+
+int WINAPI SimGetSystemMetricsForDpi(int index, UINT dpi) { return MetricAt(index, dpi); }
+}  // namespace
+
+int GetSystemMetrics(int index) { return MetricAt(index, simwin::SystemDpi()); }
+
+namespace simwin::detail {
+// The functions of user32 and comctl32 that programs look up by name.
+FARPROC Export(bool user32, LPCSTR name) {
+  if (name == nullptr || U().hiddenExports.count(name) != 0) return nullptr;
+  const std::string wanted = name;
+  void* function = nullptr;
+  if (user32 && wanted == "GetDpiForWindow") function = reinterpret_cast<void*>(&SimGetDpiForWindow);
+  if (user32 && wanted == "GetSystemMetricsForDpi") function = reinterpret_cast<void*>(&SimGetSystemMetricsForDpi);
+  if (!user32 && wanted == "LoadIconWithScaleDown") function = reinterpret_cast<void*>(&SimLoadIconWithScaleDown);
+  return reinterpret_cast<FARPROC>(function);
+}
+}  // namespace simwin::detail
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   Window* w = owner ? Find(owner) : nullptr;
@@ -1192,7 +1498,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 // --- the thread's message queue ---
 
 namespace simwin::detail {
-bool UserInputPending() { return U().quitPosted || !U().busyActions.empty(); }
+bool UserInputPending() { return U().quitPosted || !U().postedMessages.empty() || !U().busyActions.empty(); }
 }  // namespace simwin::detail
 
 namespace {
@@ -1217,6 +1523,15 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove
     if (remove & PM_REMOVE) U().quitPosted = false;
     return TRUE;
   }
+  if (!U().postedMessages.empty()) {
+    const PostedMessage posted = U().postedMessages.front();
+    message->hwnd = posted.window;
+    message->message = posted.message;
+    message->wParam = posted.wParam;
+    message->lParam = posted.lParam;
+    if (remove & PM_REMOVE) U().postedMessages.pop_front();
+    return TRUE;
+  }
   if (U().busyActions.empty()) return FALSE;
   Window* dialog = Active();
   message->hwnd = dialog ? dialog->handle : nullptr;
@@ -1232,8 +1547,17 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageW(const MSG* message) {
-  RunPosted(message);
-  return 0;
+  if (RunPosted(message)) return 0;
+  // A message posted to a dialog goes to its procedure.
+  Window* w = message != nullptr ? Find(message->hwnd) : nullptr;
+  if (w == nullptr || w->dialog != nullptr || w->ended) return 0;
+  return CallDialog(w, message->message, message->wParam, message->lParam);
+}
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (Find(window) == nullptr) return FALSE;
+  U().postedMessages.push_back({window, message, wParam, lParam});
+  return TRUE;
 }
 
 BOOL IsDialogMessageW(HWND dialog, LPMSG message) {

@@ -59,6 +59,10 @@ INT_PTR CALLBACK AdapterPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
     case WM_CLOSE:
       ConfirmStop(page);
       return TRUE;
+    case WM_DPICHANGED:
+    case ScaleSettledMessage:
+      FollowPageScale(page, message, lParam);
+      return message == ScaleSettledMessage;
     default:
       return FALSE;
   }

@@ -151,7 +151,7 @@ void BeginRun(RunView& run, HWND page) {
   InitCommonControlsEx(&classes);
   run.inputLabel = FindStatic(page, InputItemsText);
   if (run.inputLabel != nullptr) ShowWindow(run.inputLabel, SW_HIDE);
-  run.status = MakeControl(page, TEXT("Static"), SS_LEFT | SS_NOPREFIX, IDC_RUN_STATUS, RECT{7, 77, 152, 86});
+  run.status = MakeControl(page, TEXT("Static"), SS_LEFT | SS_NOPREFIX, IDC_RUN_STATUS, RunStatusArea);
   run.progress = MakeControl(page, PROGRESS_CLASSW, 0, IDC_RUN_PROGRESS, RECT{7, 155, 152, 160});
   StartTaskbarProgress(run.taskbar, page);
 }
@@ -252,6 +252,10 @@ INT_PTR CALLBACK AddressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
       if (activeRun != nullptr) AskToStop(*activeRun);
       else ConfirmStop(page);
       return TRUE;
+    case WM_DPICHANGED:
+    case ScaleSettledMessage:
+      FollowPageScale(page, message, lParam);
+      return message == ScaleSettledMessage;
     default:
       return FALSE;
   }

@@ -18,6 +18,10 @@ INT_PTR CALLBACK CompletionPageProc(HWND page, UINT message, WPARAM wParam, LPAR
       // Close does. Esc (IDCANCEL) still does nothing, as on every page.
       LeavePage(page, PageNext);
       return TRUE;
+    case WM_DPICHANGED:
+    case ScaleSettledMessage:
+      FollowPageScale(page, message, lParam);
+      return message == ScaleSettledMessage;
     default:
       return FALSE;
   }

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws ipwizard's art: ipwizard.ico (a monitor with a stack of address rows and a plus and
-minus badge, at 48, 32 and 16 pixels, 8 bits each) and welcome.bmp (the welcome picture,
-400 x 300 pixels at 24 bits: a computer joined to a network of address tags).
+minus badge, at 48, 32 and 16 pixels, 8 bits each, and for the small and large icon sizes of
+the display scales from 100 to 200 % at 64, 40, 24 and 20 pixels too, and at 256 as a PNG) and
+welcome.bmp (the welcome picture, 400 x 300 pixels at 24 bits: a computer joined to a network of
+address tags).
 
 Run from anywhere; both files are written beside this script and committed with it.
 """
@@ -27,7 +29,10 @@ def draw_icon(size):
     px = imagefile.canvas(size, size)
 
     def r(v):
-        return int(round(v * s))
+        # Halves round up: Python's round() takes them to the even side, which at 20 and 24
+        # pixels bends the badge's plus out of shape. The 16, 32 and 48 pixel images have no
+        # halves and come out as they always did.
+        return int(math.floor(v * s + 0.5))
 
     # Monitor: frame, screen, stand and foot.
     imagefile.fill_rect(px, r(2), r(4), r(42), r(34), FRAME)
@@ -40,13 +45,48 @@ def draw_icon(size):
         for x in (8, 15, 22, 29):
             imagefile.fill_rect(px, r(x), r(y), r(x + 5), r(y) + max(1, r(3)), ROW)
     # Badge: plus over minus in the lower right corner.
-    imagefile.fill_rect(px, r(30), r(26), r(47), r(47), WHITE)
-    imagefile.fill_rect(px, r(31), r(27), r(46), r(36), PLUS)
-    imagefile.fill_rect(px, r(33), r(30), r(44), r(33), WHITE)
-    imagefile.fill_rect(px, r(37), r(28), r(40), r(35), WHITE)
-    imagefile.fill_rect(px, r(31), r(37), r(46), r(46), MINUS)
-    imagefile.fill_rect(px, r(33), r(40), r(44), r(43), WHITE)
+    if size in (16, 32, 48):
+        # The first three sizes, as they were first drawn.
+        imagefile.fill_rect(px, r(30), r(26), r(47), r(47), WHITE)
+        imagefile.fill_rect(px, r(31), r(27), r(46), r(36), PLUS)
+        imagefile.fill_rect(px, r(33), r(30), r(44), r(33), WHITE)
+        imagefile.fill_rect(px, r(37), r(28), r(40), r(35), WHITE)
+        imagefile.fill_rect(px, r(31), r(37), r(46), r(46), MINUS)
+        imagefile.fill_rect(px, r(33), r(40), r(44), r(43), WHITE)
+    else:
+        badge(px, size, s)
     return px
+
+
+def odd(n):
+    return n if n % 2 else n - 1
+
+
+def badge(px, size, s):
+    """The badge laid out on whole pixels, so that the signs sit in the middle of their boxes
+    to the pixel at any size: each box an odd number of pixels across and down (at least
+    7 x 5, the least in which a plus reads as one), a white border around and between them."""
+    def r(v):
+        return int(math.floor(v * s + 0.5))
+
+    box_w = max(7, odd(r(15)))
+    box_h = max(5, odd(r(9)))
+    border = max(1, r(1))
+    right = bottom = size - max(1, r(1))
+    left = right - box_w - 2 * border
+    top = bottom - 2 * box_h - 3 * border
+    imagefile.fill_rect(px, left, top, right, bottom, WHITE)
+    # As at 48 pixels: the plus 7 pixels end to end in its 9-pixel box, its bars 3 thick.
+    arm = max(1, odd(box_h - 2 * max(1, r(1))))
+    thick = max(1, odd(int(math.floor(arm * 3 / 7.0 + 0.5))))
+    for box_top, colour, plus in ((top + border, PLUS, True), (top + 2 * border + box_h, MINUS, False)):
+        x0 = left + border
+        imagefile.fill_rect(px, x0, box_top, x0 + box_w, box_top + box_h, colour)
+        cx, cy = x0 + box_w // 2, box_top + box_h // 2  # the middle pixel
+        across = arm if plus else max(1, odd(box_w - 2 * max(1, r(2))))
+        imagefile.fill_rect(px, cx - across // 2, cy - thick // 2, cx + across // 2 + 1, cy + thick // 2 + 1, WHITE)
+        if plus:
+            imagefile.fill_rect(px, cx - thick // 2, cy - arm // 2, cx + thick // 2 + 1, cy + arm // 2 + 1, WHITE)
 
 
 def blend(a, b, t):
@@ -114,5 +154,7 @@ def draw_welcome():
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    imagefile.write_icon(os.path.join(here, "ipwizard.ico"), [draw_icon(48), draw_icon(32), draw_icon(16)])
+    # The first three images as they always were, then the others.
+    imagefile.write_icon(os.path.join(here, "ipwizard.ico"),
+                         [draw_icon(size) for size in (48, 32, 16, 256, 64, 40, 24, 20)], full_tables=3)
     imagefile.write_bitmap(os.path.join(here, "welcome.bmp"), draw_welcome())

@@ -6,17 +6,45 @@
 #include "ipwizard/adapter_queries.h"
 #include "ipwizard/messages.h"
 #include "ipwizard/resource.h"
+#include "support/display_scale.h"
 
 const WindowOps& PageWindowOps() {
-  static const WindowOps ops = {GetWindowRect, MoveWindow};
+  static const WindowOps ops = {GetWindowRect, MoveWindow, WindowDpi};
   return ops;
 }
 
+bool LoadWizardIcons(WizardState& state, UINT dpi) {
+  ScaledIcons icons;
+  if (!LoadScaledIcons(state.instance, IDI_WIZARD, dpi, icons)) return false;
+  state.smallIcon = icons.small;
+  state.largeIcon = icons.large;
+  state.iconDpi = dpi;
+  return true;
+}
+
+void ShowPageIcons(HWND page) {
+  WizardState& state = ProcessWizardState();
+  const ScaledIcons held = {state.smallIcon, state.largeIcon, state.iconDpi};
+  const UINT dpi = WindowDpi(page);
+  if (dpi != state.iconDpi && LoadWizardIcons(state, dpi)) {
+    // The page lets go of the icons of the other DPI before they go; no other page exists.
+    SetCaptionIcons(page, ScaledIcons{state.smallIcon, state.largeIcon, state.iconDpi});
+    ScaledIcons replaced = held;
+    ReleaseScaledIcons(replaced);
+    return;
+  }
+  SetCaptionIcons(page, held);
+}
+
 void PreparePage(HWND page) {
-  const WizardState& state = ProcessWizardState();
-  SendMessageW(page, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon));
-  SendMessageW(page, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.largeIcon));
-  MoveToCarriedRect(state, page, PageWindowOps());
+  // Moved first, so that the icons are those of the scale the page opens at.
+  MoveToCarriedRect(ProcessWizardState(), page, PageWindowOps());
+  ShowPageIcons(page);
+}
+
+void FollowPageScale(HWND page, UINT message, LPARAM lParam) {
+  if (message == WM_DPICHANGED) FollowDpiChange(page, lParam);
+  if (message == ScaleSettledMessage) ShowPageIcons(page);
 }
 
 void LeavePage(HWND page, std::int32_t code) {

@@ -4,12 +4,22 @@
 #pragma once
 
 #include "ipwizard/wizard_state.h"
+#include "support/display_scale.h"
 
 // The window operations of the carried rectangle, on real windows.
 const WindowOps& PageWindowOps();
 
-// At WM_INITDIALOG: the wizard's small and large icons, then the carried rectangle.
+// Loads the wizard's icons at the sizes of dpi into the state (the icons held before are
+// left to the caller); false, with the state as it was, when they cannot be loaded.
+bool LoadWizardIcons(WizardState& state, UINT dpi);
+// The page's caption icons at its DPI, loaded anew when the wizard holds another DPI's.
+void ShowPageIcons(HWND page);
+// At WM_INITDIALOG: the carried rectangle, then the wizard's small and large icons.
 void PreparePage(HWND page);
+// WM_DPICHANGED: the page takes the rectangle Windows suggests; ScaleSettledMessage, once
+// the dialog manager has laid the page out for the new DPI: its icons follow. The page
+// procedure returns FALSE for both, so that the dialog manager scales the page's contents.
+void FollowPageScale(HWND page, UINT message, LPARAM lParam);
 // Next or Back: store where the user left the window, then end the page with code.
 void LeavePage(HWND page, std::int32_t code);
 // Cancel or a close request: the stop question; Yes ends the page with 0.

@@ -1,9 +1,11 @@
 #include "ipwizard/startup.h"
 
+#include "ipwizard/page_host.h"
 #include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
 #include "ipwizard/wizard_state.h"
 #include "support/catalog.h"
+#include "support/display_scale.h"
 
 const WCHAR WizardMutexName[] = TEXT("IP Addr Dialog (Q.Varnel)");
 
@@ -16,11 +18,6 @@ INT_PTR RunPage(int pageIndex, void* context) {
   const auto* state = static_cast<const WizardState*>(context);
   return DialogBoxParamW(state->instance, MAKEINTRESOURCEW(PageTemplates[pageIndex]), nullptr,
                          PageProcs[pageIndex], 0);
-}
-
-HICON LoadWizardIcon(HINSTANCE instance, int size) {
-  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_WIZARD), IMAGE_ICON, size,
-                                       size, LR_DEFAULTCOLOR));
 }
 
 }  // namespace
@@ -41,8 +38,8 @@ int RunWizard(HINSTANCE instance) {
 
   state.firstRun = 1;
   state.windowRect = {0, 0, 0, 0};
-  // Loaded once; they live as long as the process.
-  state.smallIcon = LoadWizardIcon(instance, 16);
-  state.largeIcon = LoadWizardIcon(instance, 32);
+  // For the system's DPI, where the first page opens; a page on a monitor of another scale
+  // loads them for its own (page_host.cpp). They live as long as the process.
+  LoadWizardIcons(state, SystemDpi());
   return RunPageLoop(RunPage, &state);
 }

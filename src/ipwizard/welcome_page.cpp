@@ -4,24 +4,93 @@
 #include "ipwizard/page_host.h"
 #include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
+#include "support/display_scale.h"
+#include "support/handles.h"
 
 namespace {
 
 // The picture's place in the template, in dialog units.
 constexpr RECT PictureArea = {7, 7, 7 + 145, 7 + 109};
 
-// A bitmap static takes the size of its bitmap, which with the template's font can reach
-// over the text below it. Back to its template area, the picture is cut at the edges
-// instead of hiding the explanation.
-void FitPicture(HWND page) {
-  RECT area = PictureArea;
-  if (!MapDialogRect(page, &area)) return;
+// The picture as the page shows it, made for the page's scale; deleted when the page goes or
+// a new one takes its place.
+HBITMAP shownPicture = nullptr;
+
+HWND PictureControl(HWND page) {
   for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     WCHAR className[8];
     if (GetClassNameW(child, className, 8) == 6 && lstrcmpW(className, TEXT("Static")) == 0 &&
         (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
-      MoveWindow(child, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+      return child;
   }
+  return nullptr;
+}
+
+// The welcome picture drawn with halftone filtering at the largest size that fits in area in
+// its proportions, and that size's place, centred in area; null when it cannot be made. A
+// 24-bit bitmap: the common controls 6 static would make a copy of a 32-bit one.
+HBITMAP ScaledPicture(HINSTANCE instance, const RECT& area, RECT& place) {
+  const UniqueGdiObject source(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDB_WELCOME), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  BITMAP from;
+  if (!source.Valid() || GetObjectW(source.Get(), sizeof from, &from) != sizeof from) return nullptr;
+  place = FitInside(area, from.bmWidth, from.bmHeight);
+  const LONG width = place.right - place.left, height = place.bottom - place.top;
+  if (width <= 0 || height <= 0) return nullptr;
+  const UniqueScreenDc screen(GetDC(nullptr));
+  const UniqueMemoryDc sourceDc(CreateCompatibleDC(screen.Get()));
+  const UniqueMemoryDc targetDc(CreateCompatibleDC(screen.Get()));
+  if (!screen.Valid() || !sourceDc.Valid() || !targetDc.Valid()) return nullptr;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  UniqueGdiObject scaled(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!scaled.Valid()) return nullptr;
+  const HGDIOBJ sourceBefore = SelectObject(sourceDc.Get(), source.Get());
+  const HGDIOBJ targetBefore = SelectObject(targetDc.Get(), scaled.Get());
+  // HALFTONE averages the source pixels that fall on each target pixel; it asks for the
+  // brush origin to be set after the mode.
+  SetStretchBltMode(targetDc.Get(), HALFTONE);
+  SetBrushOrgEx(targetDc.Get(), 0, 0, nullptr);
+  const BOOL drawn = StretchBlt(targetDc.Get(), 0, 0, width, height, sourceDc.Get(), 0, 0, from.bmWidth,
+                                from.bmHeight, SRCCOPY);
+  SelectObject(targetDc.Get(), targetBefore);
+  SelectObject(sourceDc.Get(), sourceBefore);
+  return drawn ? static_cast<HBITMAP>(scaled.Release()) : nullptr;
+}
+
+// The picture fills its place in the template at the page's scale, whole and in its
+// proportions, centred. Where it cannot be scaled, the picture the control shows keeps to
+// that place, cut at its edges, rather than hiding the explanation below it.
+void FitPicture(HWND page) {
+  const HWND control = PictureControl(page);
+  RECT area = PictureArea;
+  if (control == nullptr || !MapDialogRect(page, &area)) return;
+  RECT place = area;
+  const HBITMAP scaled = ScaledPicture(ProcessWizardState().instance, area, place);
+  if (scaled != nullptr) {
+    // The image shown before is ours to delete: the one made for the last scale, or the one
+    // the control loaded for itself.
+    const auto before = reinterpret_cast<HGDIOBJ>(
+        SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(scaled)));
+    if (before != nullptr && before != scaled) DeleteObject(before);
+    shownPicture = scaled;
+  } else {
+    place = area;
+  }
+  MoveWindow(control, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+}
+
+void ReleasePicture(HWND page) {
+  const HWND control = PictureControl(page);
+  if (control != nullptr) SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, 0);
+  if (shownPicture != nullptr) DeleteObject(shownPicture);
+  shownPicture = nullptr;
 }
 
 }  // namespace
@@ -42,6 +111,16 @@ INT_PTR CALLBACK WelcomePageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
     case WM_CLOSE:
       ConfirmStop(page);
       return TRUE;
+    case WM_DPICHANGED:
+      FollowPageScale(page, message, lParam);
+      return FALSE;
+    case ScaleSettledMessage:
+      FollowPageScale(page, message, lParam);
+      FitPicture(page);
+      return TRUE;
+    case WM_DESTROY:
+      ReleasePicture(page);
+      return FALSE;
     default:
       return FALSE;
   }

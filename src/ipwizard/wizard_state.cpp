@@ -45,13 +45,38 @@ void CaptureFirstRect(WizardState& state, HWND window, const WindowOps& ops) {
   state.firstRun = 0;
 }
 
+namespace {
+// extent * to / from, to the nearest pixel, kept within int.
+int ScaledExtent(int extent, UINT to, UINT from) {
+  const long long scaled = (static_cast<long long>(extent) * to * 2 + from) / (2LL * from);
+  if (scaled > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (scaled < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(scaled);
+}
+}  // namespace
+
 void MoveToCarriedRect(const WizardState& state, HWND window, const WindowOps& ops) {
   const RECT& r = state.windowRect;
-  ops.moveWindow(window, r.left, r.top, Extent(r.left, r.right), Extent(r.top, r.bottom), TRUE);
+  int width = Extent(r.left, r.right), height = Extent(r.top, r.bottom);
+  if (ops.dpiOf != nullptr && state.windowDpi != 0) {
+    UINT dpi = ops.dpiOf(window);
+    RECT own;
+    if (dpi != state.windowDpi && ops.readRect(window, &own)) {
+      ops.moveWindow(window, r.left, r.top, Extent(own.left, own.right), Extent(own.top, own.bottom), FALSE);
+      dpi = ops.dpiOf(window);
+    }
+    if (dpi != 0 && dpi != state.windowDpi) {
+      width = ScaledExtent(width, dpi, state.windowDpi);
+      height = ScaledExtent(height, dpi, state.windowDpi);
+    }
+  }
+  ops.moveWindow(window, r.left, r.top, width, height, TRUE);
 }
 
 void StoreCarriedRect(WizardState& state, HWND window, const WindowOps& ops) {
   RECT rect;
   // A window whose rectangle cannot be read leaves the carried one as it was.
-  if (ops.readRect(window, &rect)) state.windowRect = rect;
+  if (!ops.readRect(window, &rect)) return;
+  state.windowRect = rect;
+  state.windowDpi = ops.dpiOf != nullptr ? ops.dpiOf(window) : 0;
 }

@@ -14,10 +14,12 @@ using FieldText = WCHAR[FieldChars + 1];
 
 struct WizardState {
   HINSTANCE instance = nullptr;
-  HICON smallIcon = nullptr;  // icon 107 at 16 x 16
-  HICON largeIcon = nullptr;  // icon 107 at 32 x 32
+  HICON smallIcon = nullptr;  // icon 107 at the small icon size of iconDpi (16 x 16 at 96)
+  HICON largeIcon = nullptr;  // icon 107 at the large icon size of iconDpi (32 x 32 at 96)
+  UINT iconDpi = 0;           // 0 until icons are loaded
   std::int32_t firstRun = 1;  // 1 until the welcome page captured the first rectangle
   RECT windowRect = {0, 0, 0, 0};  // carried from page to page, screen coordinates
+  UINT windowDpi = 0;  // the DPI of the page windowRect was taken from; 0 when not known
   // Rows of the adapter page's last query; only the rows up to that query's count mean
   // anything.
   WCHAR adapterNames[MaxAdapters][AdapterNameChars] = {};
@@ -60,17 +62,23 @@ using PageRunner = INT_PTR (*)(int pageIndex, void* context);
 // Runs the pages from the welcome page until the index leaves the table; gives 0.
 int RunPageLoop(PageRunner runPage, void* context);
 
-// The two window operations the carried rectangle needs; GetWindowRect and MoveWindow in
-// the program, recording fakes in tests.
+// The window operations the carried rectangle needs; GetWindowRect, MoveWindow and the
+// window's DPI in the program, recording fakes in tests. Without dpiOf the rectangle is
+// carried as it is, whatever the display scale.
 struct WindowOps {
   BOOL(WINAPI* readRect)(HWND window, LPRECT rect);
   BOOL(WINAPI* moveWindow)(HWND window, int x, int y, int width, int height, BOOL repaint);
+  UINT (*dpiOf)(HWND window);
 };
 
 // The welcome page, at its first message while firstRun is 1: take the rectangle the
 // dialog manager centred it at.
 void CaptureFirstRect(WizardState& state, HWND window, const WindowOps& ops);
-// Every page at set-up: move and size the window to the carried rectangle.
+// Every page at set-up: move and size the window to the carried rectangle. A page that is
+// not at the DPI the rectangle was taken at goes to the carried place at its own size first,
+// so that the monitor there rescales it (WM_DPICHANGED) to the same size as the page before
+// it; a page that stays at another DPI (the monitor's scale changed meanwhile) gets the
+// carried size scaled to its DPI.
 void MoveToCarriedRect(const WizardState& state, HWND window, const WindowOps& ops);
-// A page ending with Next or Back: remember where the user left the window.
+// A page ending with Next or Back: remember where the user left the window, and its DPI.
 void StoreCarriedRect(WizardState& state, HWND window, const WindowOps& ops);

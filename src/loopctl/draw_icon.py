@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws loopctl.ico: a network adapter card with a loop arrow over it, at 32 and 16 pixels.
+"""Draws loopctl.ico: a network adapter card with a loop arrow over it, at 32 and 16 pixels, 8
+bits each, and for the small and large icon sizes of the display scales from 100 to 200 % at
+64, 48, 40, 24 and 20 pixels too, and at 256 as a PNG with smoothed edges.
 
 Run from anywhere; the icon is written beside this script and committed with it.
 """
@@ -43,4 +45,7 @@ def draw(size):
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    imagefile.write_icon(os.path.join(here, "loopctl.ico"), [draw(32), draw(16)])
+    # The first two images as they always were, then the others. The PNG image is drawn four
+    # times as large and averaged down, which smooths the loop.
+    images = [draw(32), draw(16), imagefile.smooth(draw(1024), 4)] + [draw(size) for size in (64, 48, 40, 24, 20)]
+    imagefile.write_icon(os.path.join(here, "loopctl.ico"), images, full_tables=2)

@@ -5,6 +5,7 @@
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
 #include "support/catalog.h"
+#include "support/display_scale.h"
 #include "support/taskbar_progress.h"
 
 HINSTANCE frontEndInstance = nullptr;
@@ -60,14 +61,35 @@ void EnableChangeButtons(HWND install, HWND remove, BOOL installEnabled, BOOL re
   EnableWindow(remove, removeEnabled);
 }
 
-void SetDialogIcons(HWND dialog) {
-  // Loaded once per dialog and never freed, like every icon of the suite.
-  const auto smallIcon = static_cast<HICON>(
-      LoadImageW(frontEndInstance, MAKEINTRESOURCEW(IDI_LOOPBACK), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-  const auto bigIcon = static_cast<HICON>(
-      LoadImageW(frontEndInstance, MAKEINTRESOURCEW(IDI_LOOPBACK), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
-  SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
-  SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+// The dialog's icons, at the sizes of its DPI: the caption's small and large ones, and the
+// large one in the icon static beside the introduction.
+ScaledIcons dialogIcons;
+
+void ShowIconInStatic(HWND dialog, HICON icon) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+    // The control shows the icon at its real size. What it showed before is the icon it
+    // loaded from the template, which the system shares and nobody destroys, or one of ours.
+    SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    return;
+  }
+}
+
+// Loaded for the dialog's DPI, and again when it moves to a monitor of another scale; the
+// icons of the scale it left are destroyed once nothing shows them. The last ones live as
+// long as the process, like every icon of the suite.
+void ShowDialogIcons(HWND dialog) {
+  const UINT dpi = WindowDpi(dialog);
+  ScaledIcons fresh;
+  if (dpi == dialogIcons.dpi || !LoadScaledIcons(frontEndInstance, IDI_LOOPBACK, dpi, fresh)) {
+    SetCaptionIcons(dialog, dialogIcons);
+    ShowIconInStatic(dialog, dialogIcons.large);
+    return;
+  }
+  SetCaptionIcons(dialog, fresh);
+  ShowIconInStatic(dialog, fresh.large);
+  ReleaseScaledIcons(dialogIcons);
+  dialogIcons = fresh;
 }
 
 void ShowCompleted(HWND dialog) {
@@ -87,14 +109,15 @@ void RefreshAdapterState(HWND dialog) {
   EnableChangeButtons(install, remove, view.installEnabled, view.removeEnabled);
 }
 
-INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND install = GetDlgItem(dialog, IDC_INSTALL);
   const HWND remove = GetDlgItem(dialog, IDC_REMOVE);
   switch (message) {
     case WM_INITDIALOG:
       toolRun = ToolRunView();
+      dialogIcons = ScaledIcons();  // a dialog before this one took its icons with it
       EnableChangeButtons(install, remove, FALSE, FALSE);
-      SetDialogIcons(dialog);
+      ShowDialogIcons(dialog);
       SetDlgItemTextW(dialog, IDC_INTRO, MessageProc::Text(IntroMessageId));
       RefreshAdapterState(dialog);
       return FALSE;  // no default focus
@@ -123,6 +146,12 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         default:
           return FALSE;
       }
+    case WM_DPICHANGED:
+      FollowDpiChange(dialog, lParam);
+      return FALSE;  // the dialog manager lays the dialog out for the new DPI
+    case ScaleSettledMessage:
+      ShowDialogIcons(dialog);
+      return TRUE;
     case WM_SETCURSOR:
       if (!toolRun.busy) return FALSE;
       SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));

@@ -62,3 +62,28 @@ struct ModuleTraits {
   static void Close(Type module) { FreeLibrary(module); }
 };
 using UniqueModule = UniqueResource<ModuleTraits>;
+
+// GDI bitmaps (and other GDI objects); null when absent. One still selected into a DC cannot
+// be deleted: select it out first.
+struct GdiObjectTraits {
+  using Type = HGDIOBJ;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type object) { DeleteObject(object); }
+};
+using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
+
+// Memory DCs from CreateCompatibleDC; null when absent.
+struct MemoryDcTraits {
+  using Type = HDC;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type dc) { DeleteDC(dc); }
+};
+using UniqueMemoryDc = UniqueResource<MemoryDcTraits>;
+
+// The screen's DC from GetDC(nullptr); null when absent.
+struct ScreenDcTraits {
+  using Type = HDC;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type dc) { ReleaseDC(nullptr, dc); }
+};
+using UniqueScreenDc = UniqueResource<ScreenDcTraits>;

@@ -117,7 +117,7 @@ BOOL WINAPI FakeMoveWindow(HWND window, int x, int y, int width, int height, BOO
   return TRUE;
 }
 
-const WindowOps fakeOps = {FakeReadRect, FakeMoveWindow};
+const WindowOps fakeOps = {FakeReadRect, FakeMoveWindow, nullptr};  // no display scale
 
 class CarriedRect : public ::testing::Test {
  protected:
@@ -159,11 +159,70 @@ TEST_F(CarriedRect, UnreadableWindowKeepsTheCarriedRectangle) {
   EXPECT_EQ(s.windowRect.right, 3);
 }
 
+// A screen of two monitors for the fakes: 96 DPI left of x = 1000, 144 DPI from there; a
+// window that crosses to the other side is rescaled there as Windows would suggest, keeping
+// its top-left corner.
+UINT FakeDpi(HWND window) { return screen.count(window) != 0 && screen[window].left >= 1000 ? 144 : 96; }
+
+BOOL WINAPI ScalingMoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+  const UINT before = FakeDpi(window);
+  FakeMoveWindow(window, x, y, width, height, repaint);
+  const UINT after = FakeDpi(window);
+  if (after != before) screen[window] = RECT{x, y, x + width * int(after) / int(before), y + height * int(after) / int(before)};
+  return TRUE;
+}
+
+const WindowOps scalingOps = {FakeReadRect, ScalingMoveWindow, FakeDpi};
+
+TEST_F(CarriedRect, APageOnAnotherScaleIsRescaledWhereThePreviousOneWasFirst) {
+  WizardState s;
+  // The welcome page was left on the 144 DPI monitor, 600 x 600 there.
+  HWND welcome = Window(1);
+  screen[welcome] = RECT{1100, 50, 1700, 650};
+  StoreCarriedRect(s, welcome, scalingOps);
+  EXPECT_EQ(s.windowDpi, 144u);
+
+  // The next page is made on the 96 DPI monitor, 400 x 400: it goes to the carried place at
+  // its own size, is rescaled to 600 x 600 there, and takes the carried rectangle.
+  HWND adapter = Window(2);
+  screen[adapter] = RECT{0, 0, 400, 400};
+  MoveToCarriedRect(s, adapter, scalingOps);
+  EXPECT_EQ(moves, (std::vector<std::vector<int>>{{1100, 50, 400, 400, FALSE}, {1100, 50, 600, 600, TRUE}}));
+  EXPECT_EQ(screen[adapter].right, 1700);
+
+  // On the same scale the page goes straight to the carried rectangle.
+  moves.clear();
+  screen[adapter] = RECT{1200, 0, 1800, 600};
+  MoveToCarriedRect(s, adapter, scalingOps);
+  EXPECT_EQ(moves, (std::vector<std::vector<int>>{{1100, 50, 600, 600, TRUE}}));
+}
+
+TEST_F(CarriedRect, APageThatStaysOnAnotherScaleGetsTheCarriedSizeScaled) {
+  // Taken at 144 DPI, where the monitor now runs at 96 (its scale was changed meanwhile).
+  WizardState s;
+  s.windowRect = RECT{100, 50, 700, 650};
+  s.windowDpi = 144;
+  HWND page = Window(4);
+  screen[page] = RECT{0, 0, 400, 400};
+  MoveToCarriedRect(s, page, scalingOps);
+  EXPECT_EQ(moves.back(), (std::vector<int>{100, 50, 400, 400, TRUE}));
+  // A rectangle of unknown scale is carried as it is.
+  s.windowDpi = 0;
+  MoveToCarriedRect(s, page, scalingOps);
+  EXPECT_EQ(moves.back(), (std::vector<int>{100, 50, 600, 600, TRUE}));
+}
+
 TEST_F(CarriedRect, ExtremeCoordinatesDoNotOverflow) {
   WizardState s;
   s.windowRect = RECT{INT_MIN, INT_MAX, INT_MAX, INT_MIN};
   MoveToCarriedRect(s, Window(3), fakeOps);
   EXPECT_EQ(moves.back(), (std::vector<int>{INT_MIN, INT_MAX, INT_MAX, INT_MIN, TRUE}));
+  // Scaled to another DPI, the extents stay within int.
+  s.windowRect = RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  s.windowDpi = 48;
+  screen[Window(3)] = RECT{0, 0, 100, 100};
+  MoveToCarriedRect(s, Window(3), scalingOps);
+  EXPECT_EQ(moves.back(), (std::vector<int>{INT_MIN, INT_MIN, INT_MAX, INT_MAX, TRUE}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "ipwizard/messages.h"
 #include "ipwizard/pages.h"
+#include "simwin/gdi_control.h"
 #include "wizard_session.h"
 
 namespace {
@@ -244,6 +245,140 @@ TEST_F(Pages, CompletionStopsWhenTheListingFails) {
     ASSERT_EQ(BoxTexts(), std::vector<std::u16string>{c.text});
     EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
   }
+}
+
+// --- display scale ---
+
+// 100 % on the left, 150 % on the right.
+const std::vector<simwin::Monitor> TwoScales = {{RECT{0, 0, 1024, 768}, 96}, {RECT{1024, 0, 2944, 1080}, 144}};
+
+HWND PictureOf(HWND page) {
+  for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) return child;
+  return nullptr;
+}
+
+// The welcome picture on the shown page: whole in its place at the page's scale, in its 4:3
+// proportions as near as whole pixels allow, centred, and drawn for that size with halftone
+// filtering from the whole 400 x 300 resource.
+void ExpectPictureFitted() {
+  const HWND page = simwin::ActiveDialog();
+  const HWND picture = PictureOf(page);
+  ASSERT_NE(picture, nullptr);
+  const UINT dpi = simwin::DialogDpi();
+  // The template's place, its corners each in pixels, as MapDialogRect gives them.
+  const RECT corner = simwin::DialogUnitsToPixels(7, 7, 0, 0, dpi), far = simwin::DialogUnitsToPixels(152, 116, 0, 0, dpi);
+  const RECT area = {corner.left, corner.top, far.left, far.top};
+  RECT shown, frame;
+  GetWindowRect(picture, &shown);
+  GetWindowRect(page, &frame);
+  const LONG clientLeft = frame.left + simwin::FrameWidthAt(dpi);
+  const LONG clientTop = frame.top + simwin::FrameWidthAt(dpi) + simwin::CaptionHeightAt(dpi);
+  const LONG width = shown.right - shown.left, height = shown.bottom - shown.top;
+  const LONG areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+  SCOPED_TRACE("at " + std::to_string(dpi) + " dpi, " + std::to_string(width) + " x " + std::to_string(height) +
+               " in " + std::to_string(areaWidth) + " x " + std::to_string(areaHeight));
+  EXPECT_TRUE(width == areaWidth || height == areaHeight);
+  EXPECT_LE(width, areaWidth);
+  EXPECT_LE(height, areaHeight);
+  EXPECT_LE(std::abs(width * 300 - height * 400), 400);
+  EXPECT_EQ(shown.left - clientLeft - area.left, (areaWidth - width) / 2);
+  EXPECT_EQ(shown.top - clientTop - area.top, (areaHeight - height) / 2);
+  const HANDLE image = simwin::StaticImage(picture);
+  EXPECT_EQ(simwin::Bitmap(image).width, width);
+  EXPECT_EQ(simwin::Bitmap(image).height, height);
+  EXPECT_EQ(simwin::Bitmap(image).bitsPerPixel, 24);
+  ASSERT_FALSE(simwin::Stretches().empty());
+  const simwin::StretchRecord& drawn = simwin::Stretches().back();
+  EXPECT_EQ(drawn.target, image);
+  EXPECT_TRUE(SameRect(drawn.to, RECT{0, 0, width, height}));
+  EXPECT_TRUE(SameRect(drawn.from, RECT{0, 0, 400, 300}));
+  EXPECT_EQ(drawn.mode, HALFTONE);
+  EXPECT_TRUE(drawn.brushOriginSet);
+}
+
+TEST_F(Pages, WelcomePictureFillsItsPlaceAtEveryScale) {
+  for (UINT dpi : {96u, 120u, 144u, 168u, 192u}) {
+    simwin::ResetUser32();
+    simwin::SetMonitors({{RECT{0, 0, 2560, 1600}, dpi}});
+    State() = WizardState();
+    State().instance = Module();
+    User([] {
+      ExpectPictureFitted();
+      // Only the picture shown is left: the resource, the DCs and the control's own
+      // bitmap are gone.
+      EXPECT_EQ(simwin::LiveBitmaps(), 1);
+      EXPECT_EQ(simwin::LiveDcs(), 0);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 1);
+    EXPECT_EQ(simwin::LiveBitmaps(), 0) << "the picture outlived the page at " << dpi;
+  }
+}
+
+TEST_F(Pages, MovedToAMonitorOfAnotherScaleThePageTakesItsSizeIconsAndPicture) {
+  simwin::SetMonitors(TwoScales);
+  State().firstRun = 1;
+  RECT before = {};
+  User([&] {
+    before = simwin::DialogRect();
+    EXPECT_EQ(State().iconDpi, 96u);
+    EXPECT_EQ(simwin::LoadedIcons().back().cx, 32);
+    simwin::DragDialogTo(1100, 100);
+    // Windows' suggestion, taken at once: the top-left corner where the user left it, the
+    // size of the page at 150 %.
+    EXPECT_TRUE(SameRect(simwin::DialogRect(), RECT{1100, 100, 1100 + (before.right - before.left) * 3 / 2,
+                                                   100 + (before.bottom - before.top) * 3 / 2}));
+  });
+  User([] {
+    // Once the dialog manager has laid the page out: the icons and the picture of 150 %.
+    EXPECT_EQ(State().iconDpi, 144u);
+    const auto& icons = simwin::LoadedIcons();
+    ASSERT_EQ(icons.size(), 4u);
+    EXPECT_EQ(icons[2].cx, 24);
+    EXPECT_EQ(icons[3].cx, 48);
+    EXPECT_TRUE(icons[2].exactImage && icons[3].exactImage);
+    EXPECT_TRUE(icons[0].destroyed && icons[1].destroyed);
+    EXPECT_EQ(simwin::DialogIcon(ICON_SMALL), State().smallIcon);
+    EXPECT_EQ(simwin::DialogIcon(ICON_BIG), State().largeIcon);
+    ExpectPictureFitted();
+    EXPECT_EQ(simwin::LiveBitmaps(), 1);  // the 100 % picture went
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 1);
+  EXPECT_EQ(State().windowDpi, 144u);
+}
+
+// The wizard behaves as one window: a page opens where the one before was left, at the same
+// size, on whichever monitor that is; the next page is made on the primary monitor, at its
+// scale, before it is moved there.
+TEST_F(Pages, APageOpensWhereThePreviousOneWasLeftAtTheSameSizeOnAnyScale) {
+  simwin::SetMonitors(TwoScales);
+  AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
+  State().firstRun = 1;
+  RECT left = {};
+  User([] { simwin::DragDialogTo(1200, 40); });
+  User([&] {
+    left = simwin::DialogRect();
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 1);
+  const std::size_t iconsBefore = simwin::LoadedIcons().size();
+  User([&] {
+    EXPECT_TRUE(SameRect(simwin::DialogRect(), left));
+    EXPECT_EQ(simwin::DialogDpi(), 144u);
+    EXPECT_EQ(simwin::DialogIcon(ICON_BIG), State().largeIcon);
+    simwin::Click(IDC_BACK);
+  });
+  EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), -1);
+  // The icons of 150 % served the second page as they were.
+  EXPECT_EQ(simwin::LoadedIcons().size(), iconsBefore);
+  User([&] {
+    EXPECT_TRUE(SameRect(simwin::DialogRect(), left));
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 1);
+  EXPECT_TRUE(SameRect(State().windowRect, left));
 }
 
 }  // namespace

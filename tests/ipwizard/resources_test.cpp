@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
+#include <unistd.h>
 
 #include "dialog_table.h"
+#include "icon_file.h"
 #include "ipwizard/resource.h"
 #include "simwin/rcfile.h"
 
@@ -64,9 +67,15 @@ std::map<int, std::vector<CompiledControl>> CompiledDialogs(const std::string& r
 }
 
 TEST(ProgramResources, SimwinDialogsAreTheOnesWindresBuilds) {
+  // The script embeds ipwizard.manifest, which the Windows build makes (suite_manifest); a
+  // stand-in of that name lets windres read the script here.
+  char folder[] = "/tmp/ipwizard-rc-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string manifest = std::string(folder) + "/ipwizard.manifest";
+  std::ofstream(manifest) << "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\"/>\n";
   const std::string command = std::string("x86_64-w64-mingw32-windres -I ") + SUITE_SOURCE_DIR +
-                              "/src -I " + SUITE_BINARY_DIR + "/generated -i " + IPWIZARD_RC +
-                              " -O rc 2>&1";
+                              "/src -I " + SUITE_BINARY_DIR + "/generated -I " + folder + " -i " +
+                              IPWIZARD_RC + " -O rc 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
@@ -74,6 +83,8 @@ TEST(ProgramResources, SimwinDialogsAreTheOnesWindresBuilds) {
   std::size_t got;
   while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
   const int status = pclose(pipe);
+  std::remove(manifest.c_str());
+  rmdir(folder);
   if (status != 0 && output.find("not found") != std::string::npos) GTEST_SKIP() << "no windres";
   ASSERT_EQ(status, 0) << output;
 
@@ -164,7 +175,8 @@ TEST(ProgramResources, PageTemplatesAreAsDescribed) {
          u"The operation has been completed.\r\nConfirm that the specified IP addresses have been "
          u"added/removed.\r\nIf an error occurred during the addition/removal of multiple IP "
          u"addresses, operation for some IP addresses might not be completed.",
-         -1, 6, 6, 145, 54, Text}}},
+         // Grown from 54 so that its seventh line is whole; the listing below starts at 72.
+         -1, 6, 6, 145, 56, Text}}},
   };
   simwin::RcFile file;
   std::string error;
@@ -185,14 +197,12 @@ unsigned Le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
   return v;
 }
 
+// Icon 107 holds its three first images as they were (a static showing it at its real size
+// takes the first), and one for each small and large icon size of the display scales from
+// 100 to 200 %, the 256-pixel one compressed as a PNG.
 TEST(ProgramResources, IconAndWelcomePictureSizes) {
   const std::string folder = std::string(SUITE_SOURCE_DIR) + "/src/ipwizard/";
-  const auto icon = ReadBytes(folder + "ipwizard.ico");
-  ASSERT_GE(icon.size(), 6u + 3 * 16);
-  ASSERT_EQ(Le(icon, 4, 2), 3u);
-  std::vector<std::pair<unsigned, unsigned>> images;  // size, bits per pixel
-  for (std::size_t i = 0; i < 3; ++i) images.push_back({icon[6 + 16 * i], Le(icon, 6 + 16 * i + 6, 2)});
-  EXPECT_EQ(images, (std::vector<std::pair<unsigned, unsigned>>{{48, 8}, {32, 8}, {16, 8}}));
+  EXPECT_EQ(ReadIconImages(folder + "ipwizard.ico"), IconImagesForEveryScale({48, 32, 16}));
   const auto bitmap = ReadBytes(folder + "welcome.bmp");
   ASSERT_GE(bitmap.size(), 54u);
   EXPECT_EQ(Le(bitmap, 18, 4), 400u);

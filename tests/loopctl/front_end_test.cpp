@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "devicetool/exit_codes.h"
 #include "dialog_table.h"
+#include "icon_file.h"
 #include "loopctl/device_tool.h"
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
@@ -391,6 +393,59 @@ TEST_F(FrontEnd, DialogIconsAreTheProgramsIconAtBothSizes) {
   }
 }
 
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+HWND IconStatic(HWND dialog) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return child;
+  return nullptr;
+}
+
+// The caption's icons and the one beside the introduction, at the sizes of the dialog's scale
+// (125 % here, on the primary monitor), and again at 200 % once it is dragged there; the icons
+// of 125 % are destroyed when nothing shows them any more.
+TEST_F(FrontEnd, IconsAtTheSizesOfTheDialogsScale) {
+  simwin::SetMonitors({{RECT{0, 0, 1280, 800}, 120}, {RECT{1280, 0, 5120, 2160}, 192}});
+  const auto expectIcons = [](int small, int large) {
+    const HWND dialog = simwin::ActiveDialog();
+    const auto& icons = simwin::LoadedIcons();
+    ASSERT_GE(icons.size(), 2u);
+    const simwin::IconRecord& smallIcon = icons[icons.size() - 2];
+    const simwin::IconRecord& largeIcon = icons.back();
+    EXPECT_EQ(simwin::DialogIcon(ICON_SMALL), smallIcon.handle);
+    EXPECT_EQ(simwin::DialogIcon(ICON_BIG), largeIcon.handle);
+    EXPECT_EQ(smallIcon.cx, small);
+    EXPECT_EQ(largeIcon.cx, large);
+    EXPECT_TRUE(smallIcon.exactImage && largeIcon.exactImage);
+    const HWND picture = IconStatic(dialog);
+    EXPECT_EQ(simwin::StaticImage(picture), largeIcon.handle);
+    RECT shown;
+    GetWindowRect(picture, &shown);
+    EXPECT_EQ(shown.right - shown.left, large);
+    EXPECT_EQ(shown.bottom - shown.top, large);
+  };
+  RECT before = {};
+  User([&] {
+    expectIcons(20, 40);
+    before = simwin::DialogRect();
+    simwin::DragDialogTo(1400, 100);
+    // Windows' suggestion, taken: the same corner, the size grown by 192 / 120.
+    const auto grown = [](LONG extent) { return static_cast<LONG>(std::lround(extent * 1.6)); };
+    EXPECT_TRUE(SameRect(simwin::DialogRect(), RECT{1400, 100, 1400 + grown(before.right - before.left),
+                                                   100 + grown(before.bottom - before.top)}));
+  });
+  User([&] {
+    expectIcons(32, 64);
+    const auto& icons = simwin::LoadedIcons();
+    EXPECT_EQ(icons.size(), 4u);
+    EXPECT_TRUE(icons[0].destroyed && icons[1].destroyed);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+}
+
 TEST_F(FrontEnd, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog) {
   MessageProc::ClearAll();
   User([] {
@@ -502,6 +557,15 @@ TEST(LoopbackDialogTemplate, IsAsDescribed) {
   ASSERT_TRUE(simwin::ReadRcFile(LOOPCTL_RC, {SUITE_INCLUDE_DIRS}, file, error)) << error;
   EXPECT_EQ(file.dialogs.size(), 1u);
   ExpectDialogAsDescribed(file, dialog);
+}
+
+// Icon 101: its 32 and 16 pixel images first, as they were (the dialog's icon static is made
+// with the first), and one for each small and large icon size of the display scales from 100
+// to 200 %, the 256-pixel one compressed as a PNG.
+TEST(LoopbackIcon, HoldsAnImageForEveryScale) {
+  std::string folder = LOOPCTL_RC;
+  folder.erase(folder.find_last_of('/') + 1);
+  EXPECT_EQ(ReadIconImages(folder + "loopctl.ico"), IconImagesForEveryScale({32, 16}));
 }
 
 }  // namespace

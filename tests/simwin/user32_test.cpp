@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "simwin/gdi_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
 
@@ -69,7 +70,14 @@ class User32Test : public ::testing::Test {
     folder = new std::string(pattern);
     std::ofstream(*folder + "/ids.h") << "#define IDD_CENTRED 100\n#define IDD_PLAIN 101\n";
     std::ofstream(*folder + "/app.rc") << kScript;
-    std::ofstream(*folder + "/pic.bmp") << "BM";
+    // A bitmap's file header and info header: 40 x 30 pixels at 24 bits (no pixels needed).
+    unsigned char bmp[54] = {'B', 'M'};
+    bmp[14] = 40;
+    bmp[18] = 40;
+    bmp[22] = 30;
+    bmp[26] = 1;
+    bmp[28] = 24;
+    std::ofstream(*folder + "/pic.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
     // An icon directory with 16 x 16 at 8 bits and 32 x 32 at 4 bits.
     const unsigned char ico[] = {0, 0, 1, 0, 2, 0,
                                  16, 16, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -409,6 +417,243 @@ TEST_F(User32Test, IconsAndBitmapsFromTheScript) {
   });
   EXPECT_EQ(Run(100), 42);
   EXPECT_TRUE(simwin::UserFaults().empty());  // the picture's bitmap file is there
+}
+
+// --- display scale ---
+
+struct ScaleSeen {
+  UINT dpi;
+  RECT suggested;
+};
+std::vector<ScaleSeen> dpiChanges;
+std::vector<UINT> appMessages;
+bool takeSuggested = true;
+
+// Takes the suggested rectangle of WM_DPICHANGED (when takeSuggested) and leaves the rest of
+// the message to the dialog manager; records WM_APP messages.
+INT_PTR CALLBACK ScaleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DPICHANGED) {
+    const RECT r = *reinterpret_cast<const RECT*>(lParam);
+    dpiChanges.push_back({LOWORD(wParam), r});
+    if (takeSuggested) SetWindowPos(dialog, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
+    return FALSE;
+  }
+  if (message >= WM_APP) appMessages.push_back(message);
+  if (message == WM_COMMAND && LOWORD(wParam) == 10) EndDialog(dialog, 1);
+  return message == WM_INITDIALOG;
+}
+
+template <typename Function>
+Function Exported(const char16_t* module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name)));
+}
+
+RECT RectOf(HWND window) {
+  RECT r = {};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class DisplayScale : public User32Test {
+ protected:
+  void SetUp() override {
+    User32Test::SetUp();
+    dpiChanges.clear();
+    appMessages.clear();
+    takeSuggested = true;
+    // 100 % on the left, 150 % on the right.
+    simwin::SetMonitors({{RECT{0, 0, 1024, 768}, 96}, {RECT{1024, 0, 2944, 1080}, 144}});
+  }
+  INT_PTR RunScaled(int templateId) {
+    return DialogBoxParamW(module, MAKEINTRESOURCEW(templateId), nullptr, ScaleProc, 0);
+  }
+};
+
+TEST_F(DisplayScale, ADialogMovedToAMonitorOfAnotherScaleIsToldAndLaidOutAgain) {
+  using ForWindow = UINT(WINAPI*)(HWND);
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    const auto dpiOf = Exported<ForWindow>(u"user32.dll", "GetDpiForWindow");
+    ASSERT_NE(dpiOf, nullptr);
+    EXPECT_EQ(dpiOf(dialog), 96u);
+    const HWND made = CreateWindowExW(0, u"Static", u"", WS_CHILD, 10, 20, 30, 40, dialog, nullptr, nullptr, nullptr);
+    const RECT before = RectOf(dialog);
+
+    simwin::DragDialogTo(1100, 100);
+    ASSERT_EQ(dpiChanges.size(), 1u);
+    EXPECT_EQ(dpiChanges[0].dpi, 144u);
+    // Top-left kept, the size grown by 144 / 96.
+    const LONG width = (before.right - before.left) * 3 / 2, height = (before.bottom - before.top) * 3 / 2;
+    EXPECT_TRUE(Same(dpiChanges[0].suggested, RECT{1100, 100, 1100 + width, 100 + height}));
+    EXPECT_TRUE(Same(RectOf(dialog), dpiChanges[0].suggested));  // taken by the dialog
+    EXPECT_EQ(dpiOf(dialog), 144u);
+    EXPECT_EQ(dpiOf(made), 144u);
+    EXPECT_EQ(simwin::DialogDpi(), 144u);
+    // The template's controls at 144 DPI: base units 12 x 24, frame 5 and caption 33 pixels.
+    const LONG clientLeft = 1100 + 5, clientTop = 100 + 5 + 33;
+    EXPECT_TRUE(Same(RectOf(GetDlgItem(dialog, 10)), RECT{clientLeft + 15, clientTop + 90, clientLeft + 75, clientTop + 120}));
+    RECT units = {5, 30, 25, 40};
+    MapDialogRect(dialog, &units);
+    EXPECT_TRUE(Same(units, RECT{15, 90, 75, 120}));
+    // What the program made grew with it.
+    EXPECT_TRUE(Same(RectOf(made), RECT{clientLeft + 15, clientTop + 30, clientLeft + 60, clientTop + 90}));
+
+    // Back over the line, moved by the program: told again; a move that stays says nothing.
+    MoveWindow(dialog, 100, 100, 300, 200, TRUE);
+    ASSERT_EQ(dpiChanges.size(), 2u);
+    EXPECT_EQ(dpiChanges[1].dpi, 96u);
+    EXPECT_TRUE(Same(dpiChanges[1].suggested, RECT{100, 100, 300, 233}));
+    MoveWindow(dialog, 0, 0, 200, 133, TRUE);
+    EXPECT_EQ(dpiChanges.size(), 2u);
+    simwin::Click(10);
+  });
+  EXPECT_EQ(RunScaled(100), 1);
+  EXPECT_TRUE(simwin::UserFaults().empty());
+}
+
+TEST_F(DisplayScale, SystemDpiMetricsAndFunctionsThatAnOlderSystemLacks) {
+  using Metrics = int(WINAPI*)(int, UINT);
+  simwin::SetMonitors({{RECT{0, 0, 1920, 1080}, 120}});
+  EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), 20);
+  EXPECT_EQ(GetSystemMetrics(SM_CYICON), 40);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 120);
+  ReleaseDC(nullptr, screen);
+  const auto forDpi = Exported<Metrics>(u"user32.dll", "GetSystemMetricsForDpi");
+  ASSERT_NE(forDpi, nullptr);
+  EXPECT_EQ(forDpi(SM_CXSMICON, 144), 24);
+  EXPECT_EQ(forDpi(SM_CXICON, 192), 64);
+  simwin::HideExport("GetSystemMetricsForDpi");
+  EXPECT_EQ(Exported<Metrics>(u"user32.dll", "GetSystemMetricsForDpi"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  EXPECT_NE(Exported<Metrics>(u"user32.dll", "GetDpiForWindow"), nullptr);
+  EXPECT_EQ(Exported<Metrics>(u"comctl32.dll", "GetDpiForWindow"), nullptr);  // not comctl32's
+  // Made on the primary monitor, at its DPI: 100 x 50 units at base units 10 x 20.
+  simwin::QueueUserAction([] {
+    const RECT r = RectOf(simwin::ActiveDialog());
+    EXPECT_EQ(r.right - r.left, 250 + 2 * 4);
+    EXPECT_EQ(r.bottom - r.top, 125 + 2 * 4 + 28);
+    simwin::Click(10);
+  });
+  EXPECT_EQ(RunScaled(100), 1);
+}
+
+TEST_F(DisplayScale, IconsOfAnySizeFromTheImagesThereAre) {
+  using ScaleDown = HRESULT(WINAPI*)(HINSTANCE, LPCWSTR, int, int, HICON*);
+  const auto load = Exported<ScaleDown>(u"comctl32.dll", "LoadIconWithScaleDown");
+  ASSERT_NE(load, nullptr);
+  // app.ico holds 16 x 16 and 32 x 32: the size asked for, else the next larger image scaled
+  // down, else the largest scaled up.
+  const struct {
+    int size, image;
+    bool exact;
+  } cases[] = {{16, 16, true}, {24, 32, false}, {32, 32, true}, {48, 32, false}};
+  for (const auto& c : cases) {
+    HICON icon = nullptr;
+    EXPECT_EQ(load(module, MAKEINTRESOURCEW(7), c.size, c.size, &icon), S_OK);
+    ASSERT_NE(icon, nullptr);
+    const simwin::IconRecord& record = simwin::LoadedIcons().back();
+    EXPECT_EQ(record.handle, icon);
+    EXPECT_EQ(record.cx, c.size);
+    EXPECT_EQ(record.imageSize, c.image) << c.size;
+    EXPECT_EQ(record.exactImage, c.exact) << c.size;
+  }
+  HICON none = reinterpret_cast<HICON>(1);
+  EXPECT_TRUE(FAILED(load(module, MAKEINTRESOURCEW(8), 16, 16, &none)));
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(simwin::LoadedIcons().size(), 4u);
+
+  // Destroyed once, and never while a window shows it.
+  const HICON shown = simwin::LoadedIcons()[0].handle, spare = simwin::LoadedIcons()[1].handle;
+  EXPECT_TRUE(DestroyIcon(spare));
+  EXPECT_TRUE(simwin::LoadedIcons()[1].destroyed);
+  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_FALSE(DestroyIcon(spare));
+  simwin::QueueUserAction([shown] {
+    SendMessageW(simwin::ActiveDialog(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(shown));
+    DestroyIcon(shown);
+    simwin::Click(10);
+  });
+  RunScaled(100);
+  ASSERT_EQ(simwin::UserFaults().size(), 2u);
+  EXPECT_NE(simwin::UserFaults()[0].find("not a live icon"), std::string::npos);
+  EXPECT_NE(simwin::UserFaults()[1].find("still shown"), std::string::npos);
+}
+
+// A bitmap static's own bitmap goes with it; one given to it stays the giver's, and the one it
+// gave back is now the caller's to delete.
+TEST_F(DisplayScale, StaticImagesAndWhoDeletesThem) {
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    HWND picture = nullptr;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+      if ((GetWindowLongPtrW(c, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) picture = c;
+    ASSERT_NE(picture, nullptr);
+    const HANDLE own = simwin::StaticImage(picture);
+    EXPECT_EQ(simwin::Bitmap(own).width, 40);
+    EXPECT_EQ(RectOf(picture).right - RectOf(picture).left, 40);  // the size of its bitmap
+    EXPECT_EQ(simwin::LiveBitmaps(), 0);
+
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 20, -10, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP mine = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_NE(bits, nullptr);
+    const auto before = reinterpret_cast<HGDIOBJ>(
+        SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(mine)));
+    EXPECT_EQ(before, own);
+    EXPECT_EQ(simwin::LiveBitmaps(), 2);
+    EXPECT_EQ(RectOf(picture).bottom - RectOf(picture).top, 10);
+    EXPECT_TRUE(DeleteObject(before));
+
+    // A bitmap in a DC cannot be deleted; StretchBlt is recorded with the target's mode.
+    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+    HBITMAP source = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    const HGDIOBJ fromBefore = SelectObject(from, source), toBefore = SelectObject(to, mine);
+    EXPECT_FALSE(DeleteObject(mine));
+    EXPECT_EQ(SetStretchBltMode(to, HALFTONE), BLACKONWHITE);
+    SetBrushOrgEx(to, 0, 0, nullptr);
+    EXPECT_TRUE(StretchBlt(to, 0, 0, 20, 10, from, 0, 0, 20, 10, SRCCOPY));
+    ASSERT_EQ(simwin::Stretches().size(), 1u);
+    EXPECT_EQ(simwin::Stretches()[0].target, mine);
+    EXPECT_EQ(simwin::Stretches()[0].source, source);
+    EXPECT_EQ(simwin::Stretches()[0].mode, HALFTONE);
+    EXPECT_TRUE(simwin::Stretches()[0].brushOriginSet);
+    SelectObject(from, fromBefore);
+    SelectObject(to, toBefore);
+    EXPECT_TRUE(DeleteDC(from) && DeleteDC(to));
+    EXPECT_TRUE(DeleteObject(source));
+    EXPECT_EQ(simwin::LiveDcs(), 0);
+    simwin::Click(10);
+  });
+  RunScaled(100);
+  EXPECT_EQ(simwin::LiveBitmaps(), 1);  // the one given to the static outlives it
+}
+
+TEST_F(DisplayScale, PostedMessagesArriveAfterTheCurrentOneAndNotAfterTheEnd) {
+  simwin::QueueUserAction([] {
+    PostMessageW(simwin::ActiveDialog(), WM_APP + 1, 0, 0);
+    EXPECT_TRUE(appMessages.empty());
+  });
+  simwin::QueueUserAction([] {
+    EXPECT_EQ(appMessages, std::vector<UINT>{WM_APP + 1});
+    // A program's own pump hands it on as well.
+    PostMessageW(simwin::ActiveDialog(), WM_APP + 2, 0, 0);
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_APP + 2));
+    DispatchMessageW(&message);
+    EXPECT_EQ(appMessages.size(), 2u);
+    PostMessageW(simwin::ActiveDialog(), WM_APP + 3, 0, 0);
+    simwin::Click(10);
+  });
+  RunScaled(100);
+  EXPECT_EQ(appMessages, (std::vector<UINT>{WM_APP + 1, WM_APP + 2}));
 }
 
 }  // namespace

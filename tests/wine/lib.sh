@@ -116,13 +116,15 @@ wait_for_lines() {
   done
 }
 
+# scenario_desktop [WIDTHxHEIGHT]: 1024x768 unless a size is given.
 scenario_desktop() {
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SCENARIO_DIR/display" >/dev/null 2>&1 &
+  local size=${1:-1024x768}
+  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp 5>"$SCENARIO_DIR/display" >/dev/null 2>&1 &
   scenario_helper $!
   wait_for_lines "$SCENARIO_DIR/display" 1 10 || fail "Xvfb did not start"
   DISPLAY=:$(head -1 "$SCENARIO_DIR/display")
   export DISPLAY
-  scenario_x11_driver 1024x768
+  scenario_x11_driver "$size"
 }
 
 scenario_user_display() {

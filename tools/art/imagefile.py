@@ -1,16 +1,20 @@
-"""Writes the suite's art: 8-bit palette icons (.ico) and 24-bit bitmaps (.bmp).
+"""Writes the suite's art: icons (.ico) and 24-bit bitmaps (.bmp).
 
-Images are lists of rows of (r, g, b) tuples, or None for a transparent pixel. Icons keep
-up to 256 colours in their palette; transparency goes to the AND mask.
+Images are lists of rows of (r, g, b) tuples, or None for a transparent pixel; a smoothed
+image (see smooth) also holds (r, g, b, a) tuples. An icon image smaller than 256 pixels is
+written as an 8-bit palette bitmap of up to 256 colours, with transparency in its AND mask;
+a 256-pixel image as a 32-bit PNG, the compressed form that icons take for that size since
+Windows Vista.
 """
 import struct
+import zlib
 
 
 def _row_padding(byte_count):
     return (-byte_count) % 4
 
 
-def _icon_image(pixels):
+def _icon_image(pixels, full_table):
     height = len(pixels)
     width = len(pixels[0])
     # A masked pixel is drawn as screen XOR its colour, so it must be black to show the screen.
@@ -23,8 +27,9 @@ def _icon_image(pixels):
                 palette.append(colour)
     if len(palette) > 256:
         raise ValueError("an 8-bit icon holds at most 256 colours, this one has %d" % len(palette))
-    palette += [(0, 0, 0)] * (256 - len(palette))
-    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 8, 0, 0, 0, 0, 256, 0)
+    if full_table:
+        palette += [(0, 0, 0)] * (256 - len(palette))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 8, 0, 0, 0, 0, len(palette), 0)
     table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
     xor = b""
     mask = b""
@@ -43,15 +48,45 @@ def _icon_image(pixels):
     return width, height, header + table + xor + mask
 
 
-def write_icon(path, images):
-    """images: square pixel grids, largest first, each written as an 8-bit image."""
-    encoded = [_icon_image(image) for image in images]
+def _rgba(colour):
+    if colour is None:
+        return (0, 0, 0, 0)
+    return tuple(colour) if len(colour) == 4 else tuple(colour) + (255,)
+
+
+def _png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png(pixels):
+    """The pixel grid as an RGBA PNG (8 bits per channel, no interlace)."""
+    height = len(pixels)
+    width = len(pixels[0])
+    raw = b"".join(b"\0" + b"".join(bytes(_rgba(c)) for c in row) for row in pixels)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + _png_chunk(b"IHDR", header) +
+            _png_chunk(b"IDAT", zlib.compress(raw, 9)) + _png_chunk(b"IEND", b""))
+
+
+def write_icon(path, images, full_tables=0):
+    """images: square pixel grids, in the order of the icon's directory; a 256-pixel one is
+    written as a 32-bit PNG, every smaller one as an 8-bit image. A static control that shows
+    the icon at its real size takes the first image. The first full_tables images carry a
+    colour table of all 256 entries, as the suite's first icons were written; the others only
+    the colours they use (biClrUsed), a kilobyte less each."""
+    encoded = []
+    for number, image in enumerate(images):
+        if len(image) >= 256:
+            encoded.append((len(image[0]), len(image), 32, png(image)))
+        else:
+            width, height, data = _icon_image(image, number < full_tables)
+            encoded.append((width, height, 8, data))
     out = struct.pack("<HHH", 0, 1, len(encoded))
     offset = 6 + 16 * len(encoded)
-    for width, height, data in encoded:
-        out += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 8, len(data), offset)
+    for width, height, bits, data in encoded:
+        out += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, bits, len(data), offset)
         offset += len(data)
-    out += b"".join(data for _, _, data in encoded)
+    out += b"".join(data for _, _, _, data in encoded)
     with open(path, "wb") as f:
         f.write(out)
 
@@ -91,3 +126,28 @@ def fill_ring(pixels, cx, cy, outer, inner, colour, keep=lambda dx, dy: True):
             d2 = dx * dx + dy * dy
             if inner * inner <= d2 <= outer * outer and keep(dx, dy):
                 pixels[y][x] = colour
+
+
+def smooth(pixels, factor):
+    """A grid drawn at factor times the size, averaged down to smooth its edges: each pixel
+    becomes (r, g, b, a) from the factor x factor pixels it stands for (None counts as
+    transparent). For the PNG image only: an 8-bit image keeps hard edges."""
+    size = len(pixels) // factor
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(len(pixels[0]) // factor):
+            r = g = b = a = 0
+            for yy in range(y * factor, (y + 1) * factor):
+                for colour in pixels[yy][x * factor:(x + 1) * factor]:
+                    if colour is not None:
+                        r += colour[0]
+                        g += colour[1]
+                        b += colour[2]
+                        a += 1
+            if a == 0:
+                row.append(None)
+            else:
+                row.append((r // a, g // a, b // a, a * 255 // (factor * factor)))
+        out.append(row)
+    return out

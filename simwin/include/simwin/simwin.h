@@ -61,6 +61,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount,
 // --- user32: dialogs, controls, message boxes, icons ---
 #include "simwin/user32.h"
 
+// --- GDI: device contexts and bitmaps ---
+#include "simwin/gdi.h"
+
 // --- the taskbar button's progress (ole32, shell) ---
 #include "simwin/taskbar.h"
 

@@ -13,6 +13,7 @@ using REFCLSID = const CLSID&;
 #define S_FALSE 1L
 #define E_NOINTERFACE static_cast<HRESULT>(0x80004002L)
 #define E_FAIL static_cast<HRESULT>(0x80004005L)
+#define E_INVALIDARG static_cast<HRESULT>(0x80070057L)
 #define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154L)
 #define RPC_E_CHANGED_MODE static_cast<HRESULT>(0x80010106L)
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)

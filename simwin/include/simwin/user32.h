@@ -18,6 +18,7 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 // --- window messages ---
 #define WM_NULL 0x0000
+#define WM_DESTROY 0x0002
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
@@ -30,7 +31,9 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define WM_SETICON 0x0080
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
+#define WM_DPICHANGED 0x02E0
 #define WM_USER 0x0400
+#define WM_APP 0x8000
 
 #define ICON_SMALL 0
 #define ICON_BIG 1
@@ -82,6 +85,7 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define IMAGE_BITMAP 0
 #define IMAGE_ICON 1
 #define LR_DEFAULTCOLOR 0x00000000
+#define LR_CREATEDIBSECTION 0x00002000
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
@@ -127,6 +131,12 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOACTIVATE 0x0010
+// Moves and sizes as MoveWindow does; only the flags above are known.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 
 // --- the thread's message queue ---
 struct MSG {
@@ -149,6 +159,9 @@ BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageW(const MSG* message);
 BOOL IsDialogMessageW(HWND dialog, LPMSG message);
 void PostQuitMessage(int exitCode);
+// A message for a dialog, handled after the current message: by the dialog's own loop before
+// the user's next action, or by a program's message pump.
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 #define GA_PARENT 1
 #define GA_ROOT 2
 HWND GetAncestor(HWND window, UINT flags);
@@ -190,5 +203,31 @@ struct INITCOMMONCONTROLSEX {
 };
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes);
 
+// --- static controls' images ---
+#define STM_SETICON 0x0170
+#define STM_GETICON 0x0171
+#define STM_SETIMAGE 0x0172
+#define STM_GETIMAGE 0x0173
+
+// --- display scale ---
+// Every window has the DPI of the monitor it is on (simwin::SetMonitors); the system DPI is
+// the first monitor's. GetDpiForWindow and GetSystemMetricsForDpi (user32, Windows 10) and
+// LoadIconWithScaleDown (comctl32 6) are not declared here: the programs look them up by
+// name, GetProcAddress(GetModuleHandleW(u"user32.dll") or u"comctl32.dll", ...), and simwin
+// answers unless a test hid them (simwin::HideExport):
+//   UINT GetDpiForWindow(HWND window);  0 for a window that does not exist
+//   int GetSystemMetricsForDpi(int index, UINT dpi);
+//   HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon);
+//     the icon of that size, or failing that the next larger image scaled down (or the
+//     largest smaller one scaled up); the caller destroys it
+#define USER_DEFAULT_SCREEN_DPI 96
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CXSMICON 49
+#define SM_CYSMICON 50
+// At the system DPI.
+int GetSystemMetrics(int index);
+
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+BOOL DestroyIcon(HICON icon);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

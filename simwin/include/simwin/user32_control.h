@@ -25,17 +25,42 @@ HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::
 // its string table. Null forgets it. It stays across ResetUser32, as the modules do.
 void SetProgramModule(HINSTANCE module);
 
-// Forgets windows, queues, records and faults; the loaded modules and the screen stay.
+// Forgets windows, queues, records, GDI objects and faults, and sets the screen back to one
+// monitor of 1024 x 768 at 96 DPI; the loaded modules stay.
 void ResetUser32();
 
 // The screen and the dialog base units (pixels per 4 horizontal and 8 vertical dialog
 // units). Defaults: 1024 x 768, 8 x 16. A dialog's frame adds FrameWidth on each side and
-// CaptionHeight above the client area.
+// CaptionHeight above the client area. All of these are at 96 DPI and grow with the DPI of
+// the dialog's monitor (each rounded to the nearest pixel, as MulDiv does).
 void SetScreenSize(int width, int height);
 constexpr int FrameWidth = 3;
 constexpr int CaptionHeight = 22;
 void SetDialogBaseUnits(int x, int y);
-RECT DialogUnitsToPixels(int x, int y, int cx, int cy);
+RECT DialogUnitsToPixels(int x, int y, int cx, int cy, UINT dpi = 96);
+int FrameWidthAt(UINT dpi);
+int CaptionHeightAt(UINT dpi);
+
+// Monitors side by side, each with its own DPI; the first is the primary one, where dialogs
+// are made and centred, and its DPI is the system DPI. A dialog has the DPI of the monitor
+// that holds most of it. When a move (MoveWindow, SetWindowPos or the user's drag) takes it
+// to a monitor of another DPI, the dialog gets WM_DPICHANGED with the new DPI and a
+// suggested rectangle (its top-left corner kept, its size scaled by new / old DPI). The
+// dialog itself is not resized: taking the rectangle is the program's part. When the
+// dialog procedure leaves the message to the dialog manager (returns FALSE), its controls
+// are laid out again from the template at the new DPI, and the controls the program made
+// scaled with it, as the dialog manager of per-monitor (v2) aware programs does.
+struct Monitor {
+  RECT area;
+  UINT dpi;
+};
+void SetMonitors(const std::vector<Monitor>& monitors);
+UINT SystemDpi();
+// A function that GetProcAddress then does not find in user32 or comctl32, as on a system
+// without it (Windows 7 and 8.1 have no GetDpiForWindow); until ResetUser32.
+void HideExport(const std::string& name);
+// The active dialog's DPI; 0 when none is shown.
+UINT DialogDpi();
 
 // Makes DialogBoxParamW of that template fail (-1), as when the system cannot create it.
 void FailDialogCreation(int templateId);
@@ -141,14 +166,19 @@ const std::vector<DialogRecord>& Dialogs();
 // message to a destroyed window, a missing resource); empty when all went well.
 const std::vector<std::string>& UserFaults();
 
-// Icons handed out by LoadImageW.
+// Icons handed out by LoadImageW and LoadIconWithScaleDown, in order.
 struct IconRecord {
   HICON handle;
   int resourceId;
   int cx, cy;
   bool exactImage;  // the .ico holds an image of that size
   int bitsPerPixel; // of that image, 0 when none
+  int imageSize = 0;       // the image it was made from (LoadIconWithScaleDown), 0 otherwise
+  bool destroyed = false;  // by DestroyIcon
 };
 const std::vector<IconRecord>& LoadedIcons();
+// The icon or bitmap a static control shows (STM_SETICON, STM_SETIMAGE, or the bitmap it
+// loaded from the template), by window.
+HANDLE StaticImage(HWND control);
 
 }  // namespace simwin

@@ -49,10 +49,10 @@ loopctl_setup() {
     /v Class /d Net /f >/dev/null 2>&1
   if [ "$language" = ja ]; then
     # Under a Japanese locale Wine looks for "MS UI Gothic", the Japanese interface font, for
-    # the Japanese glyphs of message boxes and captions; here that name stands for IPA Gothic,
+    # the Japanese glyphs of message boxes and captions; here that name stands for IPA P Gothic,
     # so that the boxes' texts are drawn and not left as empty squares.
     scenario_wine 60 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' \
-      /d IPAGothic /f >/dev/null 2>&1
+      /d IPAPGothic /f >/dev/null 2>&1
   fi
   mkdir -p "$(unix_path "$folder")" "$(unix_path 'C:\windows\inf')" "$(unix_path 'C:\shots')"
   cp "$front" "$(unix_path "$folder\\loopctl.exe")"
