@@ -45,7 +45,7 @@ ip addr add 192.168.1.1/24 dev lan1
 
 scenario_begin display-scale
 # Room for the wizard at 200 %, about 860 x 980 pixels.
-scenario_desktop 1600x1200
+scenario_desktop_of 1600x1200
 shots=$SCENARIO_DIR/shots
 mkdir -p "$shots"
 folder='C:\Program Files\Network Setup'

@@ -17,6 +17,7 @@
 #   scenario_helper PID            a background helper of the scenario, stopped at its end
 #   scenario_desktop               a display of its own (Xvfb) with a Wine virtual desktop, so
 #                                  that windows get their captions and can be photographed
+#   scenario_desktop_of WxH        the same at another size
 #   scenario_user_display          Wine's windows on the user's X display ($DISPLAY) instead,
 #                                  each an X window of its own (tools/run)
 #   scenario_requests DIR [CAPTION]
@@ -116,9 +117,13 @@ wait_for_lines() {
   done
 }
 
-# scenario_desktop [WIDTHxHEIGHT]: 1024x768 unless a size is given.
 scenario_desktop() {
-  local size=${1:-1024x768}
+  scenario_desktop_of 1024x768
+}
+
+# scenario_desktop_of WIDTHxHEIGHT: the same with a display and desktop of that size.
+scenario_desktop_of() {
+  local size=$1
   Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp 5>"$SCENARIO_DIR/display" >/dev/null 2>&1 &
   scenario_helper $!
   wait_for_lines "$SCENARIO_DIR/display" 1 10 || fail "Xvfb did not start"
