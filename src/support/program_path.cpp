@@ -2,8 +2,6 @@
 
 #include "support/bounded_text.h"
 
-#include <memory>
-#include <new>
 
 bool JoinPath(const WCHAR* directory, const WCHAR* fileName, WCHAR* out, std::size_t capacity) {
   if (capacity == 0) return false;
@@ -49,12 +47,13 @@ bool SiblingPath(const WCHAR* path, const WCHAR* fileName, WCHAR* out, std::size
 bool BesideProgramPath(const WCHAR* fileName, WCHAR* out, std::size_t capacity) {
   if (capacity == 0) return false;
   out[0] = 0;
-  // The longest path the platform accepts; kept off the stack.
+  // The longest path the platform accepts; kept off the stack, and not allocated, so that
+  // the windowless programs that link this file need no C++ allocation (and its exception
+  // machinery). The programs have one thread.
   constexpr DWORD LongestPath = 32768;
-  std::unique_ptr<WCHAR[]> own(new (std::nothrow) WCHAR[LongestPath]);
-  if (!own) return false;
-  const DWORD length = GetModuleFileNameW(nullptr, own.get(), LongestPath);
+  static WCHAR own[LongestPath];
+  const DWORD length = GetModuleFileNameW(nullptr, own, LongestPath);
   // A path that filled the buffer may have been cut short: never derive from it.
   if (length == 0 || length >= LongestPath) return false;
-  return SiblingPath(own.get(), fileName, out, capacity);
+  return SiblingPath(own, fileName, out, capacity);
 }
