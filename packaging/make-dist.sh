@@ -18,12 +18,13 @@ build=${1:?$usage} dist=${2:?$usage}
 # shellcheck source=packaging/signing.sh
 source "$root/packaging/signing.sh"
 
-# program, its folder under src/, its resource script, its manifest's execution level
+# program and its manifest's execution level; each program is built in src/<program>/ from
+# its resource script <program>.rc
 programs=(
-  "ipwizard ipwizard ipwizard.rc requireAdministrator"
-  "loopctl loopctl loopctl.rc requireAdministrator"
-  "loopctl64 devicetool devicetool.rc none"
-  "fwclean fwclean fwclean.rc asInvoker"
+  "ipwizard requireAdministrator"
+  "loopctl requireAdministrator"
+  "loopctl64 none"
+  "fwclean asInvoker"
 )
 
 rm -rf "$dist"
@@ -39,9 +40,9 @@ chmod 755 "$stage"
 failed=0
 shipped=()
 for entry in "${programs[@]}"; do
-  read -r name folder script level <<<"$entry"
-  exe=$build/src/$folder/$name.exe
-  description=$(sed -n 's/^#define PROGRAM_DESCRIPTION "\(.*\)"/\1/p' "$root/src/$folder/$script")
+  read -r name level <<<"$entry"
+  exe=$build/src/$name/$name.exe
+  description=$(sed -n 's/^#define PROGRAM_DESCRIPTION "\(.*\)"/\1/p' "$root/src/$name/$name.rc")
   if ! cp "$exe" "$stage/" 2>/dev/null; then
     echo "release: $exe is missing"
     failed=$((failed + 1))

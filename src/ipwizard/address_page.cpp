@@ -60,8 +60,8 @@ void InitPage(HWND page) {
   PreparePage(page);
   for (const Field& field : Fields)
     SendDlgItemMessageW(page, field.controlId, EM_LIMITTEXT, FieldChars, 0);
-  SendDlgItemMessageW(page, IDC_ADD, BM_SETCHECK, state.operation == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendDlgItemMessageW(page, IDC_REMOVE, BM_SETCHECK, state.operation != 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendDlgItemMessageW(page, IDC_ADD, BM_SETCHECK, state.operation == Operation::Add ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendDlgItemMessageW(page, IDC_REMOVE, BM_SETCHECK, state.operation != Operation::Add ? BST_CHECKED : BST_UNCHECKED, 0);
   // Each of these raises EN_UPDATE, which stores the same text back.
   for (const Field& field : Fields) ShowField(page, field, state.*field.text);
   if (!ShowAddressListing(page, IDC_ADDRESS_LISTING)) return;
@@ -102,7 +102,7 @@ void FieldUpdated(HWND page, const Field& field) {
 
 struct RunView {
   HWND page = nullptr;
-  std::int32_t operation = 1;
+  Operation operation = Operation::Add;
   bool stopRequested = false;
   WCHAR current[AddressTextChars] = {};
   HWND status = nullptr;      // in the place of the label above the fields
@@ -177,7 +177,7 @@ void AddressStarting(void* context, std::uint32_t done, std::uint32_t total, con
   AppendText(current, address);
   SendMessageW(run.progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
   SendMessageW(run.progress, PBM_SETPOS, done, 0);
-  ShowRunStatus(run, run.operation == 1 ? AddingText : RemovingText, done, total);
+  ShowRunStatus(run, run.operation == Operation::Add ? AddingText : RemovingText, done, total);
   SetTaskbarProgress(run.taskbar, done, total);
 }
 
@@ -239,7 +239,7 @@ INT_PTR CALLBACK AddressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
         return TRUE;
       }
       if (id == IDC_ADD || id == IDC_REMOVE) {
-        if (code == BN_CLICKED) ProcessWizardState().operation = id == IDC_ADD ? 1 : 0;
+        if (code == BN_CLICKED) ProcessWizardState().operation = id == IDC_ADD ? Operation::Add : Operation::Remove;
         return TRUE;
       }
       if (const Field* field = FieldOf(id); field != nullptr) {

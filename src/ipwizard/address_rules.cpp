@@ -61,7 +61,7 @@ bool ValidateAddressInput(const WizardState& s) {
     if (!InRange(*octet, 0, 255)) return false;
   }
   if (!InRange(s.countText, 0, 256)) return false;
-  if (s.operation == 1) {
+  if (s.operation == Operation::Add) {
     for (const FieldText* octet : {&s.maskText1, &s.maskText2, &s.maskText3, &s.maskText4}) {
       if (!InRange(*octet, 0, 255)) return false;
     }
@@ -107,10 +107,10 @@ void BuildMaskText(const WizardState& s, WCHAR (&text)[AddressTextChars]) {
   AppendText(builder, s.maskText4, FieldChars);
 }
 
-bool BuildNetshCommand(std::int32_t operation, const WCHAR* friendlyName, const WCHAR* address,
+bool BuildNetshCommand(Operation operation, const WCHAR* friendlyName, const WCHAR* address,
                        const WCHAR* mask, WCHAR (&command)[CommandChars]) {
   TextBuilder builder = StartText(command, CommandChars);
-  if (friendlyName == nullptr || address == nullptr || (operation == 1 && mask == nullptr)) {
+  if (friendlyName == nullptr || address == nullptr || (operation == Operation::Add && mask == nullptr)) {
     return false;
   }
   // Only as much of the name as could fit is read; a quote in it would end the quoting.
@@ -118,7 +118,7 @@ bool BuildNetshCommand(std::int32_t operation, const WCHAR* friendlyName, const 
   for (std::size_t i = 0; i < nameLength; ++i) {
     if (friendlyName[i] == TEXT('"')) return false;
   }
-  if (operation == 1) {
+  if (operation == Operation::Add) {
     AppendText(builder, TEXT("netsh interface ip add address name=\""));
     AppendText(builder, friendlyName);
     AppendText(builder, TEXT("\" addr="));

@@ -42,9 +42,9 @@ void FormatDottedQuad(std::uint32_t address, WCHAR (&text)[AddressTextChars]);
 // The four mask texts joined with dots, as stored.
 void BuildMaskText(const WizardState& state, WCHAR (&text)[AddressTextChars]);
 
-// The netsh command for one address: the add form for operation 1 (with the mask), the
+// The netsh command for one address: the add form for Operation::Add (with the mask), the
 // delete form otherwise. False, with an empty command, when the friendly name holds a
 // double-quote (it would end the quoted name and pass the rest to netsh as arguments) or
 // when the command would pass 511 units.
-bool BuildNetshCommand(std::int32_t operation, const WCHAR* friendlyName, const WCHAR* address,
+bool BuildNetshCommand(Operation operation, const WCHAR* friendlyName, const WCHAR* address,
                        const WCHAR* mask, WCHAR (&command)[CommandChars]);

@@ -17,7 +17,7 @@ constexpr DWORD PollMilliseconds = 10;
 // Finds the adapter by description in a fresh GetAdaptersAddresses query and builds the
 // command for it. False when it is not there (a failed query counts as no adapter) or when
 // its friendly name cannot be put into the command safely.
-bool CommandForAdapter(const WizardState& state, std::int32_t operation, const WCHAR* address,
+bool CommandForAdapter(const WizardState& state, Operation operation, const WCHAR* address,
                        const WCHAR* mask, WCHAR (&command)[CommandChars]) {
   ULONG size = 0;
   GetAdaptersAddresses(AF_INET, 0, nullptr, nullptr, &size);
@@ -37,7 +37,7 @@ bool CommandForAdapter(const WizardState& state, std::int32_t operation, const W
 }  // namespace
 
 int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer) {
-  const std::int32_t operation = state.operation;
+  const Operation operation = state.operation;
   WCHAR mask[AddressTextChars];
   BuildMaskText(state, mask);
   const AddressRun run =

@@ -18,7 +18,7 @@ struct ChangeObserver {
   void* context;
 };
 
-// Adds (operation 1) or removes the count addresses from the start address on the adapter
+// Adds (Operation::Add) or removes the count addresses from the start address on the adapter
 // whose description is selectedDescription, looked up afresh for every address. netsh's
 // own outcome is not looked at; the completion page's listing shows it. While a netsh runs
 // the thread's messages are handled, so the page can repaint and take a request to stop.

@@ -25,8 +25,8 @@ INT_PTR RunPage(int pageIndex, void* context) {
 int RunWizard(HINSTANCE instance) {
   WizardState& state = ProcessWizardState();
   state.instance = instance;
-  MessageProc::SetAdminRightsText(Japanese);
-  MessageProc::SetAdminRightsText(English);
+  MessageProc::SetAdminRightsText(Language::Japanese);
+  MessageProc::SetAdminRightsText(Language::English);
 
   // Owned and held until the process ends, so that a second wizard ends at once.
   HANDLE mutex = CreateMutexW(nullptr, TRUE, WizardMutexName);

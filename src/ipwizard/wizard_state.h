@@ -12,6 +12,9 @@ constexpr int FieldChars = 3;           // what an address page field holds
 
 using FieldText = WCHAR[FieldChars + 1];
 
+// What a change run does with each address.
+enum class Operation : std::int32_t { Remove = 0, Add = 1 };
+
 struct WizardState {
   HINSTANCE instance = nullptr;
   HICON smallIcon = nullptr;  // icon 107 at the small icon size of iconDpi (16 x 16 at 96)
@@ -27,7 +30,7 @@ struct WizardState {
   std::int32_t listPosition = 0;
   std::uint32_t selectedIndex = 0;
   WCHAR selectedDescription[AdapterNameChars] = {};
-  std::int32_t operation = 1;  // 1 add, 0 remove
+  Operation operation = Operation::Add;
   FieldText startText1 = {};
   FieldText startText2 = {};
   FieldText startText3 = {};

@@ -1,6 +1,6 @@
 #include "loopctl/loopctl_core.h"
 
-#include "devicetool/exit_codes.h"
+#include "loopctl64/exit_codes.h"
 #include "support/bounded_text.h"
 #include "support/catalog.h"
 
@@ -26,18 +26,18 @@ const WCHAR DeviceToolFileName[] = TEXT("loopctl64.exe");
 
 void RegisterFrontEndMessages() {
   for (const FrontEndMessage& message : FrontEndMessages) {
-    MessageProc::SetText(message.id, Japanese, message.japanese);
-    MessageProc::SetText(message.id, English, message.english);
+    MessageProc::SetText(message.id, Language::Japanese, message.japanese);
+    MessageProc::SetText(message.id, Language::English, message.english);
   }
-  MessageProc::SetAdminRightsText(Japanese);
-  MessageProc::SetAdminRightsText(English);
+  MessageProc::SetAdminRightsText(Language::Japanese);
+  MessageProc::SetAdminRightsText(Language::English);
 }
 
-bool BuildToolCommandLine(int command, WCHAR (&line)[ToolCommandLineChars]) {
+bool BuildToolCommandLine(ToolCommand command, WCHAR (&line)[ToolCommandLineChars]) {
   const WCHAR* word = nullptr;
-  if (command == Get) word = TEXT("get");
-  if (command == Install) word = TEXT("install");
-  if (command == Remove) word = TEXT("remove");
+  if (command == ToolCommand::Get) word = TEXT("get");
+  if (command == ToolCommand::Install) word = TEXT("install");
+  if (command == ToolCommand::Remove) word = TEXT("remove");
   TextBuilder builder = StartText(line, ToolCommandLineChars);
   if (word == nullptr) return false;
   AppendText(builder, DeviceToolFileName);

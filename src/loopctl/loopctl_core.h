@@ -7,7 +7,7 @@
 #include "platform/win.h"
 
 // The command word the tool is started with.
-enum ToolCommand : int { Get = 0, Install = 1, Remove = -1 };
+enum class ToolCommand : int { Get = 0, Install = 1, Remove = -1 };
 
 // Catalog ids of the front end's messages.
 constexpr int IntroMessageId = 1101;
@@ -36,7 +36,7 @@ extern const WCHAR DeviceToolFileName[];  // "loopctl64.exe"
 
 // "loopctl64.exe get", "... install" or "... remove"; false (and an empty line) for a value
 // that is no command.
-bool BuildToolCommandLine(int command, WCHAR (&line)[ToolCommandLineChars]);
+bool BuildToolCommandLine(ToolCommand command, WCHAR (&line)[ToolCommandLineChars]);
 
 // "Message ID : <id>".
 void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]);

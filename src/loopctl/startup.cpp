@@ -1,6 +1,6 @@
 #include "loopctl/startup.h"
 
-#include "loopctl/front_end.h"
+#include "loopctl/loopback_dialog.h"
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
 

@@ -18,8 +18,12 @@ namespace {
 MessageProc* instance = nullptr;
 
 bool ValidEntry(int id, Language language) {
-  return id >= 0 && id < MessageCount && (language == English || language == Japanese);
+  return id >= 0 && id < MessageCount &&
+         (language == Language::English || language == Language::Japanese);
 }
+
+// The column of a language in the store's tables; only for a language ValidEntry accepted.
+int Slot(Language language) { return static_cast<int>(language); }
 
 WCHAR* CopyWide(const WCHAR* text) {
   std::size_t length = 0;
@@ -65,44 +69,44 @@ MessageProc* MessageProc::Instance() {
 void MessageProc::SetText(int id, Language language, const WCHAR* text) {
   MessageStore* s = Instance()->store;
   if (!ValidEntry(id, language) || text == nullptr) return;
-  Replace(s->wideTexts[id][language], CopyWide(text));
-  Replace(s->ansiTexts[id][language], WideToAnsi(text));
-  Replace(s->utf8Texts[id][language], WideToUtf8(text));
+  Replace(s->wideTexts[id][Slot(language)], CopyWide(text));
+  Replace(s->ansiTexts[id][Slot(language)], WideToAnsi(text));
+  Replace(s->utf8Texts[id][Slot(language)], WideToUtf8(text));
 }
 
 void MessageProc::SetAdminRightsText(Language language) {
   SetText(AdminRightsMessageId, language,
-          language == Japanese ? AdminRightsTextJapanese : AdminRightsTextEnglish);
+          language == Language::Japanese ? AdminRightsTextJapanese : AdminRightsTextEnglish);
 }
 
 void MessageProc::RemoveText(int id, Language language) {
   MessageStore* s = Instance()->store;
   if (!ValidEntry(id, language)) return;
-  Replace<WCHAR>(s->wideTexts[id][language], nullptr);
-  Replace<char>(s->ansiTexts[id][language], nullptr);
-  Replace<char>(s->utf8Texts[id][language], nullptr);
+  Replace<WCHAR>(s->wideTexts[id][Slot(language)], nullptr);
+  Replace<char>(s->ansiTexts[id][Slot(language)], nullptr);
+  Replace<char>(s->utf8Texts[id][Slot(language)], nullptr);
 }
 
 void MessageProc::ClearAll() {
   Instance();
   for (int id = 0; id < MessageCount; ++id) {
-    RemoveText(id, English);
-    RemoveText(id, Japanese);
+    RemoveText(id, Language::English);
+    RemoveText(id, Language::Japanese);
   }
 }
 
 void MessageProc::SetLanguageMode(std::int32_t mode) { Instance()->store->languageMode = mode; }
 
 Language LanguageForLocaleName(const char* localeName) {
-  if (localeName == nullptr) return English;
-  if (std::strstr(localeName, "ja_JP") != nullptr) return Japanese;
-  if (std::strstr(localeName, "Japanese_Japan") != nullptr) return Japanese;
-  return English;
+  if (localeName == nullptr) return Language::English;
+  if (std::strstr(localeName, "ja_JP") != nullptr) return Language::Japanese;
+  if (std::strstr(localeName, "Japanese_Japan") != nullptr) return Language::Japanese;
+  return Language::English;
 }
 
 Language LanguageForAcceptLanguage(const char* value) {
-  if (value == nullptr || value[0] == 0) return English;
-  return std::strncmp(value, "ja", 2) == 0 ? Japanese : English;
+  if (value == nullptr || value[0] == 0) return Language::English;
+  return std::strncmp(value, "ja", 2) == 0 ? Language::Japanese : Language::English;
 }
 
 Language MessageProc::CurrentLanguage() {
@@ -114,7 +118,7 @@ Language MessageProc::CurrentLanguage() {
     }
     case ModeAcceptLanguage: {
       const char* value = std::getenv("HTTP_ACCEPT_LANGUAGE");
-      if (value == nullptr) return English;
+      if (value == nullptr) return Language::English;
       // Only the first two characters decide; copied, as the environment may change under
       // a later call.
       char copy[3] = {};
@@ -122,25 +126,25 @@ Language MessageProc::CurrentLanguage() {
       return LanguageForAcceptLanguage(copy);
     }
     case ModeJapanese:
-      return Japanese;
+      return Language::Japanese;
     default:
-      return English;
+      return Language::English;
   }
 }
 
 const WCHAR* MessageProc::TextIn(int id, Language language) {
   MessageStore* s = Instance()->store;
-  return ValidEntry(id, language) ? s->wideTexts[id][language] : nullptr;
+  return ValidEntry(id, language) ? s->wideTexts[id][Slot(language)] : nullptr;
 }
 
 const char* MessageProc::AnsiTextIn(int id, Language language) {
   MessageStore* s = Instance()->store;
-  return ValidEntry(id, language) ? s->ansiTexts[id][language] : nullptr;
+  return ValidEntry(id, language) ? s->ansiTexts[id][Slot(language)] : nullptr;
 }
 
 const char* MessageProc::Utf8TextIn(int id, Language language) {
   MessageStore* s = Instance()->store;
-  return ValidEntry(id, language) ? s->utf8Texts[id][language] : nullptr;
+  return ValidEntry(id, language) ? s->utf8Texts[id][Slot(language)] : nullptr;
 }
 
 const WCHAR* MessageProc::Text(int id) { return TextIn(id, CurrentLanguage()); }

@@ -12,12 +12,13 @@
 
 #include "platform/win.h"
 
-enum Language : int { English = 0, Japanese = 1 };
+enum class Language : int { English = 0, Japanese = 1 };
 
-// How CurrentLanguage chooses; every other value means English.
+// How CurrentLanguage chooses; every value not named here means English, as ModeEnglish does.
 enum LanguageModes : std::int32_t {
   ModeUserLocale = 0,      // the user's default C locale
   ModeAcceptLanguage = 1,  // the HTTP_ACCEPT_LANGUAGE environment variable
+  ModeEnglish = 2,         // always English
   ModeJapanese = 11,       // always Japanese
 };
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "devicetool/device_walk.h"
-#include "devicetool/id_pattern.h"
+#include "loopctl64/device_walk.h"
+#include "loopctl64/id_pattern.h"
 #include "ipwizard/address_rules.h"
 #include "simwin/setupapi_control.h"
 #include "support/catalog.h"
@@ -69,7 +69,7 @@ const WCHAR Message[] = TEXT("The loopback network adapter is installed. \x30A2\
 // Registering one message: its UTF-16, ANSI and UTF-8 copies, replacing the old ones.
 void CatalogSetText(benchmark::State& state) {
   MessageProc::Instance();
-  for (auto _ : state) MessageProc::SetText(1101, English, Message);
+  for (auto _ : state) MessageProc::SetText(1101, Language::English, Message);
   MessageProc::ClearAll();
 }
 BENCHMARK(CatalogSetText);
@@ -80,8 +80,8 @@ void CatalogFill(benchmark::State& state) {
   for (auto _ : state) {
     MessageProc::ClearAll();
     for (int id = 0; id < messages; ++id) {
-      MessageProc::SetText(1000 + id, English, Message);
-      MessageProc::SetText(1000 + id, Japanese, Message);
+      MessageProc::SetText(1000 + id, Language::English, Message);
+      MessageProc::SetText(1000 + id, Language::Japanese, Message);
     }
   }
   MessageProc::ClearAll();
@@ -90,7 +90,7 @@ BENCHMARK(CatalogFill)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void CatalogLookup(benchmark::State& state) {
   MessageProc::SetLanguageMode(ModeJapanese);
-  MessageProc::SetText(1101, Japanese, Message);
+  MessageProc::SetText(1101, Language::Japanese, Message);
   for (auto _ : state) benchmark::DoNotOptimize(MessageProc::Text(1101));
   MessageProc::ClearAll();
 }

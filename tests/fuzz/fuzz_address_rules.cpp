@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < FieldCount; ++i) {
     std::memcpy(*Fields(state, i), data + i * sizeof(FieldText), sizeof(FieldText));
   }
-  state.operation = data[fieldBytes] & 1;
+  state.operation = (data[fieldBytes] & 1) != 0 ? Operation::Add : Operation::Remove;
   std::vector<FuzzText> texts = SplitUnits(data + fieldBytes + 1, size - fieldBytes - 1, 3);
   texts.resize(3, FuzzText{0});
 

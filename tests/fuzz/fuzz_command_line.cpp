@@ -2,8 +2,8 @@
 // handler sees a machine inside its own argument, and a restart follows only a result of 1.
 #include <cstdlib>
 
-#include "devicetool/command_line.h"
-#include "devicetool/exit_codes.h"
+#include "loopctl64/command_line.h"
+#include "loopctl64/exit_codes.h"
 #include "fuzz_text.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // in T, "T*" exactly those beginning with T, and stars alone match everything.
 #include <cstdlib>
 
-#include "devicetool/id_pattern.h"
+#include "loopctl64/id_pattern.h"
 #include "fuzz_text.h"
 
 namespace {

@@ -51,7 +51,7 @@ class AddressPage : public WizardMachine {
 };
 
 TEST_F(AddressPage, ArrivalShowsTheListingTheStoredTextsAndTheFirstField) {
-  State().operation = 0;
+  State().operation = Operation::Remove;
   std::u16string(u"10").copy(State().startText1, 2);
   std::u16string(u"5").copy(State().countText, 1);
   User([] {
@@ -205,22 +205,22 @@ TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
   struct Case {
     const char* what;
     std::vector<std::pair<int, std::u16string>> fields;
-    int operation;
+    Operation operation;
   };
   const Case cases[] = {
-      {"start octet 256", {{IDC_START1, u"256"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"1"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}}, 1},
-      {"count 257", {{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"257"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}}, 1},
-      {"add without a mask octet", {{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"1"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}}, 1},
-      {"empty start octet", {{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"1"}}, 0},
+      {"start octet 256", {{IDC_START1, u"256"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"1"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}}, Operation::Add},
+      {"count 257", {{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"257"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}}, Operation::Add},
+      {"add without a mask octet", {{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"1"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}}, Operation::Add},
+      {"empty start octet", {{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START4, u"1"}, {IDC_COUNT, u"1"}}, Operation::Remove},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     simwin::ResetUser32();
     ChooseAdapter();
-    const std::int32_t operation = c.operation;
+    const Operation operation = c.operation;
     User([&] {
       Fill(c.fields);
-      simwin::Click(operation == 1 ? IDC_ADD : IDC_REMOVE);
+      simwin::Click(operation == Operation::Add ? IDC_ADD : IDC_REMOVE);
       const WizardState before = State();
       simwin::Click(IDC_NEXT);
       EXPECT_EQ(simwin::ActiveTemplate(), IDD_ADDRESS);  // the page stays
@@ -373,7 +373,7 @@ TEST_F(AddressPage, StoppingARun) {
 
 TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {
   simwin::Adapters()[0].addresses.push_back("192.168.0.10");
-  State().operation = 0;
+  State().operation = Operation::Remove;
   User([] {
     Fill({{IDC_START1, u"192"}, {IDC_START2, u"168"}, {IDC_START3, u"0"}, {IDC_START4, u"10"}, {IDC_COUNT, u"1"}});
     simwin::Click(IDC_NEXT);
@@ -440,7 +440,7 @@ TEST_F(AddressPage, StopDeclinedKeepsTypedTextsAndConfirmedStopsWithoutARun) {
     simwin::CloseBox();
   });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(State().operation, 0);
+  EXPECT_EQ(State().operation, Operation::Remove);
   EXPECT_TRUE(simwin::ProcessStarts().empty());
 }
 

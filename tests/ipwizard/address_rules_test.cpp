@@ -68,7 +68,7 @@ WizardState ValidAdd() {
   SetField(s.maskText2, TEXT("255"));
   SetField(s.maskText3, TEXT("255"));
   SetField(s.maskText4, TEXT("0"));
-  s.operation = 1;
+  s.operation = Operation::Add;
   return s;
 }
 
@@ -96,19 +96,19 @@ TEST(ValidateAddressInput, AcceptsOnlyWhatTheRulesAllow) {
       {"add with mask 256", [](WizardState& s) { SetField(s.maskText1, TEXT("256")); }, false},
       {"remove with every mask field empty",
        [](WizardState& s) {
-         s.operation = 0;
+         s.operation = Operation::Remove;
          for (FieldText* f : {&s.maskText1, &s.maskText2, &s.maskText3, &s.maskText4}) SetField(*f, TEXT(""));
        },
        true},
       {"remove with mask 999",
        [](WizardState& s) {
-         s.operation = 0;
+         s.operation = Operation::Remove;
          SetField(s.maskText1, TEXT("999"));
        },
        true},
       {"remove still checks the start",
        [](WizardState& s) {
-         s.operation = 0;
+         s.operation = Operation::Remove;
          SetField(s.startText1, TEXT("300"));
        },
        false},
@@ -210,7 +210,7 @@ TEST(BuildMaskText, JoinsTheStoredTexts) {
   EXPECT_EQ(WideString(mask), WideString(TEXT("999.999.999.999")));
 }
 
-WideString Command(std::int32_t operation, const WCHAR* name, const WCHAR* address, const WCHAR* mask,
+WideString Command(Operation operation, const WCHAR* name, const WCHAR* address, const WCHAR* mask,
                    bool* built) {
   WCHAR command[CommandChars];
   *built = BuildNetshCommand(operation, name, address, mask, command);
@@ -219,31 +219,31 @@ WideString Command(std::int32_t operation, const WCHAR* name, const WCHAR* addre
 
 TEST(BuildNetshCommand, AddAndDeleteForms) {
   bool built = false;
-  EXPECT_EQ(Command(1, TEXT("LAN 2"), TEXT("10.1.2.3"), TEXT("255.255.0.0"), &built),
+  EXPECT_EQ(Command(Operation::Add, TEXT("LAN 2"), TEXT("10.1.2.3"), TEXT("255.255.0.0"), &built),
             WideString(TEXT("netsh interface ip add address name=\"LAN 2\" addr=10.1.2.3 mask=255.255.0.0")));
   EXPECT_TRUE(built);
-  EXPECT_EQ(Command(0, TEXT("LAN 2"), TEXT("10.1.2.3"), TEXT(""), &built),
+  EXPECT_EQ(Command(Operation::Remove, TEXT("LAN 2"), TEXT("10.1.2.3"), TEXT(""), &built),
             WideString(TEXT("netsh interface ip delete address name=\"LAN 2\" addr=10.1.2.3")));
   EXPECT_TRUE(built);
-  EXPECT_EQ(Command(0, TEXT("\u30ed\u30fc\u30ab\u30eb \u30a8\u30ea\u30a2\u63a5\u7d9a"), TEXT("1.2.3.4"), nullptr, &built),
+  EXPECT_EQ(Command(Operation::Remove, TEXT("\u30ed\u30fc\u30ab\u30eb \u30a8\u30ea\u30a2\u63a5\u7d9a"), TEXT("1.2.3.4"), nullptr, &built),
             WideString(TEXT("netsh interface ip delete address name=\"\u30ed\u30fc\u30ab\u30eb "
                             "\u30a8\u30ea\u30a2\u63a5\u7d9a\" addr=1.2.3.4")));
-  EXPECT_EQ(Command(1, TEXT(""), TEXT("1.2.3.4"), TEXT("255.0.0.0"), &built),
+  EXPECT_EQ(Command(Operation::Add, TEXT(""), TEXT("1.2.3.4"), TEXT("255.0.0.0"), &built),
             WideString(TEXT("netsh interface ip add address name=\"\" addr=1.2.3.4 mask=255.0.0.0")));
 }
 
 TEST(BuildNetshCommand, QuoteInTheNameGivesNoCommand) {
   bool built = true;
   for (const WCHAR* name : {TEXT("LAN\" addr=1.1.1.1 mask=0.0.0.0 & rem"), TEXT("\""), TEXT("ends with \"")}) {
-    EXPECT_EQ(Command(1, name, TEXT("10.1.2.3"), TEXT("255.0.0.0"), &built), WideString());
+    EXPECT_EQ(Command(Operation::Add, name, TEXT("10.1.2.3"), TEXT("255.0.0.0"), &built), WideString());
     EXPECT_FALSE(built);
-    EXPECT_EQ(Command(0, name, TEXT("10.1.2.3"), nullptr, &built), WideString());
+    EXPECT_EQ(Command(Operation::Remove, name, TEXT("10.1.2.3"), nullptr, &built), WideString());
     EXPECT_FALSE(built);
   }
 }
 
 TEST(BuildNetshCommand, LongestCommandIs511Units) {
-  for (std::int32_t operation : {0, 1}) {
+  for (Operation operation : {Operation::Remove, Operation::Add}) {
     bool built = false;
     const std::size_t fixed = Command(operation, TEXT(""), TEXT("255.255.255.254"), TEXT("255.255.255.0"), &built).size();
     std::vector<WCHAR> fits = ExactText(WideString(511 - fixed, TEXT('n')));

@@ -14,7 +14,7 @@ class ChangeRun : public WizardMachine {
     WizardMachine::SetUp();
     AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {});
     std::u16string(u"Intel(R) Ethernet").copy(State().selectedDescription, 17);
-    State().operation = 1;
+    State().operation = Operation::Add;
     SetTexts({&State().maskText1, &State().maskText2, &State().maskText3, &State().maskText4},
              {u"255", u"255", u"255", u"0"});
   }

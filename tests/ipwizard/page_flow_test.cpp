@@ -13,7 +13,7 @@ namespace {
 TEST(WizardStateRecord, StartsWithTheInitialValues) {
   WizardState s;
   EXPECT_EQ(s.firstRun, 1);
-  EXPECT_EQ(s.operation, 1);
+  EXPECT_EQ(s.operation, Operation::Add);
   EXPECT_EQ(s.listPosition, 0);
   EXPECT_EQ(s.windowRect.left | s.windowRect.top | s.windowRect.right | s.windowRect.bottom, 0);
   EXPECT_EQ(s.adapterNames[10][0], 0);

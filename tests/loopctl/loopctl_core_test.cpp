@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "devicetool/exit_codes.h"
+#include "loopctl64/exit_codes.h"
 #include "support/catalog.h"
 #include "test_text.h"
 
@@ -25,16 +25,16 @@ class FrontEndMessagesTest : public ::testing::Test {
 TEST_F(FrontEndMessagesTest, RegisteredInBothLanguagesAndShownInTheCurrentOne) {
   RegisterFrontEndMessages();
   for (const FrontEndMessage& m : FrontEndMessages) {
-    EXPECT_EQ(Str(MessageProc::TextIn(m.id, Japanese)), WideString(m.japanese)) << m.id;
-    EXPECT_EQ(Str(MessageProc::TextIn(m.id, English)), WideString(m.english)) << m.id;
+    EXPECT_EQ(Str(MessageProc::TextIn(m.id, Language::Japanese)), WideString(m.japanese)) << m.id;
+    EXPECT_EQ(Str(MessageProc::TextIn(m.id, Language::English)), WideString(m.english)) << m.id;
   }
-  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, English)), WideString(AdminRightsTextEnglish));
-  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, Japanese)), WideString(AdminRightsTextJapanese));
+  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, Language::English)), WideString(AdminRightsTextEnglish));
+  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, Language::Japanese)), WideString(AdminRightsTextJapanese));
 
   MessageProc::SetLanguageMode(ModeJapanese);
   EXPECT_EQ(Str(MessageProc::Text(NotInstalledMessageId)),
             WideString(TEXT("ループバックアダプタはインストールされていません。")));
-  MessageProc::SetLanguageMode(2);
+  MessageProc::SetLanguageMode(ModeEnglish);
   EXPECT_EQ(Str(MessageProc::Text(NotInstalledMessageId)), WideString(TEXT("The loopback adapter is not installed.")));
   EXPECT_EQ(Str(MessageProc::Text(CompletedMessageId)), WideString(TEXT("The operation has completed.")));
 }
@@ -69,29 +69,29 @@ TEST_F(FrontEndMessagesTest, EveryTextInBothLanguages) {
   };
   RegisterFrontEndMessages();
   for (const Message& m : messages) {
-    EXPECT_EQ(Str(MessageProc::TextIn(m.id, English)), WideString(m.english)) << m.id;
-    EXPECT_EQ(Str(MessageProc::TextIn(m.id, Japanese)), WideString(m.japanese)) << m.id;
+    EXPECT_EQ(Str(MessageProc::TextIn(m.id, Language::English)), WideString(m.english)) << m.id;
+    EXPECT_EQ(Str(MessageProc::TextIn(m.id, Language::Japanese)), WideString(m.japanese)) << m.id;
   }
 }
 
 TEST(ToolCommandLine, OneWordAfterTheToolsFileName) {
   struct Case {
-    int command;
+    ToolCommand command;
     WideString line;
     bool built;
   };
   const std::vector<Case> cases = {
-      {Get, TEXT("loopctl64.exe get"), true},
-      {Install, TEXT("loopctl64.exe install"), true},
-      {Remove, TEXT("loopctl64.exe remove"), true},
-      {2, TEXT(""), false},
-      {-2, TEXT(""), false},
-      {INT_MIN, TEXT(""), false},
+      {ToolCommand::Get, TEXT("loopctl64.exe get"), true},
+      {ToolCommand::Install, TEXT("loopctl64.exe install"), true},
+      {ToolCommand::Remove, TEXT("loopctl64.exe remove"), true},
+      {static_cast<ToolCommand>(2), TEXT(""), false},
+      {static_cast<ToolCommand>(-2), TEXT(""), false},
+      {static_cast<ToolCommand>(INT_MIN), TEXT(""), false},
   };
   for (const Case& c : cases) {
     WCHAR line[ToolCommandLineChars];
-    EXPECT_EQ(BuildToolCommandLine(c.command, line), c.built) << c.command;
-    EXPECT_EQ(WideString(line), c.line) << c.command;
+    EXPECT_EQ(BuildToolCommandLine(c.command, line), c.built) << static_cast<int>(c.command);
+    EXPECT_EQ(WideString(line), c.line) << static_cast<int>(c.command);
   }
 }
 

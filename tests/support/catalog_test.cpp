@@ -18,7 +18,7 @@ class Catalog : public ::testing::Test {
  protected:
   void SetUp() override {
     MessageProc::ClearAll();
-    MessageProc::SetLanguageMode(2);  // English whatever the locale
+    MessageProc::SetLanguageMode(ModeEnglish);  // English whatever the locale
     UseThreadCodePage(1252);
   }
   void TearDown() override {
@@ -39,94 +39,94 @@ TEST_F(Catalog, InstanceIsCreatedOnceAndAnUnregisteredLookupGivesNull) {
 
 TEST_F(Catalog, RegistrationKeepsAPrivateCopyInThreeForms) {
   std::vector<WCHAR> caller = ExactText(WideString(TEXT("Caf\u00e9 \u3042")));
-  MessageProc::SetText(1101, English, caller.data());
+  MessageProc::SetText(1101, Language::English, caller.data());
   caller[0] = TEXT('X');  // the catalog must not hold the caller's buffer
 
-  const WCHAR* wide = MessageProc::TextIn(1101, English);
+  const WCHAR* wide = MessageProc::TextIn(1101, Language::English);
   ASSERT_NE(wide, nullptr);
   EXPECT_NE(wide, caller.data());
   EXPECT_EQ(Str(wide), WideString(TEXT("Caf\u00e9 \u3042")));
-  const char* ansi = MessageProc::AnsiTextIn(1101, English);
+  const char* ansi = MessageProc::AnsiTextIn(1101, Language::English);
   ASSERT_NE(ansi, nullptr);
   EXPECT_EQ(Hex(ansi, 8), "43 61 66 E9 20 3F 00 00");
-  EXPECT_STREQ(MessageProc::Utf8TextIn(1101, English), "Caf\xC3\xA9 \xE3\x81\x82");
-  EXPECT_EQ(MessageProc::TextIn(1101, Japanese), nullptr);
+  EXPECT_STREQ(MessageProc::Utf8TextIn(1101, Language::English), "Caf\xC3\xA9 \xE3\x81\x82");
+  EXPECT_EQ(MessageProc::TextIn(1101, Language::Japanese), nullptr);
 }
 
 TEST_F(Catalog, AnsiFormFollowsTheRegisteringThreadsCodePage) {
   if (!UseThreadCodePage(932)) GTEST_SKIP() << "no Japanese thread locale";
-  MessageProc::SetText(1103, Japanese, TEXT("\u3042\u3044"));
-  const char* ansi = MessageProc::AnsiTextIn(1103, Japanese);
+  MessageProc::SetText(1103, Language::Japanese, TEXT("\u3042\u3044"));
+  const char* ansi = MessageProc::AnsiTextIn(1103, Language::Japanese);
   ASSERT_NE(ansi, nullptr);
   EXPECT_EQ(Hex(ansi, 6), "82 A0 82 A2 00 00");
-  EXPECT_STREQ(MessageProc::Utf8TextIn(1103, Japanese), "\xE3\x81\x82\xE3\x81\x84");
+  EXPECT_STREQ(MessageProc::Utf8TextIn(1103, Language::Japanese), "\xE3\x81\x82\xE3\x81\x84");
 }
 
 TEST_F(Catalog, RegisteringAgainReplacesAllFormsAndLeavesTheOtherLanguage) {
-  MessageProc::SetText(1101, English, TEXT("first"));
-  MessageProc::SetText(1101, Japanese, TEXT("\u65e5\u672c"));
-  MessageProc::SetText(1101, English, TEXT("second"));
-  EXPECT_EQ(Str(MessageProc::TextIn(1101, English)), WideString(TEXT("second")));
-  EXPECT_STREQ(MessageProc::AnsiTextIn(1101, English), "second");
-  EXPECT_STREQ(MessageProc::Utf8TextIn(1101, English), "second");
-  EXPECT_EQ(Str(MessageProc::TextIn(1101, Japanese)), WideString(TEXT("\u65e5\u672c")));
+  MessageProc::SetText(1101, Language::English, TEXT("first"));
+  MessageProc::SetText(1101, Language::Japanese, TEXT("\u65e5\u672c"));
+  MessageProc::SetText(1101, Language::English, TEXT("second"));
+  EXPECT_EQ(Str(MessageProc::TextIn(1101, Language::English)), WideString(TEXT("second")));
+  EXPECT_STREQ(MessageProc::AnsiTextIn(1101, Language::English), "second");
+  EXPECT_STREQ(MessageProc::Utf8TextIn(1101, Language::English), "second");
+  EXPECT_EQ(Str(MessageProc::TextIn(1101, Language::Japanese)), WideString(TEXT("\u65e5\u672c")));
 }
 
 TEST_F(Catalog, RemovalReleasesOneEntryOnly) {
-  MessageProc::SetText(1101, English, TEXT("english"));
-  MessageProc::SetText(1101, Japanese, TEXT("japanese"));
-  MessageProc::RemoveText(1101, Japanese);
-  EXPECT_EQ(MessageProc::TextIn(1101, Japanese), nullptr);
-  EXPECT_EQ(MessageProc::AnsiTextIn(1101, Japanese), nullptr);
-  EXPECT_EQ(MessageProc::Utf8TextIn(1101, Japanese), nullptr);
-  EXPECT_EQ(Str(MessageProc::TextIn(1101, English)), WideString(TEXT("english")));
-  MessageProc::RemoveText(1101, Japanese);  // removing an empty entry is harmless
+  MessageProc::SetText(1101, Language::English, TEXT("english"));
+  MessageProc::SetText(1101, Language::Japanese, TEXT("japanese"));
+  MessageProc::RemoveText(1101, Language::Japanese);
+  EXPECT_EQ(MessageProc::TextIn(1101, Language::Japanese), nullptr);
+  EXPECT_EQ(MessageProc::AnsiTextIn(1101, Language::Japanese), nullptr);
+  EXPECT_EQ(MessageProc::Utf8TextIn(1101, Language::Japanese), nullptr);
+  EXPECT_EQ(Str(MessageProc::TextIn(1101, Language::English)), WideString(TEXT("english")));
+  MessageProc::RemoveText(1101, Language::Japanese);  // removing an empty entry is harmless
 }
 
 TEST_F(Catalog, ClearAllEmptiesEveryEntry) {
-  MessageProc::SetText(0, English, TEXT("a"));
-  MessageProc::SetText(9999, Japanese, TEXT("b"));
+  MessageProc::SetText(0, Language::English, TEXT("a"));
+  MessageProc::SetText(9999, Language::Japanese, TEXT("b"));
   MessageProc::ClearAll();
-  EXPECT_EQ(MessageProc::TextIn(0, English), nullptr);
-  EXPECT_EQ(MessageProc::TextIn(9999, Japanese), nullptr);
+  EXPECT_EQ(MessageProc::TextIn(0, Language::English), nullptr);
+  EXPECT_EQ(MessageProc::TextIn(9999, Language::Japanese), nullptr);
 }
 
 TEST_F(Catalog, EmptyTextIsStoredNotNull) {
-  MessageProc::SetText(1104, English, TEXT(""));
+  MessageProc::SetText(1104, Language::English, TEXT(""));
   const WCHAR* wide = MessageProc::Text(1104);
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(wide[0], 0);
-  const char* ansi = MessageProc::AnsiTextIn(1104, English);
+  const char* ansi = MessageProc::AnsiTextIn(1104, Language::English);
   ASSERT_NE(ansi, nullptr);
   EXPECT_EQ(Hex(ansi, 2), "00 00");
-  const char* utf8 = MessageProc::Utf8TextIn(1104, English);
+  const char* utf8 = MessageProc::Utf8TextIn(1104, Language::English);
   ASSERT_NE(utf8, nullptr);
   EXPECT_EQ(utf8[0], 0);
 }
 
 TEST_F(Catalog, CurrentLanguageLookupHasNoFallBackToTheOtherLanguage) {
-  MessageProc::SetText(1101, English, TEXT("Install"));
+  MessageProc::SetText(1101, Language::English, TEXT("Install"));
   MessageProc::SetLanguageMode(ModeJapanese);
   EXPECT_EQ(MessageProc::Text(1101), nullptr);
   EXPECT_EQ(MessageProc::AnsiText(1101), nullptr);
   EXPECT_EQ(MessageProc::Utf8Text(1101), nullptr);
-  MessageProc::SetLanguageMode(2);
+  MessageProc::SetLanguageMode(ModeEnglish);
   EXPECT_EQ(Str(MessageProc::Text(1101)), WideString(TEXT("Install")));
   EXPECT_STREQ(MessageProc::AnsiText(1101), "Install");
   EXPECT_STREQ(MessageProc::Utf8Text(1101), "Install");
 }
 
 TEST_F(Catalog, IdsAndLanguagesOutOfRangeAreRefused) {
-  MessageProc::SetText(0, English, TEXT("lowest"));
-  MessageProc::SetText(9999, English, TEXT("highest"));
+  MessageProc::SetText(0, Language::English, TEXT("lowest"));
+  MessageProc::SetText(9999, Language::English, TEXT("highest"));
   for (int id : {-1, 10000, INT_MIN, INT_MAX, 20000}) {
     SCOPED_TRACE(id);
-    MessageProc::SetText(id, English, TEXT("x"));
-    MessageProc::RemoveText(id, Japanese);
+    MessageProc::SetText(id, Language::English, TEXT("x"));
+    MessageProc::RemoveText(id, Language::Japanese);
     EXPECT_EQ(MessageProc::Text(id), nullptr);
-    EXPECT_EQ(MessageProc::TextIn(id, English), nullptr);
-    EXPECT_EQ(MessageProc::AnsiTextIn(id, English), nullptr);
-    EXPECT_EQ(MessageProc::Utf8TextIn(id, English), nullptr);
+    EXPECT_EQ(MessageProc::TextIn(id, Language::English), nullptr);
+    EXPECT_EQ(MessageProc::AnsiTextIn(id, Language::English), nullptr);
+    EXPECT_EQ(MessageProc::Utf8TextIn(id, Language::English), nullptr);
   }
   for (int language : {-1, 2, 100}) {
     const auto bad = static_cast<Language>(language);
@@ -134,29 +134,29 @@ TEST_F(Catalog, IdsAndLanguagesOutOfRangeAreRefused) {
     MessageProc::RemoveText(1, bad);
     EXPECT_EQ(MessageProc::TextIn(1, bad), nullptr);
   }
-  MessageProc::SetText(1, English, nullptr);
-  EXPECT_EQ(MessageProc::TextIn(1, English), nullptr);
+  MessageProc::SetText(1, Language::English, nullptr);
+  EXPECT_EQ(MessageProc::TextIn(1, Language::English), nullptr);
   // The neighbours of the refused ids are untouched.
-  EXPECT_EQ(Str(MessageProc::TextIn(0, English)), WideString(TEXT("lowest")));
-  EXPECT_EQ(Str(MessageProc::TextIn(9999, English)), WideString(TEXT("highest")));
+  EXPECT_EQ(Str(MessageProc::TextIn(0, Language::English)), WideString(TEXT("lowest")));
+  EXPECT_EQ(Str(MessageProc::TextIn(9999, Language::English)), WideString(TEXT("highest")));
 }
 
 TEST_F(Catalog, LongTextIsCopiedWhole) {
   WideString text(100000, TEXT('\u3042'));
-  MessageProc::SetText(5000, English, text.c_str());
-  EXPECT_EQ(lstrlenW(MessageProc::TextIn(5000, English)), 100000);
-  EXPECT_EQ(std::strlen(MessageProc::Utf8TextIn(5000, English)), 300000u);
+  MessageProc::SetText(5000, Language::English, text.c_str());
+  EXPECT_EQ(lstrlenW(MessageProc::TextIn(5000, Language::English)), 100000);
+  EXPECT_EQ(std::strlen(MessageProc::Utf8TextIn(5000, Language::English)), 300000u);
 }
 
 TEST_F(Catalog, AdminRightsNoticeInBothLanguages) {
   EXPECT_EQ(lstrlenW(AdminRightsTextEnglish), 95);
   EXPECT_EQ(lstrlenW(AdminRightsTextJapanese), 62);
-  MessageProc::SetAdminRightsText(Japanese);
-  MessageProc::SetAdminRightsText(English);
+  MessageProc::SetAdminRightsText(Language::Japanese);
+  MessageProc::SetAdminRightsText(Language::English);
   EXPECT_EQ(Str(MessageProc::Text(AdminRightsMessageId)),
             WideString(TEXT("You need local administrator's rights to run this program.\r\n"
                             "The program will be terminated.\r\n\r\n")));
-  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, Japanese)),
+  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, Language::Japanese)),
             WideString(TEXT("\u3053\u306e\u30d7\u30ed\u30b0\u30e9\u30e0\u3092\u5b9f\u884c"
                             "\u3059\u308b\u305f\u3081\u306b\u306fLocal Administrator\u306e"
                             "\u6a29\u9650\u304c\u5fc5\u8981\u3067\u3059\u3002\r\n\u30d7\u30ed"
@@ -201,19 +201,19 @@ TEST_P(LanguageModes, ChooseTheLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Catalog, LanguageModes,
-    ::testing::Values(ModeCase{"AcceptAbsent", 1, nullptr, English},
-                      ModeCase{"AcceptEmpty", 1, "", English},
-                      ModeCase{"AcceptUpperCaseJA", 1, "JA", English},
-                      ModeCase{"AcceptJaAlone", 1, "ja", Japanese},
-                      ModeCase{"AcceptJaWithRegionAndMore", 1, "ja-JP,en-US;q=0.8", Japanese},
-                      ModeCase{"AcceptJaLater", 1, "en-US,ja;q=0.5", English},
-                      ModeCase{"AcceptJaNotAtStart", 1, "xja", English},
-                      ModeCase{"JapaneseMode", 11, nullptr, Japanese},
-                      ModeCase{"JapaneseModeIgnoresAccept", 11, "en", Japanese},
-                      ModeCase{"ModeTwo", 2, "ja", English},
-                      ModeCase{"ModeMinusOne", -1, "ja", English},
-                      ModeCase{"ModeLowest", INT_MIN, "ja", English},
-                      ModeCase{"ModeTen", 10, "ja", English}),
+    ::testing::Values(ModeCase{"AcceptAbsent", ModeAcceptLanguage, nullptr, Language::English},
+                      ModeCase{"AcceptEmpty", ModeAcceptLanguage, "", Language::English},
+                      ModeCase{"AcceptUpperCaseJA", ModeAcceptLanguage, "JA", Language::English},
+                      ModeCase{"AcceptJaAlone", ModeAcceptLanguage, "ja", Language::Japanese},
+                      ModeCase{"AcceptJaWithRegionAndMore", ModeAcceptLanguage, "ja-JP,en-US;q=0.8", Language::Japanese},
+                      ModeCase{"AcceptJaLater", ModeAcceptLanguage, "en-US,ja;q=0.5", Language::English},
+                      ModeCase{"AcceptJaNotAtStart", ModeAcceptLanguage, "xja", Language::English},
+                      ModeCase{"JapaneseMode", ModeJapanese, nullptr, Language::Japanese},
+                      ModeCase{"JapaneseModeIgnoresAccept", ModeJapanese, "en", Language::Japanese},
+                      ModeCase{"EnglishMode", ModeEnglish, "ja", Language::English},
+                      ModeCase{"ModeMinusOne", -1, "ja", Language::English},
+                      ModeCase{"ModeLowest", INT_MIN, "ja", Language::English},
+                      ModeCase{"ModeTen", 10, "ja", Language::English}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
 
 struct LocaleNameCase {
@@ -232,16 +232,16 @@ TEST_P(LocaleNames, JapaneseOnlyForTheTwoMarkers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Catalog, LocaleNames,
-    ::testing::Values(LocaleNameCase{"WindowsJapanese", "Japanese_Japan.932", Japanese},
-                      LocaleNameCase{"LinuxJapaneseUtf8", "ja_JP.UTF-8", Japanese},
-                      LocaleNameCase{"LinuxJapaneseEuc", "ja_JP.eucJP", Japanese},
-                      LocaleNameCase{"WindowsEnglish", "English_United States.1252", English},
-                      LocaleNameCase{"LinuxEnglish", "en_US.UTF-8", English},
-                      LocaleNameCase{"LanguageWithoutCountry", "Japanese", English},
-                      LocaleNameCase{"ShortJa", "ja", English},
-                      LocaleNameCase{"LowerCaseWindowsName", "japanese_japan.932", English},
-                      LocaleNameCase{"ClassicC", "C", English},
-                      LocaleNameCase{"NoName", nullptr, English}),
+    ::testing::Values(LocaleNameCase{"WindowsJapanese", "Japanese_Japan.932", Language::Japanese},
+                      LocaleNameCase{"LinuxJapaneseUtf8", "ja_JP.UTF-8", Language::Japanese},
+                      LocaleNameCase{"LinuxJapaneseEuc", "ja_JP.eucJP", Language::Japanese},
+                      LocaleNameCase{"WindowsEnglish", "English_United States.1252", Language::English},
+                      LocaleNameCase{"LinuxEnglish", "en_US.UTF-8", Language::English},
+                      LocaleNameCase{"LanguageWithoutCountry", "Japanese", Language::English},
+                      LocaleNameCase{"ShortJa", "ja", Language::English},
+                      LocaleNameCase{"LowerCaseWindowsName", "japanese_japan.932", Language::English},
+                      LocaleNameCase{"ClassicC", "C", Language::English},
+                      LocaleNameCase{"NoName", nullptr, Language::English}),
     [](const ::testing::TestParamInfo<LocaleNameCase>& info) { return info.param.name; });
 
 // Mode 0 against the machine's real user-default locale.
@@ -254,9 +254,9 @@ TEST_F(Catalog, UserLocaleModeFollowsTheUserDefaultLocale) {
   const bool japanese = std::strcmp(expected, "ja") == 0;
   EXPECT_EQ(PRIMARYLANGID(LANGIDFROMLCID(GetUserDefaultLCID())) == LANG_JAPANESE, japanese);
   MessageProc::SetLanguageMode(ModeUserLocale);
-  MessageProc::SetText(1101, Japanese, TEXT("\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb"));
-  MessageProc::SetText(1101, English, TEXT("Install"));
-  EXPECT_EQ(MessageProc::CurrentLanguage(), japanese ? Japanese : English);
+  MessageProc::SetText(1101, Language::Japanese, TEXT("\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb"));
+  MessageProc::SetText(1101, Language::English, TEXT("Install"));
+  EXPECT_EQ(MessageProc::CurrentLanguage(), japanese ? Language::Japanese : Language::English);
   const char* name = std::setlocale(LC_CTYPE, nullptr);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(std::strstr(name, "Japanese_Japan") != nullptr, japanese) << name;
@@ -290,16 +290,16 @@ TEST_P(UserLocaleMode, FollowsTheUserDefaultLocaleAndLeavesItSet) {
   std::setlocale(LC_ALL, "C");
 
   MessageProc::SetLanguageMode(ModeUserLocale);
-  MessageProc::SetText(1101, English, TEXT("Install"));
+  MessageProc::SetText(1101, Language::English, TEXT("Install"));
   EXPECT_EQ(MessageProc::CurrentLanguage(), c.expected);
   EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), c.locale);
   // Only English is registered: the Japanese user gets null, not the English text.
-  EXPECT_EQ(MessageProc::Text(1101) == nullptr, c.expected == Japanese);
+  EXPECT_EQ(MessageProc::Text(1101) == nullptr, c.expected == Language::Japanese);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, UserLocaleMode,
-                         ::testing::Values(UserLocaleCase{"ja_JP.UTF-8", Japanese},
-                                           UserLocaleCase{"en_US.UTF-8", English}),
+                         ::testing::Values(UserLocaleCase{"ja_JP.UTF-8", Language::Japanese},
+                                           UserLocaleCase{"en_US.UTF-8", Language::English}),
                          [](const ::testing::TestParamInfo<UserLocaleCase>& info) {
                            return std::string(info.param.locale).substr(0, 5);
                          });

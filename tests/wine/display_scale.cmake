@@ -5,7 +5,7 @@
 # scale_probe reads the front end's texts from its own table and the wizard's page list
 # and status texts from the wizard's code; icon_spy.dll is hooked into a running program.
 add_executable(scale_probe probes/scale_probe.cpp probes/scale_probe.rc)
-target_link_libraries(scale_probe PRIVATE loopctl_core ipwizard_pages)
+target_link_libraries(scale_probe PRIVATE loopctl_core ipwizard_win)
 target_link_options(scale_probe PRIVATE -municode)
 suite_manifest(scale_probe probes/scale_probe.rc LEVEL asInvoker WINDOWED)
 add_library(icon_spy SHARED probes/icon_spy.cpp)

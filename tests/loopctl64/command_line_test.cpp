@@ -1,11 +1,11 @@
 // Option reading and dispatch over a table of recording handlers.
-#include "devicetool/command_line.h"
+#include "loopctl64/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "devicetool/exit_codes.h"
+#include "loopctl64/exit_codes.h"
 #include "test_text.h"
 
 namespace {

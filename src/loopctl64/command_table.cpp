@@ -1,4 +1,4 @@
-#include "devicetool/commands.h"
+#include "loopctl64/commands.h"
 
 const CommandEntry CommandTable[] = {
     {TEXT("get"), CommandGet},

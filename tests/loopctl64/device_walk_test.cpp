@@ -1,9 +1,9 @@
 // The device walk over a simulated machine: selection, failures, the visitor's stop and
 // the id lists.
-#include "devicetool/device_walk.h"
+#include "loopctl64/device_walk.h"
 
 #include "device_fixture.h"
-#include "devicetool/exit_codes.h"
+#include "loopctl64/exit_codes.h"
 
 namespace {
 

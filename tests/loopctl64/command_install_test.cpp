@@ -1,8 +1,8 @@
 // install: a new root device with the loopback hardware id, registered, with its driver.
 #include <functional>
 
-#include "devicetool/commands.h"
-#include "devicetool/exit_codes.h"
+#include "loopctl64/commands.h"
+#include "loopctl64/exit_codes.h"
 #include "device_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The id-pattern language: one table of patterns and ids.
-#include "devicetool/id_pattern.h"
+#include "loopctl64/id_pattern.h"
 
 #include <gtest/gtest.h>
 

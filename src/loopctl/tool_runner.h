@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "loopctl/loopctl_core.h"
 #include "platform/win.h"
 
 // The longest the front end goes without looking at the running tool; its end is noticed
@@ -12,4 +13,4 @@ constexpr DWORD ToolPollMilliseconds = 500;
 // The tool's exit code, or -1 when it could not be started (message 1102 has then been
 // shown in a box owned by owner) or its exit code could not be read. Returns when the tool
 // has ended; the thread's window messages are handled meanwhile.
-std::int32_t RunDeviceTool(HWND owner, int command);
+std::int32_t RunDeviceTool(HWND owner, ToolCommand command);

@@ -1,9 +1,9 @@
 // remove: every present device with an id ending in MSLOOP, of every class.
-#include "devicetool/command_remove.h"
+#include "loopctl64/command_remove.h"
 
-#include "devicetool/commands.h"
-#include "devicetool/device_walk.h"
-#include "devicetool/exit_codes.h"
+#include "loopctl64/commands.h"
+#include "loopctl64/device_walk.h"
+#include "loopctl64/exit_codes.h"
 #include "device_fixture.h"
 
 namespace {

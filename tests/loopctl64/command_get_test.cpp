@@ -1,6 +1,6 @@
 // get: whether a present Net-class device carries the exact id "*MSLOOP".
-#include "devicetool/commands.h"
-#include "devicetool/exit_codes.h"
+#include "loopctl64/commands.h"
+#include "loopctl64/exit_codes.h"
 #include "device_fixture.h"
 
 namespace {

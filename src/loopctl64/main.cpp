@@ -1,7 +1,7 @@
 // loopctl64's entry. The command line is split by CommandLineToArgvW, the platform's usual
 // rules, so that no argument is ever expanded as a wildcard.
-#include "devicetool/commands.h"
-#include "devicetool/exit_codes.h"
+#include "loopctl64/commands.h"
+#include "loopctl64/exit_codes.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show) {
   int argc = 0;

@@ -3,15 +3,15 @@
 # against Wine's own SetupAPI, in a throwaway copy of the suite's booted prefix with our
 # test INF at the Windows INF path and the Net class registered.
 #
-# usage: devicetool.sh LOOPCTL64_EXE TEST_INF
+# usage: loopctl64.sh LOOPCTL64_EXE TEST_INF
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/lib.sh
 source "$here/lib.sh"
-exe=$(realpath "${1:?usage: devicetool.sh LOOPCTL64_EXE TEST_INF}")
-inf=$(realpath "${2:?usage: devicetool.sh LOOPCTL64_EXE TEST_INF}")
+exe=$(realpath "${1:?usage: loopctl64.sh LOOPCTL64_EXE TEST_INF}")
+inf=$(realpath "${2:?usage: loopctl64.sh LOOPCTL64_EXE TEST_INF}")
 
-scenario_begin devicetool
+scenario_begin loopctl64
 
 failures=0
 check() {  # check NAME EXPECTED ACTUAL

@@ -1,6 +1,6 @@
 // The front end's dialog driven as an administrator would, with a simulated device tool
 // beside the program that answers get, install and remove.
-#include "loopctl/front_end.h"
+#include "loopctl/loopback_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "devicetool/exit_codes.h"
+#include "loopctl64/exit_codes.h"
 #include "dialog_table.h"
 #include "icon_file.h"
-#include "loopctl/device_tool.h"
+#include "loopctl/tool_runner.h"
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
 #include "loopctl/startup.h"
@@ -47,7 +47,7 @@ struct SimTool {
   std::vector<Text> commandLines;
 };
 
-class FrontEnd : public ::testing::Test {
+class LoopbackDialog : public ::testing::Test {
  protected:
   static HINSTANCE Module() { return ProgramModule(LOOPCTL_RC); }
 
@@ -60,7 +60,7 @@ class FrontEnd : public ::testing::Test {
     simwin::SetModuleFileName(ProgramPath);
     MessageProc::ClearAll();
     RegisterFrontEndMessages();
-    MessageProc::SetLanguageMode(2);  // English, whatever the machine's locale
+    MessageProc::SetLanguageMode(ModeEnglish);  // English, whatever the machine's locale
     frontEndInstance = Module();
     simwin::SetProcessHandler([this](const simwin::ProcessStart& start) { return RunTool(start); });
   }
@@ -114,7 +114,7 @@ class FrontEnd : public ::testing::Test {
   int heldHandles = 0;  // the start-up's mutex stays open for the life of the process
 };
 
-TEST_F(FrontEnd, InstallThenRemoveWithTheirCompletionBoxes) {
+TEST_F(LoopbackDialog, InstallThenRemoveWithTheirCompletionBoxes) {
   User([] {
     EXPECT_EQ(simwin::ControlText(IDC_INTRO),
               u"This program will install (or remove) the loopback network adapter to/from your "
@@ -144,7 +144,7 @@ TEST_F(FrontEnd, InstallThenRemoveWithTheirCompletionBoxes) {
   }
 }
 
-TEST_F(FrontEnd, ToolStartsPinnedAndIsLookedAtEveryHalfSecondAtMost) {
+TEST_F(LoopbackDialog, ToolStartsPinnedAndIsLookedAtEveryHalfSecondAtMost) {
   tool.runningPolls = 2;
   User([] { simwin::Click(IDCANCEL); });
   RunDialog();
@@ -170,7 +170,7 @@ TEST_F(FrontEnd, ToolStartsPinnedAndIsLookedAtEveryHalfSecondAtMost) {
 
 // While the tool runs the dialog answers: a marquee bar stands where the state is shown,
 // the pointer shows work going on, the taskbar button too; all of it goes when the tool ends.
-TEST_F(FrontEnd, TheDialogWhileTheToolRuns) {
+TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
   tool.runningPolls = 3;
   HWND dialog = nullptr;
   const auto whileInstalling = [&] {
@@ -208,7 +208,7 @@ TEST_F(FrontEnd, TheDialogWhileTheToolRuns) {
 
 // The pressed button is disabled while the tool runs: the keyboard focus goes to Close,
 // also when the tool fails and no box follows.
-TEST_F(FrontEnd, TheFocusStaysUsableAfterAFailedChange) {
+TEST_F(LoopbackDialog, TheFocusStaysUsableAfterAFailedChange) {
   tool.installResult = ExitFailed;
   User([] {
     simwin::PressTab();  // the first tab stop: Close, then Install
@@ -226,7 +226,7 @@ TEST_F(FrontEnd, TheFocusStaysUsableAfterAFailedChange) {
 }
 
 // Close while the tool runs: the dialog goes, and nothing more is run or shown after it.
-TEST_F(FrontEnd, CloseWhileTheToolRuns) {
+TEST_F(LoopbackDialog, CloseWhileTheToolRuns) {
   tool.runningPolls = 3;
   User([] {
     simwin::QueueBusyAction([] { simwin::Click(IDCANCEL); });
@@ -239,7 +239,7 @@ TEST_F(FrontEnd, CloseWhileTheToolRuns) {
 
 // A tool whose exit code cannot be read tells nothing: the state stays as it was shown and
 // no box appears; no install is offered on a guess.
-TEST_F(FrontEnd, AnUnreadableExitCodeChangesNothing) {
+TEST_F(LoopbackDialog, AnUnreadableExitCodeChangesNothing) {
   simwin::SetProcessHandler([this](const simwin::ProcessStart& start) {
     simwin::ProcessOutcome outcome = RunTool(start);
     outcome.exitCodeUnreadable = tool.commandLines.size() >= 2;  // all but the first get
@@ -258,7 +258,7 @@ TEST_F(FrontEnd, AnUnreadableExitCodeChangesNothing) {
   EXPECT_TRUE(simwin::MessageBoxes().empty());
 }
 
-TEST_F(FrontEnd, GetResultSetsTheState) {
+TEST_F(LoopbackDialog, GetResultSetsTheState) {
   struct Case {
     int adapters;
     bool toolUsage;
@@ -275,7 +275,7 @@ TEST_F(FrontEnd, GetResultSetsTheState) {
   }
 }
 
-TEST_F(FrontEnd, FailedGetReadsAsNotInstalled) {
+TEST_F(LoopbackDialog, FailedGetReadsAsNotInstalled) {
   // A get that fails (2) or a tool that does not know the word (3) shows no adapter.
   for (DWORD code : {static_cast<DWORD>(ExitFailed), static_cast<DWORD>(ExitUsage)}) {
     SetUp();
@@ -293,7 +293,7 @@ TEST_F(FrontEnd, FailedGetReadsAsNotInstalled) {
   }
 }
 
-TEST_F(FrontEnd, NoBoxWhenTheChangeDoesNotEndWithDone) {
+TEST_F(LoopbackDialog, NoBoxWhenTheChangeDoesNotEndWithDone) {
   for (DWORD result : {static_cast<DWORD>(ExitRebootNeeded), static_cast<DWORD>(ExitFailed), 7u}) {
     SetUp();
     tool.installResult = result;
@@ -310,7 +310,7 @@ TEST_F(FrontEnd, NoBoxWhenTheChangeDoesNotEndWithDone) {
   }
 }
 
-TEST_F(FrontEnd, RemoveThatFailsLeavesTheAdapterShownInstalled) {
+TEST_F(LoopbackDialog, RemoveThatFailsLeavesTheAdapterShownInstalled) {
   tool.adapters = 1;
   tool.removeResult = ExitFailed;
   User([] { simwin::Click(IDC_REMOVE); });
@@ -322,7 +322,7 @@ TEST_F(FrontEnd, RemoveThatFailsLeavesTheAdapterShownInstalled) {
   EXPECT_TRUE(simwin::MessageBoxes().empty());
 }
 
-TEST_F(FrontEnd, ToolMissingAtStart) {
+TEST_F(LoopbackDialog, ToolMissingAtStart) {
   tool.present = false;
   User([] {
     ExpectState(u"", false, false);
@@ -337,7 +337,7 @@ TEST_F(FrontEnd, ToolMissingAtStart) {
   EXPECT_EQ(box.ownerTemplate, IDD_LOOPBACK);
 }
 
-TEST_F(FrontEnd, ToolGoneBeforeAChange) {
+TEST_F(LoopbackDialog, ToolGoneBeforeAChange) {
   tool.adapters = 1;
   User([this] {
     tool.present = false;
@@ -354,7 +354,7 @@ TEST_F(FrontEnd, ToolGoneBeforeAChange) {
   EXPECT_EQ(simwin::MessageBoxes()[1].caption, u"Message ID : 1102");
 }
 
-TEST_F(FrontEnd, UnreadableProgramPathRunsNothing) {
+TEST_F(LoopbackDialog, UnreadableProgramPathRunsNothing) {
   simwin::FailGetModuleFileName(122);
   User([] { simwin::Click(IDCANCEL); });
   RunDialog();
@@ -364,7 +364,7 @@ TEST_F(FrontEnd, UnreadableProgramPathRunsNothing) {
   simwin::FailGetModuleFileName(0);
 }
 
-TEST_F(FrontEnd, EscAndTheCloseBoxActAsCloseWhileEnterDoesNothing) {
+TEST_F(LoopbackDialog, EscAndTheCloseBoxActAsCloseWhileEnterDoesNothing) {
   User([] { simwin::PressEscape(); });
   EXPECT_EQ(RunDialog(), 0);
   User([] { simwin::CloseBox(); });
@@ -378,7 +378,7 @@ TEST_F(FrontEnd, EscAndTheCloseBoxActAsCloseWhileEnterDoesNothing) {
   EXPECT_EQ(tool.commandLines.size(), 3u);  // one get per dialog, nothing for IDOK
 }
 
-TEST_F(FrontEnd, DialogIconsAreTheProgramsIconAtBothSizes) {
+TEST_F(LoopbackDialog, DialogIconsAreTheProgramsIconAtBothSizes) {
   User([] {
     EXPECT_NE(simwin::DialogIcon(ICON_SMALL), nullptr);
     EXPECT_NE(simwin::DialogIcon(ICON_BIG), nullptr);
@@ -406,7 +406,7 @@ HWND IconStatic(HWND dialog) {
 // The caption's icons and the one beside the introduction, at the sizes of the dialog's scale
 // (125 % here, on the primary monitor), and again at 200 % once it is dragged there; the icons
 // of 125 % are destroyed when nothing shows them any more.
-TEST_F(FrontEnd, IconsAtTheSizesOfTheDialogsScale) {
+TEST_F(LoopbackDialog, IconsAtTheSizesOfTheDialogsScale) {
   simwin::SetMonitors({{RECT{0, 0, 1280, 800}, 120}, {RECT{1280, 0, 5120, 2160}, 192}});
   const auto expectIcons = [](int small, int large) {
     const HWND dialog = simwin::ActiveDialog();
@@ -446,7 +446,7 @@ TEST_F(FrontEnd, IconsAtTheSizesOfTheDialogsScale) {
   EXPECT_EQ(RunDialog(), 0);
 }
 
-TEST_F(FrontEnd, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog) {
+TEST_F(LoopbackDialog, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog) {
   MessageProc::ClearAll();
   User([] {
     ExpectState(NotInstalled, true, false);
@@ -458,12 +458,12 @@ TEST_F(FrontEnd, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog) {
   ASSERT_EQ(simwin::Dialogs().size(), 1u);
   EXPECT_EQ(simwin::Dialogs()[0].templateId, IDD_LOOPBACK);
   for (int id : {1101, 1102, 1103, 1104, 1105, AdminRightsMessageId}) {
-    EXPECT_NE(MessageProc::TextIn(id, Japanese), nullptr) << id;
-    EXPECT_NE(MessageProc::TextIn(id, English), nullptr) << id;
+    EXPECT_NE(MessageProc::TextIn(id, Language::Japanese), nullptr) << id;
+    EXPECT_NE(MessageProc::TextIn(id, Language::English), nullptr) << id;
   }
 }
 
-TEST_F(FrontEnd, SecondStartEndsAtOnceShowingNothing) {
+TEST_F(LoopbackDialog, SecondStartEndsAtOnceShowingNothing) {
   simwin::HoldMutexElsewhere(u"Loopctl (Q.Varnel)");
   EXPECT_EQ(RunFrontEnd(Module()), 0);
   heldHandles = simwin::KernelHandles().open;  // whatever the failed creation handed out
@@ -472,7 +472,7 @@ TEST_F(FrontEnd, SecondStartEndsAtOnceShowingNothing) {
   EXPECT_TRUE(simwin::MessageBoxes().empty());
 }
 
-TEST_F(FrontEnd, MutexThatCannotBeCreatedEndsTheStartUp) {
+TEST_F(LoopbackDialog, MutexThatCannotBeCreatedEndsTheStartUp) {
   simwin::FailCreateMutex(5);  // ERROR_ACCESS_DENIED
   EXPECT_EQ(RunFrontEnd(Module()), 0);
   simwin::FailCreateMutex(0);
@@ -481,16 +481,16 @@ TEST_F(FrontEnd, MutexThatCannotBeCreatedEndsTheStartUp) {
 }
 
 // The messages follow the user's locale, the dialog's own captions stay English.
-class FrontEndLocale : public FrontEnd {
+class LoopbackDialogLocale : public LoopbackDialog {
  protected:
   void TearDown() override {
     unsetenv("LC_ALL");
     std::setlocale(LC_ALL, "C");
-    FrontEnd::TearDown();
+    LoopbackDialog::TearDown();
   }
 };
 
-TEST_F(FrontEndLocale, JapaneseUserSeesJapaneseMessages) {
+TEST_F(LoopbackDialogLocale, JapaneseUserSeesJapaneseMessages) {
   setenv("LC_ALL", "ja_JP.UTF-8", 1);
   MessageProc::SetLanguageMode(ModeUserLocale);
   User([] {
@@ -513,7 +513,7 @@ TEST_F(FrontEndLocale, JapaneseUserSeesJapaneseMessages) {
   EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1105");
 }
 
-TEST_F(FrontEndLocale, JapaneseUserToldInJapaneseWhenTheToolIsMissing) {
+TEST_F(LoopbackDialogLocale, JapaneseUserToldInJapaneseWhenTheToolIsMissing) {
   setenv("LC_ALL", "ja_JP.UTF-8", 1);
   MessageProc::SetLanguageMode(ModeUserLocale);
   tool.present = false;
@@ -529,7 +529,7 @@ TEST_F(FrontEndLocale, JapaneseUserToldInJapaneseWhenTheToolIsMissing) {
   EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1102");
 }
 
-TEST_F(FrontEndLocale, EnglishUserSeesEnglishMessages) {
+TEST_F(LoopbackDialogLocale, EnglishUserSeesEnglishMessages) {
   setenv("LC_ALL", "en_US.UTF-8", 1);
   MessageProc::SetLanguageMode(ModeUserLocale);
   User([] {

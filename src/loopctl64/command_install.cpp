@@ -1,12 +1,11 @@
-#include "devicetool/commands.h"
-#include "devicetool/exit_codes.h"
+#include "loopctl64/commands.h"
+#include "loopctl64/exit_codes.h"
 #include "support/bounded_text.h"
 #include "support/handles.h"
 #include "support/system_library.h"
 
 namespace {
 
-const WCHAR LoopbackHardwareId[] = TEXT("*MSLOOP");
 constexpr int WindowsDirectoryChars = 255;
 constexpr int HardwareIdListChars = 260;
 constexpr int MaxHardwareIdChars = 255;

@@ -1,9 +1,9 @@
-#include "loopctl/front_end.h"
+#include "loopctl/loopback_dialog.h"
 
-#include "devicetool/exit_codes.h"
-#include "loopctl/device_tool.h"
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
+#include "loopctl/tool_runner.h"
+#include "loopctl64/exit_codes.h"
 #include "support/catalog.h"
 #include "support/display_scale.h"
 #include "support/taskbar_progress.h"
@@ -24,7 +24,7 @@ ToolRunView toolRun;
 // Runs the tool with the dialog showing that work goes on; the tool's result, as
 // RunDeviceTool gives it. Before the dialog shows (the first query) there is nobody to tell,
 // and the start is not slowed by it.
-std::int32_t RunToolShowingWork(HWND dialog, int command) {
+std::int32_t RunToolShowingWork(HWND dialog, ToolCommand command) {
   if (!IsWindowVisible(dialog)) return RunDeviceTool(dialog, command);
   const HWND state = GetDlgItem(dialog, IDC_STATE);
   RECT place;
@@ -103,7 +103,7 @@ void ShowCompleted(HWND dialog) {
 void RefreshAdapterState(HWND dialog) {
   const HWND install = GetDlgItem(dialog, IDC_INSTALL);
   const HWND remove = GetDlgItem(dialog, IDC_REMOVE);
-  const AdapterView view = AdapterViewForGetResult(RunToolShowingWork(dialog, Get));
+  const AdapterView view = AdapterViewForGetResult(RunToolShowingWork(dialog, ToolCommand::Get));
   if (!view.changes || toolRun.closing) return;
   SetDlgItemTextW(dialog, IDC_STATE, MessageProc::Text(view.stateMessageId));
   EnableChangeButtons(install, remove, view.installEnabled, view.removeEnabled);
@@ -137,7 +137,7 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
           if (focus == install || focus == remove)
             SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)), TRUE);
           EnableChangeButtons(install, remove, FALSE, FALSE);
-          const std::int32_t result = RunToolShowingWork(dialog, LOWORD(wParam) == IDC_INSTALL ? Install : Remove);
+          const std::int32_t result = RunToolShowingWork(dialog, LOWORD(wParam) == IDC_INSTALL ? ToolCommand::Install : ToolCommand::Remove);
           if (toolRun.closing) return TRUE;
           RefreshAdapterState(dialog);
           if (result == ExitDone && !toolRun.closing) ShowCompleted(dialog);

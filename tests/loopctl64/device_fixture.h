@@ -22,7 +22,7 @@ class DeviceMachine : public ::testing::Test {
   void SetUp() override {
     simwin::ResetProcesses();
     simwin::ResetDevices();
-    LoadStrings(DEVICETOOL_RC);
+    LoadStrings(LOOPCTL64_RC);
     simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
     simwin::AddDeviceClass(TEXT("Keyboard"), OtherClassGuid);
     simwin::AddInfFile(LoopbackInf, simwin::NetClassGuid, TEXT("Net"));

@@ -1,10 +1,8 @@
-#include "devicetool/commands.h"
-#include "devicetool/device_walk.h"
-#include "devicetool/exit_codes.h"
+#include "loopctl64/commands.h"
+#include "loopctl64/device_walk.h"
+#include "loopctl64/exit_codes.h"
 
 namespace {
-
-const WCHAR LoopbackHardwareId[] = TEXT("*MSLOOP");
 
 bool HasLoopbackId(const MaybeIdList& list) {
   if (!list) return false;

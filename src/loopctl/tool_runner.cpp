@@ -1,4 +1,4 @@
-#include "loopctl/device_tool.h"
+#include "loopctl/tool_runner.h"
 
 #include "loopctl/loopctl_core.h"
 #include "support/catalog.h"
@@ -15,7 +15,7 @@ void ShowToolFailure(HWND owner) {
 
 }  // namespace
 
-std::int32_t RunDeviceTool(HWND owner, int command) {
+std::int32_t RunDeviceTool(HWND owner, ToolCommand command) {
   // The command line names the tool without a folder, as the tool expects; the program run
   // is pinned to the copy beside the front end, so that a loopctl64.exe in the current
   // directory or on the search path never runs with the front end's administrator rights.

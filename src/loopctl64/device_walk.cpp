@@ -1,6 +1,6 @@
-#include "devicetool/device_walk.h"
+#include "loopctl64/device_walk.h"
 
-#include "devicetool/exit_codes.h"
+#include "loopctl64/exit_codes.h"
 #include "support/handles.h"
 
 namespace {

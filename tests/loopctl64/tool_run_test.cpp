@@ -1,7 +1,7 @@
 // Whole runs of the tool, as the front end or an administrator would start it: the command
 // line in, the exit code and the machine's state out.
-#include "devicetool/commands.h"
-#include "devicetool/exit_codes.h"
+#include "loopctl64/commands.h"
+#include "loopctl64/exit_codes.h"
 #include "device_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "devicetool/command_line.h"
+#include "loopctl64/command_line.h"
 
-#include "devicetool/exit_codes.h"
-#include "devicetool/id_pattern.h"
+#include "loopctl64/exit_codes.h"
+#include "loopctl64/id_pattern.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "devicetool/id_pattern.h"
+#include "loopctl64/id_pattern.h"
 
 namespace {
 

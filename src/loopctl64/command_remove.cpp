@@ -1,9 +1,9 @@
-#include "devicetool/command_remove.h"
+#include "loopctl64/command_remove.h"
 
-#include "devicetool/commands.h"
-#include "devicetool/device_walk.h"
-#include "devicetool/exit_codes.h"
-#include "devicetool/resource.h"
+#include "loopctl64/commands.h"
+#include "loopctl64/device_walk.h"
+#include "loopctl64/exit_codes.h"
+#include "loopctl64/resource.h"
 
 int RemoveOneDevice(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD position, void* context) {
   auto& tally = *static_cast<RemovalTally*>(context);
@@ -43,7 +43,7 @@ int CommandRemove(const WCHAR* machine, int argc, const WCHAR* const* argv) {
     }
   }
   // A wildcard over every class: any hardware or compatible id ending in MSLOOP.
-  const WCHAR* const selection[] = {TEXT("*MSLOOP")};
+  const WCHAR* const selection[] = {LoopbackHardwareId};
   const int walked = ForEachMatchingDevice(machine, DIGCF_PRESENT, 1, selection,
                                            RemoveOneDevice, &tally);
   if (walked != 0) return walked;

@@ -1,7 +1,12 @@
 // The device tool's commands and its command table.
 #pragma once
 
-#include "devicetool/command_line.h"
+#include "loopctl64/command_line.h"
+
+// The loopback adapter's hardware id: the id install gives the device it makes and the id
+// get looks for. As a selection pattern its leading * matches any beginning, so remove
+// selects every id that ends in MSLOOP.
+inline constexpr WCHAR LoopbackHardwareId[] = TEXT("*MSLOOP");
 
 // get: ExitAdapterPresent when a present device of the Net class carries the hardware or
 // compatible id "*MSLOOP" (exact, with letter case), ExitDone when none does, ExitFailed.

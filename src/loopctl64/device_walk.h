@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "devicetool/id_pattern.h"
+#include "loopctl64/id_pattern.h"
 #include "platform/win.h"
 
 // Storage of the walk's own work: malloc'd, so that a failed allocation is a null pointer

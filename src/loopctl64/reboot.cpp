@@ -1,4 +1,4 @@
-#include "devicetool/commands.h"
+#include "loopctl64/commands.h"
 #include "support/handles.h"
 
 void RebootMachine() {
