@@ -119,10 +119,8 @@ RunView* activeRun = nullptr;
 // it is found by what it says.
 HWND FindStatic(HWND page, const WCHAR* text) {
   for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    WCHAR className[8];
     WCHAR shown[64];
-    if (GetClassNameW(child, className, 8) > 0 && lstrcmpW(className, TEXT("Static")) == 0 &&
-        GetWindowTextW(child, shown, 64) > 0 && lstrcmpW(shown, text) == 0)
+    if (IsStaticControl(child) && GetWindowTextW(child, shown, 64) > 0 && lstrcmpW(shown, text) == 0)
       return child;
   }
   return nullptr;

@@ -8,6 +8,13 @@
 #include "ipwizard/resource.h"
 #include "support/display_scale.h"
 
+bool IsStaticControl(HWND control) {
+  // One unit more than "Static" holds: a longer class name is cut there and differs.
+  constexpr int NameChars = 8;
+  WCHAR className[NameChars];
+  return GetClassNameW(control, className, NameChars) > 0 && lstrcmpW(className, TEXT("Static")) == 0;
+}
+
 const WindowOps& PageWindowOps() {
   static const WindowOps ops = {GetWindowRect, MoveWindow, WindowDpi};
   return ops;

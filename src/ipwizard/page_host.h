@@ -6,6 +6,9 @@
 #include "ipwizard/wizard_state.h"
 #include "support/display_scale.h"
 
+// Whether the control is of the predefined static class ("Static").
+bool IsStaticControl(HWND control);
+
 // The window operations of the carried rectangle, on real windows.
 const WindowOps& PageWindowOps();
 

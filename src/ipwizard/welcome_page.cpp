@@ -18,9 +18,7 @@ HBITMAP shownPicture = nullptr;
 
 HWND PictureControl(HWND page) {
   for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    WCHAR className[8];
-    if (GetClassNameW(child, className, 8) == 6 && lstrcmpW(className, TEXT("Static")) == 0 &&
-        (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
+    if (IsStaticControl(child) && (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
       return child;
   }
   return nullptr;

@@ -1,5 +1,6 @@
 #include "loopctl/loopctl_core.h"
 
+#include "loopctl64/command_words.h"
 #include "loopctl64/exit_codes.h"
 #include "support/bounded_text.h"
 #include "support/catalog.h"
@@ -35,9 +36,9 @@ void RegisterFrontEndMessages() {
 
 bool BuildToolCommandLine(ToolCommand command, WCHAR (&line)[ToolCommandLineChars]) {
   const WCHAR* word = nullptr;
-  if (command == ToolCommand::Get) word = TEXT("get");
-  if (command == ToolCommand::Install) word = TEXT("install");
-  if (command == ToolCommand::Remove) word = TEXT("remove");
+  if (command == ToolCommand::Get) word = GetCommandWord;
+  if (command == ToolCommand::Install) word = InstallCommandWord;
+  if (command == ToolCommand::Remove) word = RemoveCommandWord;
   TextBuilder builder = StartText(line, ToolCommandLineChars);
   if (word == nullptr) return false;
   AppendText(builder, DeviceToolFileName);

@@ -1,9 +1,10 @@
+#include "loopctl64/command_words.h"
 #include "loopctl64/commands.h"
 
 const CommandEntry CommandTable[] = {
-    {TEXT("get"), CommandGet},
-    {TEXT("install"), CommandInstall},
-    {TEXT("remove"), CommandRemove},
+    {GetCommandWord, CommandGet},
+    {InstallCommandWord, CommandInstall},
+    {RemoveCommandWord, CommandRemove},
     {nullptr, nullptr},
 };
 

@@ -2,6 +2,8 @@
 
 namespace {
 
+const WCHAR User32[] = TEXT("user32.dll");
+
 // A function of a loaded system module, or null where the system has none.
 template <typename Function>
 Function SystemFunction(const WCHAR* module, const char* name) {
@@ -25,7 +27,7 @@ HICON LoadIconAtSize(HINSTANCE instance, int iconId, int size) {
 
 int IconMetric(int index, UINT dpi) {
   using ForDpi = int(WINAPI*)(int, UINT);
-  const ForDpi forDpi = SystemFunction<ForDpi>(TEXT("user32.dll"), "GetSystemMetricsForDpi");
+  const ForDpi forDpi = SystemFunction<ForDpi>(User32, "GetSystemMetricsForDpi");
   if (forDpi != nullptr) return forDpi(index, dpi);
   // Before Windows 10 the metrics are the system DPI's: scaled from there, to the nearest pixel.
   const long long system = SystemDpi();
@@ -44,7 +46,7 @@ UINT SystemDpi() {
 
 UINT WindowDpi(HWND window) {
   using ForWindow = UINT(WINAPI*)(HWND);
-  const ForWindow forWindow = SystemFunction<ForWindow>(TEXT("user32.dll"), "GetDpiForWindow");
+  const ForWindow forWindow = SystemFunction<ForWindow>(User32, "GetDpiForWindow");
   const UINT dpi = forWindow != nullptr ? forWindow(window) : 0;
   return dpi != 0 ? dpi : SystemDpi();
 }
