@@ -282,32 +282,30 @@ TEST_F(SampleResources, IconGroupAndBitmap) {
 }
 
 // Cut anywhere, the file is refused with a reason, unless the cut falls where a record (and
-// its padding) ends: then the records before it are read. Each cut is a buffer of its own
-// size, so that AddressSanitizer sees any read beyond it.
+// its padding) ends: then the records before it are read (windres puts an icon group after
+// its images). Each cut is a buffer of its own size, so that AddressSanitizer sees any read
+// beyond it.
 TEST_F(SampleResources, CutAnywhereItIsRefusedUnlessARecordEndsThere) {
   const Data whole = ReadAll(SAMPLE_RES);
   ASSERT_GT(whole.size(), 1000u);
+  const auto dword = [&whole](std::size_t i) {
+    std::size_t v = 0;
+    for (std::size_t k = 4; k-- > 0;) v = (v << 8) | whole[i + k];
+    return v;
+  };
   std::set<std::size_t> ends;  // lengths at which a record and its padding are complete
   for (std::size_t at = 0; at + 8 <= whole.size();) {
-    const auto dword = [&](std::size_t i) {
-      return static_cast<std::size_t>(whole[i] | whole[i + 1] << 8 | whole[i + 2] << 16 | whole[i + 3] << 24);
-    };
     const std::size_t end = at + dword(at) + dword(at + 4);
-    for (std::size_t n = end; n <= ((end + 3) & ~std::size_t{3}); ++n) ends.insert(n);
-    at = (end + 3) & ~std::size_t{3};
+    const std::size_t padded = (end + 3) & ~std::size_t{3};
+    for (std::size_t n = end; n <= padded; ++n) ends.insert(n);
+    at = padded;
   }
   for (std::size_t n = 0; n < whole.size(); ++n) {
     simwin::ResFile cut;
     std::string reason;
     const bool read = Read(Data(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)), cut, reason);
-    const bool atAnEnd = ends.count(n) != 0;
-    // A cut that leaves an icon group's images behind it is refused for them.
-    if (read) {
-      EXPECT_TRUE(atAnEnd) << "read when cut at " << n;
-      EXPECT_TRUE(reason.empty());
-    } else {
-      EXPECT_FALSE(reason.empty()) << "refused without a reason when cut at " << n;
-    }
+    EXPECT_EQ(read, n > 0 && ends.count(n) != 0) << "cut at " << n << ": " << reason;
+    EXPECT_EQ(reason.empty(), read) << "cut at " << n;
   }
 }
 
