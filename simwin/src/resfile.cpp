@@ -159,13 +159,16 @@ class Cursor {
   std::string context;
 };
 
+// The predefined classes, by their numbers 0x80 to 0x85; then the other class simwin knows.
+const char16_t* const KnownClasses[] = {u"Button",   u"Edit",     u"Static",           u"ListBox",
+                                        u"ScrollBar", u"ComboBox", u"msctls_progress32"};
+constexpr int FirstPredefined = 0x80, LastPredefined = 0x85;
+
 // The spelling of a window class that simwin knows; class names are compared without case,
 // and windres stores a CONTROL statement's class in capitals.
 std::u16string KnownClass(const std::u16string& name) {
-  static const char16_t* const known[] = {u"Button", u"Edit", u"Static", u"ListBox", u"ScrollBar", u"ComboBox",
-                                          u"msctls_progress32"};
   const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-  for (const char16_t* k : known) {
+  for (const char16_t* k : KnownClasses) {
     const std::u16string candidate = k;
     if (candidate.size() != name.size()) continue;
     bool same = true;
@@ -188,12 +191,10 @@ ResControl ReadControl(Cursor& in, std::size_t index) {
   c.id = static_cast<int>(static_cast<std::int32_t>(in.Dword(what + "'s id")));
   const ResName cls = in.NameOrNumber(what + "'s class");
   if (cls.ordinal >= 0) {
-    // The predefined classes by number.
-    static const char16_t* const predefined[] = {u"Button", u"Edit", u"Static", u"ListBox", u"ScrollBar", u"ComboBox"};
-    if (cls.ordinal < 0x80 || cls.ordinal > 0x85)
+    if (cls.ordinal < FirstPredefined || cls.ordinal > LastPredefined)
       in.Fail(what + " has the class number " + Hex(static_cast<std::uint32_t>(cls.ordinal)) +
               ", which is not a predefined class (0x80 to 0x85)");
-    c.className = predefined[cls.ordinal - 0x80];
+    c.className = KnownClasses[cls.ordinal - FirstPredefined];
   } else if (cls.text.empty()) {
     in.Fail(what + " has no class");
   } else {
