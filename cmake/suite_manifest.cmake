@@ -1,7 +1,8 @@
-# suite_manifest(TARGET RC_SCRIPT LEVEL level [WINDOWED]): makes the program's manifest from
-# cmake/program.manifest.in, for the resource script to embed as "TARGET.manifest". What
-# differs between the programs is a parameter:
-#   the assembly name       NetworkSetupSuite.TARGET
+# suite_manifest(NAME RC_SCRIPT LEVEL level [WINDOWED]): makes the manifest of program NAME
+# from cmake/program.manifest.in, for the resource script to embed as "NAME.manifest", in
+# CMAKE_CURRENT_BINARY_DIR/manifest (the folder the resource compiler is pointed at; see
+# suite_resources). What differs between the programs is a parameter:
+#   the assembly name       NetworkSetupSuite.NAME
 #   the version             the project's, four fields
 #   the description         the PROGRAM_DESCRIPTION of RC_SCRIPT, so that the manifest and the
 #                           version resource say the same
@@ -10,15 +11,15 @@
 #                           which only a program with windows needs
 set(SUITE_MANIFEST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/program.manifest.in)
 
-function(suite_manifest target rc_script)
+function(suite_manifest name rc_script)
   cmake_parse_arguments(M "WINDOWED" "LEVEL" "" ${ARGN})
   if(NOT M_LEVEL MATCHES "^(requireAdministrator|highestAvailable|asInvoker)$")
-    message(FATAL_ERROR "suite_manifest(${target}): LEVEL must be an execution level")
+    message(FATAL_ERROR "suite_manifest(${name}): LEVEL must be an execution level")
   endif()
   set(rc ${CMAKE_CURRENT_SOURCE_DIR}/${rc_script})
   file(STRINGS ${rc} description REGEX "^#define PROGRAM_DESCRIPTION \".*\"$")
   if(NOT description MATCHES "^#define PROGRAM_DESCRIPTION \"(.+)\"$")
-    message(FATAL_ERROR "suite_manifest(${target}): ${rc_script} defines no PROGRAM_DESCRIPTION")
+    message(FATAL_ERROR "suite_manifest(${name}): ${rc_script} defines no PROGRAM_DESCRIPTION")
   endif()
   set(description "${CMAKE_MATCH_1}")
   foreach(pair "&;&amp;" "<;&lt;" ">;&gt;")
@@ -27,7 +28,7 @@ function(suite_manifest target rc_script)
     string(REPLACE "${from}" "${to}" description "${description}")
   endforeach()
 
-  set(MANIFEST_NAME ${PROJECT_NAME}.${target})
+  set(MANIFEST_NAME ${PROJECT_NAME}.${name})
   set(MANIFEST_VERSION ${SUITE_VERSION_FULL})
   set(MANIFEST_DESCRIPTION "${description}")
   set(MANIFEST_LEVEL ${M_LEVEL})
@@ -41,10 +42,6 @@ function(suite_manifest target rc_script)
   string(CONFIGURE "${content}" content @ONLY)
   string(REGEX REPLACE "#suite-drop-line#[^\n]*\n" "" content "${content}")
 
-  set(folder ${CMAKE_CURRENT_BINARY_DIR}/manifest)
-  file(CONFIGURE OUTPUT ${folder}/${target}.manifest CONTENT "${content}" @ONLY)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/manifest/${name}.manifest CONTENT "${content}" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SUITE_MANIFEST_TEMPLATE} ${rc})
-  # windres looks for the file in the include folders.
-  target_include_directories(${target} PRIVATE ${folder})
-  set_property(SOURCE ${rc_script} APPEND PROPERTY OBJECT_DEPENDS ${folder}/${target}.manifest)
 endfunction()

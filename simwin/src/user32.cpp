@@ -1,25 +1,23 @@
-// The simulated dialog manager. Each modal dialog is built from the module's resource
-// script, gets WM_SETFONT and WM_INITDIALOG like a real one, and then waits for the user,
+// The simulated dialog manager. Each modal dialog is built from the module's compiled
+// resources, gets WM_SETFONT and WM_INITDIALOG like a real one, and then waits for the user,
 // whose queued actions are run one at a time until the dialog ends. Controls keep what the
 // suite relies on: text, limits, checks, lists, focus, enabled state and screen position.
 #include <algorithm>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "simwin/gdi_control.h"
 #include "simwin/processes_control.h"
-#include "simwin/rcfile.h"
+#include "simwin/resfile.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
 
 namespace {
 
 struct Module {
-  simwin::RcFile rc;
-  std::string folder;
+  simwin::ResFile res;
 };
 
 struct Window {
@@ -408,26 +406,13 @@ Window* UserTarget(int id, const char* action) {
   return c;
 }
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-unsigned Word(const std::vector<unsigned char>& b, std::size_t at) {
-  return at + 1 < b.size() ? b[at] | (b[at + 1] << 8) : 0;
-}
-
 }  // namespace
 
 namespace simwin {
 
-HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::string>& includeDirs,
-                              std::string& error) {
+HINSTANCE LoadModuleResources(const std::string& resPath, std::string& error) {
   auto module = std::make_unique<Module>();
-  error.clear();
-  if (!ReadRcFile(rcPath, includeDirs, module->rc, error)) return nullptr;
-  auto slash = rcPath.find_last_of('/');
-  module->folder = slash == std::string::npos ? "." : rcPath.substr(0, slash);
+  if (!ReadResFile(resPath, module->res, error)) return nullptr;
   Modules().push_back(std::move(module));
   return reinterpret_cast<HINSTANCE>(Modules().back().get());
 }
@@ -761,7 +746,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     return -1;
   }
   const int templateId = static_cast<int>(reinterpret_cast<ULONG_PTR>(templateName));
-  const simwin::RcDialog* t = module->rc.Dialog(templateId);
+  const simwin::ResDialog* t = module->res.Dialog(templateId);
   if (t == nullptr) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return -1;
@@ -796,36 +781,32 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   dialog->rect = {x, y, x + width, y + height};
   LONG originX, originY;
   ClientOrigin(dialog, originX, originY);
-  for (const simwin::RcControl& rc : t->controls) {
+  for (const simwin::ResControl& item : t->controls) {
     Window* c = NewWindow();
     c->dialog = dialog;
-    c->id = rc.id;
-    c->className = rc.className;
-    c->text = rc.text;
-    c->style = rc.style;
-    c->exStyle = rc.exStyle;
-    c->enabled = !(rc.style & WS_DISABLED);
+    c->id = item.id;
+    c->className = item.className;
+    c->text = item.text;
+    c->style = item.style;
+    c->exStyle = item.exStyle;
+    c->enabled = !(item.style & WS_DISABLED);
     c->fromTemplate = true;
-    c->units = {rc.x, rc.y, rc.cx, rc.cy};
-    RECT r = simwin::DialogUnitsToPixels(rc.x, rc.y, rc.cx, rc.cy, dpi);
+    c->units = {item.x, item.y, item.cx, item.cy};
+    RECT r = simwin::DialogUnitsToPixels(item.x, item.y, item.cx, item.cy, dpi);
     c->rect = {originX + r.left, originY + r.top, originX + r.right, originY + r.bottom};
-    if (IsClass(c, u"Static") && (rc.style & SS_TYPEMASK) == SS_BITMAP) {
-      auto it = module->rc.bitmaps.find(rc.textResource);
-      const std::vector<unsigned char> bmp =
-          it == module->rc.bitmaps.end() ? std::vector<unsigned char>() : ReadFile(module->folder + "/" + it->second);
-      if (bmp.empty()) {
-        Fault(Describe(dialog) + ": bitmap " + std::to_string(rc.textResource) + " is missing");
-      } else if (bmp.size() >= 30) {
-        // The control loads the bitmap for itself (the info header's width, height and bits
-        // per pixel) and, like the real one, takes its size.
-        const LONG width = static_cast<LONG>(Word(bmp, 18) | (Word(bmp, 20) << 16));
-        const LONG height = static_cast<LONG>(Word(bmp, 22) | (Word(bmp, 24) << 16));
-        c->image = simwin::detail::NewBitmap(width, height < 0 ? -height : height, static_cast<int>(Word(bmp, 28)));
+    if (IsClass(c, u"Static") && (item.style & SS_TYPEMASK) == SS_BITMAP) {
+      const auto it = module->res.bitmaps.find(item.textResource);
+      if (it == module->res.bitmaps.end()) {
+        Fault(Describe(dialog) + ": bitmap " + std::to_string(item.textResource) + " is missing");
+      } else {
+        // The control loads the bitmap for itself and, like the real one, takes its size.
+        const simwin::ResBitmap& bitmap = it->second;
+        c->image = simwin::detail::NewBitmap(bitmap.width, bitmap.height, bitmap.bitsPerPixel);
         c->ownsImage = true;
         simwin::detail::SetControlOwned(c->image, true);
-        if (!(rc.style & SS_REALSIZECONTROL)) {
-          c->rect.right = c->rect.left + width;
-          c->rect.bottom = c->rect.top + (height < 0 ? -height : height);
+        if (!(item.style & SS_REALSIZECONTROL)) {
+          c->rect.right = c->rect.left + bitmap.width;
+          c->rect.bottom = c->rect.top + bitmap.height;
         }
       }
     }
@@ -1307,8 +1288,8 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }
-  const auto it = module->rc.strings.find(static_cast<int>(id));
-  if (it == module->rc.strings.end() || it->second.empty()) {
+  const auto it = module->res.strings.find(static_cast<int>(id));
+  if (it == module->res.strings.end() || it->second.empty()) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }
@@ -1326,38 +1307,40 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
 }
 
 namespace {
-// The file behind an icon or bitmap resource of the module; empty (with the error set) when
-// there is none.
-std::vector<unsigned char> ResourceFile(HINSTANCE instance, LPCWSTR name, UINT type, int& id) {
+// The module behind an instance and the number of a resource it is asked for; null (with the
+// error set) when either is not one.
+Module* ResourceModule(HINSTANCE instance, LPCWSTR name, UINT type, int& id) {
   Module* module = FindModule(instance);
   if (module == nullptr || !IS_INTRESOURCE(name) || (type != IMAGE_ICON && type != IMAGE_BITMAP)) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return {};
+    return nullptr;
   }
   id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
-  const auto& table = type == IMAGE_ICON ? module->rc.icons : module->rc.bitmaps;
-  auto it = table.find(id);
-  if (it == table.end()) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return {};
-  }
-  std::vector<unsigned char> file = ReadFile(module->folder + "/" + it->second);
-  if (file.empty()) {
-    Fault("the file " + it->second + " of resource " + std::to_string(id) + " is missing");
-    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-  }
-  return file;
+  return module;
 }
 
-// The images of an .ico file: size (0 in the directory is 256) and bits per pixel.
-std::vector<std::pair<int, int>> IconImages(const std::vector<unsigned char>& file) {
-  std::vector<std::pair<int, int>> images;
-  const unsigned count = Word(file, 4);
-  for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
-    const std::size_t entry = 6 + 16 * i;  // after the 6-byte header, 16 bytes per image
-    if (file[entry] != file[entry + 1]) continue;  // only square images are used
-    images.push_back({file[entry] == 0 ? 256 : file[entry], static_cast<int>(Word(file, entry + 6))});
+// The resource of that number in one of the module's tables; null (with the error set) when
+// there is none.
+template <typename Table>
+const typename Table::mapped_type* Resource(const Table& table, int id) {
+  const auto it = table.find(id);
+  if (it == table.end()) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
   }
+  return &it->second;
+}
+
+const simwin::ResIconGroup* IconGroup(HINSTANCE instance, LPCWSTR name, int& id) {
+  const Module* module = ResourceModule(instance, name, IMAGE_ICON, id);
+  return module == nullptr ? nullptr : Resource(module->res.iconGroups, id);
+}
+
+// The images of an icon group, from its directory: size and bits per pixel of each square one.
+std::vector<std::pair<int, int>> IconImages(const simwin::ResIconGroup& group) {
+  std::vector<std::pair<int, int>> images;
+  for (const simwin::ResIconImage& image : group.images)
+    if (image.width == image.height) images.push_back({image.width, image.bitsPerPixel});
   return images;
 }
 
@@ -1378,16 +1361,16 @@ HICON NewIcon(int id, int cx, int cy, const std::vector<std::pair<int, int>>& im
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
   int id = 0;
-  const std::vector<unsigned char> file = ResourceFile(instance, name, type, id);
-  if (file.empty()) return nullptr;
   if (type == IMAGE_BITMAP) {
-    // The bitmap's size and bits per pixel from its info header; the caller deletes it.
-    if (file.size() < 30) return nullptr;
-    const LONG width = static_cast<LONG>(Word(file, 18) | (Word(file, 20) << 16));
-    const LONG height = static_cast<LONG>(Word(file, 22) | (Word(file, 24) << 16));
-    return simwin::detail::NewBitmap(width, height < 0 ? -height : height, static_cast<int>(Word(file, 28)));
+    // A bitmap of the resource's size and bits per pixel; the caller deletes it.
+    const Module* module = ResourceModule(instance, name, type, id);
+    const simwin::ResBitmap* bitmap = module == nullptr ? nullptr : Resource(module->res.bitmaps, id);
+    if (bitmap == nullptr) return nullptr;
+    return simwin::detail::NewBitmap(bitmap->width, bitmap->height, bitmap->bitsPerPixel);
   }
-  return NewIcon(id, cx == 0 ? 32 : cx, cy == 0 ? 32 : cy, IconImages(file), 0);
+  const simwin::ResIconGroup* group = IconGroup(instance, name, id);
+  if (group == nullptr) return nullptr;
+  return NewIcon(id, cx == 0 ? 32 : cx, cy == 0 ? 32 : cy, IconImages(*group), 0);
 }
 
 namespace {
@@ -1395,9 +1378,9 @@ HRESULT WINAPI SimLoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx
   if (icon == nullptr || cx <= 0 || cy <= 0) return E_INVALIDARG;
   *icon = nullptr;
   int id = 0;
-  const std::vector<unsigned char> file = ResourceFile(instance, name, IMAGE_ICON, id);
-  if (file.empty()) return static_cast<HRESULT>(0x80070000u | GetLastError());
-  const auto images = IconImages(file);
+  const simwin::ResIconGroup* group = IconGroup(instance, name, id);
+  if (group == nullptr) return static_cast<HRESULT>(0x80070000u | GetLastError());
+  const auto images = IconImages(*group);
   // The image of that size; else the smallest larger one, scaled down; else the largest.
   int chosen = 0;
   for (const auto& image : images)

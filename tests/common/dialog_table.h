@@ -1,16 +1,18 @@
-// A dialog template checked control by control against a table written from the product's
-// description of the dialog: id, kind, text, position and the whole style word, so that a
-// moved control, a lost style bit or an added one (a default push button) is seen.
+// A dialog template, as the program's compiled resources hold it, checked control by control
+// against a table written from the product's description of the dialog: id, class, text,
+// position and the whole style word, so that a moved control, a lost style bit or an added
+// one (a default push button) is seen.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win.h"
-#include "simwin/rcfile.h"
+#include "simwin/resfile.h"
 
 struct ExpectedControl {
   int id;
@@ -37,9 +39,16 @@ inline std::string Narrow(const std::u16string& text) {
   return out;
 }
 
-inline void ExpectDialogAsDescribed(const simwin::RcFile& file, const ExpectedDialog& expected) {
+// The size and bits per pixel of each image of an icon group, in the directory's order.
+inline std::vector<std::pair<int, int>> SizesAndDepths(const simwin::ResIconGroup& group) {
+  std::vector<std::pair<int, int>> out;
+  for (const simwin::ResIconImage& image : group.images) out.push_back({image.width, image.bitsPerPixel});
+  return out;
+}
+
+inline void ExpectDialogAsDescribed(const simwin::ResFile& file, const ExpectedDialog& expected) {
   SCOPED_TRACE("dialog " + std::to_string(expected.id));
-  const simwin::RcDialog* dialog = file.Dialog(expected.id);
+  const simwin::ResDialog* dialog = file.Dialog(expected.id);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->x, 0);
   EXPECT_EQ(dialog->y, 0);
@@ -50,9 +59,11 @@ inline void ExpectDialogAsDescribed(const simwin::RcFile& file, const ExpectedDi
   EXPECT_EQ(dialog->fontName, expected.fontName);
   EXPECT_EQ(dialog->style, expected.style);
   EXPECT_EQ(dialog->exStyle, 0u);
+  EXPECT_TRUE(dialog->menu.Absent());
+  EXPECT_TRUE(dialog->windowClass.Absent());
   ASSERT_EQ(dialog->controls.size(), expected.controls.size());
   for (std::size_t i = 0; i < expected.controls.size(); ++i) {
-    const simwin::RcControl& got = dialog->controls[i];
+    const simwin::ResControl& got = dialog->controls[i];
     const ExpectedControl& want = expected.controls[i];
     SCOPED_TRACE("control " + std::to_string(i) + " (" + std::to_string(want.id) + " " +
                  Narrow(want.text ? want.text : u"") + ")");
@@ -70,5 +81,6 @@ inline void ExpectDialogAsDescribed(const simwin::RcFile& file, const ExpectedDi
     EXPECT_EQ(got.cy, want.cy);
     EXPECT_EQ(got.style, want.style | WS_CHILD | WS_VISIBLE) << std::hex << got.style;
     EXPECT_EQ(got.exStyle, 0u);
+    EXPECT_TRUE(got.creationData.empty());
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct IconImage {
@@ -66,6 +67,14 @@ inline std::vector<IconImage> ReadIconImages(const std::string& path) {
     images.push_back(image);
   }
   return images;
+}
+
+// The size and bits per pixel of each image, in order: what the directory of the icon group
+// that the resource compiler makes from the file says of them.
+inline std::vector<std::pair<int, int>> SizesAndDepths(const std::vector<IconImage>& images) {
+  std::vector<std::pair<int, int>> out;
+  for (const IconImage& image : images) out.push_back({image.size, image.bitsPerPixel});
+  return out;
 }
 
 // A program icon of the suite: its first images (8-bit, in their order), then a 256-pixel

@@ -1,5 +1,5 @@
-// The simulated module of a program under test: its own resource script, read once per
-// test program. The test's CMake gives SUITE_INCLUDE_DIRS, the folders its .rc includes from.
+// The simulated module of a program under test: its compiled resources (the .res file that
+// the build makes from its .rc with windres), read once per test program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,13 +10,13 @@
 #include "platform/win.h"
 #include "simwin/user32_control.h"
 
-inline HINSTANCE ProgramModule(const std::string& rcPath) {
+inline HINSTANCE ProgramModule(const std::string& resPath) {
   static std::map<std::string, HINSTANCE> modules;
-  auto found = modules.find(rcPath);
+  auto found = modules.find(resPath);
   if (found != modules.end()) return found->second;
   std::string error;
-  HINSTANCE loaded = simwin::LoadModuleResources(rcPath, {SUITE_INCLUDE_DIRS}, error);
+  HINSTANCE loaded = simwin::LoadModuleResources(resPath, error);
   EXPECT_NE(loaded, nullptr) << error;
-  modules[rcPath] = loaded;
+  modules[resPath] = loaded;
   return loaded;
 }

@@ -16,7 +16,7 @@
 
 class WizardSession : public ::testing::Test {
  protected:
-  static HINSTANCE Module() { return ProgramModule(IPWIZARD_RC); }
+  static HINSTANCE Module() { return ProgramModule(IPWIZARD_RES); }
 
   void SetUp() override {
     simwin::ResetUser32();

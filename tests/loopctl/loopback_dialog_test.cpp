@@ -49,7 +49,7 @@ struct SimTool {
 
 class LoopbackDialog : public ::testing::Test {
  protected:
-  static HINSTANCE Module() { return ProgramModule(LOOPCTL_RC); }
+  static HINSTANCE Module() { return ProgramModule(LOOPCTL_RES); }
 
   // Also called again by the table tests before each case: a fresh machine and tool.
   void SetUp() override {
@@ -552,9 +552,9 @@ TEST(LoopbackDialogTemplate, IsAsDescribed) {
        {2, u"Button", u"Close", -1, 162, 66, 42, 12, Button},
        {1003, u"Button", u"Install", -1, 30, 66, 42, 12, Button},
        {1004, u"Button", u"Remove", -1, 78, 66, 42, 12, Button}}};
-  simwin::RcFile file;
+  simwin::ResFile file;
   std::string error;
-  ASSERT_TRUE(simwin::ReadRcFile(LOOPCTL_RC, {SUITE_INCLUDE_DIRS}, file, error)) << error;
+  ASSERT_TRUE(simwin::ReadResFile(LOOPCTL_RES, file, error)) << error;
   EXPECT_EQ(file.dialogs.size(), 1u);
   ExpectDialogAsDescribed(file, dialog);
 }
@@ -562,10 +562,15 @@ TEST(LoopbackDialogTemplate, IsAsDescribed) {
 // Icon 101: its 32 and 16 pixel images first, as they were (the dialog's icon static is made
 // with the first), and one for each small and large icon size of the display scales from 100
 // to 200 %, the 256-pixel one compressed as a PNG.
+// The program carries them all, in that order.
 TEST(LoopbackIcon, HoldsAnImageForEveryScale) {
-  std::string folder = LOOPCTL_RC;
-  folder.erase(folder.find_last_of('/') + 1);
-  EXPECT_EQ(ReadIconImages(folder + "loopctl.ico"), IconImagesForEveryScale({32, 16}));
+  const std::vector<IconImage> images = ReadIconImages(SUITE_SOURCE_DIR "/src/loopctl/loopctl.ico");
+  EXPECT_EQ(images, IconImagesForEveryScale({32, 16}));
+  simwin::ResFile file;
+  std::string error;
+  ASSERT_TRUE(simwin::ReadResFile(LOOPCTL_RES, file, error)) << error;
+  ASSERT_EQ(file.iconGroups.count(IDI_LOOPBACK), 1u);
+  EXPECT_EQ(SizesAndDepths(file.iconGroups.at(IDI_LOOPBACK)), SizesAndDepths(images));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(CommandRemoveTest, UnreadableInstallParametersCountAsRemovedWithoutRestar
 
 TEST_F(CommandRemoveTest, MissingOutcomeTextRemovesNothing) {
   AddLoopback(TEXT("ROOT\\NET\\0000"));
-  LoadStrings(MISSING_STRING_RC);  // "Removed on reboot" is not in it
+  LoadStrings(MISSING_STRING_RES);  // "Removed on reboot" is not in it
   EXPECT_EQ(Remove(), ExitFailed);
   EXPECT_EQ(InstanceIds(), Ids{TEXT("ROOT\\NET\\0000")});
   EXPECT_EQ(simwin::Recorded().setsCreated, 0);

@@ -22,7 +22,7 @@ class DeviceMachine : public ::testing::Test {
   void SetUp() override {
     simwin::ResetProcesses();
     simwin::ResetDevices();
-    LoadStrings(LOOPCTL64_RC);
+    LoadStrings(LOOPCTL64_RES);
     simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
     simwin::AddDeviceClass(TEXT("Keyboard"), OtherClassGuid);
     simwin::AddInfFile(LoopbackInf, simwin::NetClassGuid, TEXT("Net"));
@@ -35,10 +35,10 @@ class DeviceMachine : public ::testing::Test {
     EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
   }
 
-  // The tool's string table as its .rc file has it: the module of that .rc becomes the
-  // program's own.
-  static void LoadStrings(const char* rcPath) {
-    HINSTANCE module = ProgramModule(rcPath);
+  // The tool's string table as windres compiles it from its .rc file: the module of that
+  // .res file becomes the program's own.
+  static void LoadStrings(const char* resPath) {
+    HINSTANCE module = ProgramModule(resPath);
     ASSERT_NE(module, nullptr);
     simwin::SetProgramModule(module);
   }

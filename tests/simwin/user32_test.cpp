@@ -1,40 +1,14 @@
+// simwin's dialog manager, images and messages, on the resources of sample.rc.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "simwin/gdi_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
 
 namespace {
-
-const char* const kScript =
-    "#include \"ids.h\"\n"
-    "7 ICON \"app.ico\"\n"
-    "9 BITMAP \"pic.bmp\"\n"
-    "IDD_CENTRED DIALOGEX 0, 0, 100, 50\n"
-    "STYLE DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
-    "CAPTION \"Centred\"\nFONT 9, \"Arial\"\n"
-    "BEGIN\n"
-    "  PUSHBUTTON \"Go\", 10, 5, 30, 20, 10\n"
-    "  LTEXT \"Label\", -1, 5, 5, 40, 8\n"
-    "  EDITTEXT 11, 5, 15, 20, 10, ES_NUMBER\n"
-    "  EDITTEXT 12, 30, 15, 20, 10, NOT WS_TABSTOP\n"
-    "  EDITTEXT 13, 55, 15, 20, 10, ES_MULTILINE | ES_READONLY\n"
-    "  COMBOBOX 14, 5, 40, 40, 30, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP\n"
-    "  AUTORADIOBUTTON \"A\", 15, 50, 40, 10, 8, WS_GROUP | WS_TABSTOP\n"
-    "  AUTORADIOBUTTON \"B\", 16, 62, 40, 10, 8\n"
-    "  PUSHBUTTON \"Off\", 17, 75, 30, 20, 10, WS_DISABLED\n"
-    "  CONTROL 9, -1, \"Static\", SS_BITMAP, 80, 0, 10, 10\n"
-    "END\n"
-    "IDD_PLAIN DIALOGEX 10, 20, 100, 50\n"
-    "STYLE WS_POPUP\n"
-    "BEGIN\n"
-    "  PUSHBUTTON \"Cancel\", IDCANCEL, 5, 30, 20, 10\n"
-    "END\n";
 
 struct Seen {
   UINT message;
@@ -64,33 +38,12 @@ INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 class User32Test : public ::testing::Test {
  protected:
+  // sample.rc as windres compiles it: dialogs 100 (centred, with every kind of control the
+  // tests use) and 101, icon 7 (16 x 16 at 8 bits, 32 x 32 at 4 bits) and bitmap 9 (40 x 30).
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/user32-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = new std::string(pattern);
-    std::ofstream(*folder + "/ids.h") << "#define IDD_CENTRED 100\n#define IDD_PLAIN 101\n";
-    std::ofstream(*folder + "/app.rc") << kScript;
-    // A bitmap's file header and info header: 40 x 30 pixels at 24 bits (no pixels needed).
-    unsigned char bmp[54] = {'B', 'M'};
-    bmp[14] = 40;
-    bmp[18] = 40;
-    bmp[22] = 30;
-    bmp[26] = 1;
-    bmp[28] = 24;
-    std::ofstream(*folder + "/pic.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
-    // An icon directory with 16 x 16 at 8 bits and 32 x 32 at 4 bits.
-    const unsigned char ico[] = {0, 0, 1, 0, 2, 0,
-                                 16, 16, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 32, 32, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    std::ofstream(*folder + "/app.ico", std::ios::binary)
-        .write(reinterpret_cast<const char*>(ico), sizeof ico);
     std::string error;
-    module = simwin::LoadModuleResources(*folder + "/app.rc", {}, error);
+    module = simwin::LoadModuleResources(SAMPLE_RES, error);
     ASSERT_NE(module, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    std::system(("rm -rf '" + *folder + "'").c_str());
-    delete folder;
   }
   void SetUp() override {
     simwin::ResetUser32();
@@ -103,10 +56,8 @@ class User32Test : public ::testing::Test {
     return DialogBoxParamW(module, MAKEINTRESOURCEW(templateId), nullptr, RecordingProc, 0);
   }
 
-  static std::string* folder;
   static HINSTANCE module;
 };
-std::string* User32Test::folder = nullptr;
 HINSTANCE User32Test::module = nullptr;
 
 TEST_F(User32Test, CreatesCentredRunsTheUserAndEndsWithTheCode) {
@@ -395,7 +346,7 @@ TEST_F(User32Test, MessageBoxesAreRecordedAndAnswered) {
   EXPECT_NE(simwin::UserFaults()[0].find("Again?"), std::string::npos);
 }
 
-TEST_F(User32Test, IconsAndBitmapsFromTheScript) {
+TEST_F(User32Test, IconsAndBitmapsFromTheResources) {
   HICON small = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(7), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
   HICON large = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(7), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
   ASSERT_NE(small, nullptr);
@@ -416,7 +367,7 @@ TEST_F(User32Test, IconsAndBitmapsFromTheScript) {
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
-  EXPECT_TRUE(simwin::UserFaults().empty());  // the picture's bitmap file is there
+  EXPECT_TRUE(simwin::UserFaults().empty());  // the picture's bitmap is there
 }
 
 // --- display scale ---
@@ -546,7 +497,7 @@ TEST_F(DisplayScale, IconsOfAnySizeFromTheImagesThereAre) {
   using ScaleDown = HRESULT(WINAPI*)(HINSTANCE, LPCWSTR, int, int, HICON*);
   const auto load = Exported<ScaleDown>(u"comctl32.dll", "LoadIconWithScaleDown");
   ASSERT_NE(load, nullptr);
-  // app.ico holds 16 x 16 and 32 x 32: the size asked for, else the next larger image scaled
+  // Icon 7 holds 16 x 16 and 32 x 32: the size asked for, else the next larger image scaled
   // down, else the largest scaled up.
   const struct {
     int size, image;

@@ -7,7 +7,7 @@
 add_executable(scale_probe probes/scale_probe.cpp probes/scale_probe.rc)
 target_link_libraries(scale_probe PRIVATE loopctl_core ipwizard_win)
 target_link_options(scale_probe PRIVATE -municode)
-suite_manifest(scale_probe probes/scale_probe.rc LEVEL asInvoker WINDOWED)
+suite_resources(scale_probe probes/scale_probe.rc LEVEL asInvoker WINDOWED)
 add_library(icon_spy SHARED probes/icon_spy.cpp)
 set_target_properties(icon_spy PROPERTIES PREFIX "")
 

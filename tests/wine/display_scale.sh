@@ -120,7 +120,7 @@ icons() {
 }
 
 # The front end, in the language of its locale: icons, a picture at the shot scales, Close.
-front_end() {
+loopback_dialog() {
   local language=$1 run code=0
   LANG=$language.UTF-8 LC_ALL=$language.UTF-8 scenario_wine 60 "$folder\\loopctl.exe" >/dev/null 2>&1 &
   run=$!
@@ -189,8 +189,8 @@ for scale in 96 120 144 192; do
     [ "$status" -le 1 ] || fail "the texts could not be measured at $scale: $said"
     [ "$status" -eq 0 ] || { cut=1; grep -E 'CUT|proportional' <<<"$said" >&2 || true; }
   done
-  front_end en_US
-  if [ -n "$shooting" ]; then front_end ja_JP; fi
+  loopback_dialog en_US
+  if [ -n "$shooting" ]; then loopback_dialog ja_JP; fi
   wizard
 done
 [ "$cut" -eq 0 ] || fail "texts that do not fit their controls (text-fit.txt)"

@@ -1,58 +1,30 @@
-// Window, dialog and control style bits with their documented Windows values, and the
-// predefined control classes. Product code uses them through platform/win.h; the .rc reader
-// evaluates a template's style expressions with them.
+// The window, dialog and control style bits that the suite's code and tests use, with their
+// documented Windows values: product code sees them through platform/win.h, and simwin's
+// dialog manager and resource reader read templates with them.
 #pragma once
 
 // --- window styles ---
-#define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
 #define WS_CHILD 0x40000000L
-#define WS_MINIMIZE 0x20000000L
 #define WS_VISIBLE 0x10000000L
 #define WS_DISABLED 0x08000000L
-#define WS_CLIPSIBLINGS 0x04000000L
-#define WS_CLIPCHILDREN 0x02000000L
-#define WS_MAXIMIZE 0x01000000L
 #define WS_CAPTION 0x00C00000L
 #define WS_BORDER 0x00800000L
-#define WS_DLGFRAME 0x00400000L
 #define WS_VSCROLL 0x00200000L
 #define WS_HSCROLL 0x00100000L
 #define WS_SYSMENU 0x00080000L
-#define WS_THICKFRAME 0x00040000L
 #define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
-#define WS_MINIMIZEBOX 0x00020000L
-#define WS_MAXIMIZEBOX 0x00010000L
 
 // --- extended window styles ---
-#define WS_EX_DLGMODALFRAME 0x00000001L
-#define WS_EX_NOPARENTNOTIFY 0x00000004L
-#define WS_EX_TOPMOST 0x00000008L
-#define WS_EX_ACCEPTFILES 0x00000010L
-#define WS_EX_TRANSPARENT 0x00000020L
 #define WS_EX_TOOLWINDOW 0x00000080L
-#define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CLIENTEDGE 0x00000200L
-#define WS_EX_CONTEXTHELP 0x00000400L
-#define WS_EX_STATICEDGE 0x00020000L
-#define WS_EX_APPWINDOW 0x00040000L
 
 // --- dialog styles ---
-#define DS_ABSALIGN 0x0001L
-#define DS_SYSMODAL 0x0002L
-#define DS_3DLOOK 0x0004L
 #define DS_FIXEDSYS 0x0008L
-#define DS_NOFAILCREATE 0x0010L
-#define DS_LOCALEDIT 0x0020L
 #define DS_SETFONT 0x0040L
 #define DS_MODALFRAME 0x0080L
-#define DS_NOIDLEMSG 0x0100L
-#define DS_SETFOREGROUND 0x0200L
-#define DS_CONTROL 0x0400L
 #define DS_CENTER 0x0800L
-#define DS_CENTERMOUSE 0x1000L
-#define DS_CONTEXTHELP 0x2000L
 #define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
 
 // --- button styles ---
@@ -64,37 +36,13 @@
 #define BS_3STATE 0x0005L
 #define BS_AUTO3STATE 0x0006L
 #define BS_GROUPBOX 0x0007L
-#define BS_USERBUTTON 0x0008L
 #define BS_AUTORADIOBUTTON 0x0009L
-#define BS_OWNERDRAW 0x000BL
 #define BS_TYPEMASK 0x000FL
-#define BS_LEFTTEXT 0x0020L
-#define BS_TEXT 0x0000L
-#define BS_ICON 0x0040L
-#define BS_BITMAP 0x0080L
-#define BS_LEFT 0x0100L
-#define BS_RIGHT 0x0200L
-#define BS_CENTER 0x0300L
-#define BS_TOP 0x0400L
-#define BS_BOTTOM 0x0800L
-#define BS_VCENTER 0x0C00L
-#define BS_PUSHLIKE 0x1000L
-#define BS_MULTILINE 0x2000L
-#define BS_NOTIFY 0x4000L
-#define BS_FLAT 0x8000L
 
 // --- edit styles ---
 #define ES_LEFT 0x0000L
-#define ES_CENTER 0x0001L
-#define ES_RIGHT 0x0002L
 #define ES_MULTILINE 0x0004L
-#define ES_UPPERCASE 0x0008L
-#define ES_LOWERCASE 0x0010L
-#define ES_PASSWORD 0x0020L
-#define ES_AUTOVSCROLL 0x0040L
 #define ES_AUTOHSCROLL 0x0080L
-#define ES_NOHIDESEL 0x0100L
-#define ES_OEMCONVERT 0x0400L
 #define ES_READONLY 0x0800L
 #define ES_WANTRETURN 0x1000L
 #define ES_NUMBER 0x2000L
@@ -104,47 +52,21 @@
 #define SS_CENTER 0x0001L
 #define SS_RIGHT 0x0002L
 #define SS_ICON 0x0003L
-#define SS_BLACKRECT 0x0004L
-#define SS_GRAYRECT 0x0005L
-#define SS_WHITERECT 0x0006L
-#define SS_BLACKFRAME 0x0007L
-#define SS_GRAYFRAME 0x0008L
-#define SS_WHITEFRAME 0x0009L
 #define SS_SIMPLE 0x000BL
 #define SS_LEFTNOWORDWRAP 0x000CL
 #define SS_BITMAP 0x000EL
-#define SS_ETCHEDHORZ 0x0010L
-#define SS_ETCHEDVERT 0x0011L
-#define SS_ETCHEDFRAME 0x0012L
 #define SS_TYPEMASK 0x001FL
 #define SS_NOPREFIX 0x0080L
-#define SS_NOTIFY 0x0100L
 #define SS_CENTERIMAGE 0x0200L
-#define SS_RIGHTJUST 0x0400L
 #define SS_REALSIZECONTROL 0x0040L
 #define SS_REALSIZEIMAGE 0x0800L
-#define SS_SUNKEN 0x1000L
 
 // --- combo box styles ---
-#define CBS_SIMPLE 0x0001L
-#define CBS_DROPDOWN 0x0002L
 #define CBS_DROPDOWNLIST 0x0003L
-#define CBS_OWNERDRAWFIXED 0x0010L
-#define CBS_OWNERDRAWVARIABLE 0x0020L
-#define CBS_AUTOHSCROLL 0x0040L
-#define CBS_OEMCONVERT 0x0080L
 #define CBS_SORT 0x0100L
-#define CBS_HASSTRINGS 0x0200L
-#define CBS_NOINTEGRALHEIGHT 0x0400L
-#define CBS_DISABLENOSCROLL 0x0800L
-#define CBS_UPPERCASE 0x2000L
-#define CBS_LOWERCASE 0x4000L
 
 // --- list box styles (for templates that hold one) ---
 #define LBS_NOTIFY 0x0001L
-#define LBS_SORT 0x0002L
-#define LBS_NOINTEGRALHEIGHT 0x0100L
-#define LBS_STANDARD 0x00A00003L
 
 // --- dialog box command ids ---
 #define IDOK 1

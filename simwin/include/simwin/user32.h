@@ -1,4 +1,4 @@
-// user32 as the suite uses it: modal dialogs built from the program's resource script,
+// user32 as the suite uses it: modal dialogs built from the program's compiled resources,
 // their controls, message boxes and icons. Windows exist only while their dialog runs;
 // the test acts as the user through simwin/user32_control.h.
 #pragma once

@@ -16,10 +16,10 @@
 
 namespace simwin {
 
-// Loads the resource script that the program is built from (its .rc and the headers it
-// includes); the handle stands for the program's module. Empty error on success.
-HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::string>& includeDirs,
-                              std::string& error);
+// Loads the program's compiled resources (the .res file that windres makes from its .rc, the
+// one the Windows build links); the handle stands for the program's module. Null, with the
+// reason in error, when the file cannot be read or is not well formed.
+HINSTANCE LoadModuleResources(const std::string& resPath, std::string& error);
 
 // Makes a loaded module the program's own: LoadStringW with GetModuleHandleW(nullptr) reads
 // its string table. Null forgets it. It stays across ResetUser32, as the modules do.

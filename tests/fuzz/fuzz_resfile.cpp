@@ -1,0 +1,27 @@
+// simwin's compiled resource file reader on any bytes: it reads them or refuses them with a
+// reason, never crashes or reads beyond them, and what it reads keeps its promises (every
+// image an icon group names is there, with the size the group gives it).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "simwin/resfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  simwin::ResFile file;
+  std::string error;
+  const bool read = simwin::ReadResBytes(data, size, file, error);
+  if (read != error.empty()) std::abort();
+  if (!read) return 0;
+  for (const auto& [id, group] : file.iconGroups) {
+    if (group.images.empty()) std::abort();
+    for (const simwin::ResIconImage& image : group.images) {
+      const auto found = file.iconImages.find(image.imageId);
+      if (found == file.iconImages.end() || found->second != image.bytes) std::abort();
+    }
+  }
+  for (const auto& [id, bitmap] : file.bitmaps)
+    if (bitmap.width <= 0 || bitmap.height <= 0) std::abort();
+  return 0;
+}
