@@ -65,7 +65,8 @@ struct Failure {
   int countdown;
 };
 
-struct State {
+struct DevicesState {
+  DevicesState() { machines.push_back(std::make_unique<Machine>()); }
   std::vector<std::unique_ptr<Machine>> machines;  // [0] is the local machine
   std::vector<std::unique_ptr<DeviceSet>> sets;
   std::vector<Text> files;
@@ -75,13 +76,15 @@ struct State {
   bool updateNeedsReboot = false;
   DWORD updateError = 0;
   std::vector<int> liveModules;  // 1 per loaded newdev.dll reference
+  int liveOle32 = 0;             // loaded ole32.dll references
   std::vector<HANDLE> tokens;  // every token handed out, open or closed
   std::multimap<std::string, Failure> failures;
   DEVINST nextDevInst = 1;
   Record record;
 };
 
-State& Machines();
+// The area's state: one record, reset whole.
+DevicesState& State();
 Text Fold(const Text& text);
 Text FromWide(LPCWSTR text);
 // Looks up a machine by the name a caller passed (null or empty: local); null if unknown.

@@ -26,7 +26,7 @@ const char16_t DefaultWindowsDirectory[] = u"C:\\Windows";
 // HandleBase + 4 * i, so a handle can be checked without a map.
 constexpr std::uintptr_t HandleBase = 0x10000;
 
-struct Machine {
+struct ProcessesState {
   simwin::ProcessHandler handler;
   std::vector<simwin::ProcessStart> starts;
   std::vector<Child> children;
@@ -41,9 +41,10 @@ struct Machine {
   std::u16string windowsDirectory = DefaultWindowsDirectory;
 };
 
-Machine& State() {
-  static Machine machine;
-  return machine;
+// The area's state: one record, reset whole.
+ProcessesState& State() {
+  static ProcessesState state;
+  return state;
 }
 
 HandleEntry* FindHandle(HANDLE handle) {
@@ -104,7 +105,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles,
                     DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
                     LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation) {
-  Machine& m = State();
+  ProcessesState& m = State();
   simwin::ProcessStart start{};
   start.hasApplicationName = applicationName != nullptr;
   if (applicationName != nullptr) start.applicationName = applicationName;
@@ -248,7 +249,7 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
-  const Machine& m = State();
+  const ProcessesState& m = State();
   if (module != nullptr && module != simwin::ProgramInstance()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
@@ -324,6 +325,6 @@ void FailGetSystemDirectory(DWORD error) { State().systemDirectoryError = error;
 
 void SetWindowsDirectory(const std::u16string& path) { State().windowsDirectory = path; }
 
-void ResetProcesses() { State() = Machine(); }
+void ResetProcesses() { State() = ProcessesState(); }
 
 }  // namespace simwin

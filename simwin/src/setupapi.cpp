@@ -10,12 +10,8 @@
 namespace simwin {
 namespace devices {
 
-State& Machines() {
-  static State state = [] {
-    State s;
-    s.machines.push_back(std::make_unique<Machine>());
-    return s;
-  }();
+DevicesState& State() {
+  static DevicesState state;
   return state;
 }
 
@@ -41,14 +37,14 @@ Text MachineKey(const Text& name) {
 
 Machine* FindMachine(LPCWSTR name) {
   const Text key = MachineKey(FromWide(name));
-  for (auto& machine : Machines().machines) {
+  for (auto& machine : State().machines) {
     if (MachineKey(machine->name) == key) return machine.get();
   }
   return nullptr;
 }
 
 bool Fails(const char* function) {
-  auto& failures = Machines().failures;
+  auto& failures = State().failures;
   auto range = failures.equal_range(function);
   for (auto it = range.first; it != range.second; ++it) {
     if (--it->second.countdown == 0) {
@@ -73,7 +69,7 @@ Machine* ReachMachine(LPCWSTR name) {
 }
 
 DeviceSet* FindSet(HDEVINFO set) {
-  for (auto& s : Machines().sets) {
+  for (auto& s : State().sets) {
     if (s.get() == set) return s.get();
   }
   SetLastError(ERROR_INVALID_HANDLE);
@@ -86,8 +82,8 @@ HDEVINFO NewSet(Machine* machine, const GUID* classGuid) {
   set->hasClass = classGuid != nullptr;
   if (classGuid != nullptr) set->classGuid = *classGuid;
   HDEVINFO handle = set.get();
-  Machines().sets.push_back(std::move(set));
-  ++Machines().record.setsCreated;
+  State().sets.push_back(std::move(set));
+  ++State().record.setsCreated;
   return handle;
 }
 
@@ -148,17 +144,13 @@ using namespace devices;
 const GUID NetClassGuid = {0x4d36e972, 0xe325, 0x11ce,
                            {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
 
-void ResetDevices() {
-  State& s = Machines();
-  s = State();
-  s.machines.push_back(std::make_unique<Machine>());
-}
+void ResetDevices() { State() = DevicesState(); }
 
 void AddRemoteMachine(const Text& name, bool answers) {
   auto machine = std::make_unique<Machine>();
   machine->name = name;
   machine->answers = answers;
-  Machines().machines.push_back(std::move(machine));
+  State().machines.push_back(std::move(machine));
 }
 
 void AddDeviceClass(const Text& name, const GUID& guid, const Text& machine) {
@@ -183,7 +175,7 @@ void AddDevice(const DeviceSetup& setup, const Text& machine) {
   auto device = std::make_shared<Device>();
   device->instanceId = setup.instanceId;
   device->classGuid = setup.classGuid;
-  device->devInst = Machines().nextDevInst++;
+  device->devInst = State().nextDevInst++;
   device->registered = true;
   device->present = setup.present;
   device->hasHardwareIds = setup.hasHardwareIds;
@@ -252,12 +244,12 @@ int CountDevicesWithHardwareId(const Text& hardwareId, const Text& machine) {
 }
 
 void FailCall(const std::string& function, DWORD error, int occurrence) {
-  Machines().failures.insert({function, {error, occurrence}});
+  State().failures.insert({function, {error, occurrence}});
 }
 
-const Record& Recorded() { return Machines().record; }
+const Record& Recorded() { return State().record; }
 
-int LiveDeviceSets() { return static_cast<int>(Machines().sets.size()); }
+int LiveDeviceSets() { return static_cast<int>(State().sets.size()); }
 
 }  // namespace simwin
 
@@ -320,18 +312,18 @@ HDEVINFO SetupDiCreateDeviceInfoListExW(const GUID* classGuid, HWND parent,
 
 HDEVINFO SetupDiCreateDeviceInfoList(const GUID* classGuid, HWND parent) {
   if (Fails("SetupDiCreateDeviceInfoList")) return INVALID_HANDLE_VALUE;
-  return NewSet(Machines().machines[0].get(), classGuid);
+  return NewSet(State().machines[0].get(), classGuid);
 }
 
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO handle) {
-  auto& sets = Machines().sets;
+  auto& sets = State().sets;
   auto it = std::find_if(sets.begin(), sets.end(), [handle](const auto& s) { return s.get() == handle; });
   if (it == sets.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   sets.erase(it);
-  ++Machines().record.setsDestroyed;
+  ++State().record.setsDestroyed;
   return TRUE;
 }
 
@@ -369,7 +361,7 @@ BOOL SetupDiGetDeviceInfoListDetailW(HDEVINFO handle, SP_DEVINFO_LIST_DETAIL_DAT
     return FALSE;
   }
   detail->ClassGuid = set->hasClass ? set->classGuid : GUID{};
-  const bool local = set->machine == Machines().machines[0].get();
+  const bool local = set->machine == State().machines[0].get();
   detail->RemoteMachineHandle = local ? nullptr : static_cast<HANDLE>(set->machine);
   detail->RemoteMachineName[0] = 0;
   if (!local) {
@@ -434,8 +426,8 @@ BOOL SetupDiSetDeviceRegistryPropertyW(HDEVINFO handle, SP_DEVINFO_DATA* data, D
 BOOL SetupDiGetINFClassW(LPCWSTR infPath, GUID* classGuid, LPWSTR className,
                          DWORD classNameSize, DWORD* requiredSize) {
   if (Fails("SetupDiGetINFClassW")) return FALSE;
-  auto it = Machines().infFiles.find(Fold(FromWide(infPath)));
-  if (it == Machines().infFiles.end()) {
+  auto it = State().infFiles.find(Fold(FromWide(infPath)));
+  if (it == State().infFiles.end()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
@@ -478,7 +470,7 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
                              char('0' + n / 10 % 10), char('0' + n % 10)};
       for (char d : digits) candidate.push_back(static_cast<WCHAR>(d));
       bool taken = FindDevice(*set->machine, candidate) != nullptr;
-      for (const auto& s : Machines().sets) {
+      for (const auto& s : State().sets) {
         for (const Element& e : s->elements) taken = taken || Fold(e.device->instanceId) == Fold(candidate);
       }
       if (!taken) {
@@ -493,7 +485,7 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
   auto device = std::make_shared<Device>();
   device->instanceId = id;
   device->classGuid = *classGuid;
-  device->devInst = Machines().nextDevInst++;
+  device->devInst = State().nextDevInst++;
   set->elements.push_back(Element{device});
   if (data != nullptr) Describe(*set, set->elements.size() - 1, data);
   return TRUE;
@@ -511,7 +503,7 @@ BOOL SetupDiSetClassInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* data,
   }
   element->hasRemoveParams = true;
   std::memcpy(&element->removeParams, params, sizeof(SP_REMOVEDEVICE_PARAMS));
-  Machines().record.removals.push_back({element->device->instanceId, params->InstallFunction,
+  State().record.removals.push_back({element->device->instanceId, params->InstallFunction,
                                         element->removeParams.Scope,
                                         element->removeParams.HwProfile});
   return TRUE;
@@ -540,7 +532,7 @@ BOOL SetupDiCallClassInstaller(DI_FUNCTION request, HDEVINFO handle, SP_DEVINFO_
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    Machines().record.removedDevices.push_back(device.instanceId);
+    State().record.removedDevices.push_back(device.instanceId);
     if (device.removal == Removal::Succeeds) {
       device.registered = false;
       auto& list = machine.devices;
@@ -575,15 +567,15 @@ CONFIGRET CM_Get_Device_ID_ExW(DEVINST devInst, LPWSTR buffer, ULONG bufferLengt
                                HMACHINE machineHandle) {
   if (Fails("CM_Get_Device_ID_ExW")) return CR_INVALID_DEVNODE;
   if (buffer == nullptr) return CR_INVALID_POINTER;
-  Machine* machine = Machines().machines[0].get();
+  Machine* machine = State().machines[0].get();
   if (machineHandle != nullptr) {
     machine = nullptr;
-    for (auto& m : Machines().machines) {
+    for (auto& m : State().machines) {
       if (m.get() == machineHandle) machine = m.get();
     }
     if (machine == nullptr || !machine->answers) return CR_MACHINE_UNAVAILABLE;
   }
-  for (const auto& set : Machines().sets) {
+  for (const auto& set : State().sets) {
     for (const Element& e : set->elements) {
       if (e.device->devInst != devInst || set->machine != machine) continue;
       if (e.device->instanceIdUnreadable) return CR_INVALID_DEVNODE;
@@ -602,7 +594,7 @@ CONFIGRET CM_Get_Device_ID_ExW(DEVINST devInst, LPWSTR buffer, ULONG bufferLengt
 
 BOOL UpdateDriverForPlugAndPlayDevicesW(HWND parent, LPCWSTR hardwareId, LPCWSTR infPath,
                                         DWORD flags, PBOOL rebootRequired) {
-  State& s = Machines();
+  DevicesState& s = State();
   s.record.driverUpdates.push_back({FromWide(hardwareId), FromWide(infPath), flags});
   if (rebootRequired != nullptr) *rebootRequired = FALSE;
   if (!s.updateSucceeds) {
