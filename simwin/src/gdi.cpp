@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "machine.h"
 #include "simwin/gdi_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
@@ -79,7 +80,6 @@ HDC MakeDc(bool screen) {
 
 namespace simwin {
 
-void ResetGdi() { State() = GdiState(); }
 
 BitmapView Bitmap(HGDIOBJ bitmap) {
   const Object* b = Find(bitmap, false);
@@ -106,6 +106,8 @@ int LiveBitmaps() {
 }
 
 namespace detail {
+void ResetGdi() { State() = GdiState(); }
+
 HBITMAP NewBitmap(LONG width, LONG height, int bitsPerPixel) { return MakeBitmap(width, height, bitsPerPixel); }
 
 void SetControlOwned(HGDIOBJ bitmap, bool owned) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine.h"
 #include "simwin/iphlpapi_control.h"
 #include "simwin/simwin.h"
 
@@ -52,8 +53,11 @@ void FailAdaptersAddresses(ULONG error) { State().addressesFailure = error; }
 int AdaptersInfoCalls() { return State().infoCalls; }
 int AdaptersAddressesCalls() { return State().addressesCalls; }
 const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog() { return State().addressesLog; }
-void ResetIpHelper() { State() = IpHelperState(); }
 }  // namespace simwin
+
+namespace simwin::detail {
+void ResetIpHelper() { State() = IpHelperState(); }
+}  // namespace simwin::detail
 
 ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size) {
   ++State().infoCalls;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "kernel_handles.h"
+#include "machine.h"
 #include "simwin/mutex_control.h"
 #include "simwin/simwin.h"
 
@@ -38,8 +39,11 @@ bool MutexOwnedHere(const std::u16string& name) {
   auto it = State().byName.find(name);
   return it != State().byName.end() && it->second.ownedHere;
 }
-void ResetMutexes() { State() = MutexState(); }
 }  // namespace simwin
+
+namespace simwin::detail {
+void ResetMutexes() { State() = MutexState(); }
+}  // namespace simwin::detail
 
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name) {
   if (State().failNext != 0) {

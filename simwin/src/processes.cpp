@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "kernel_handles.h"
+#include "machine.h"
 #include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 
@@ -325,6 +326,8 @@ void FailGetSystemDirectory(DWORD error) { State().systemDirectoryError = error;
 
 void SetWindowsDirectory(const std::u16string& path) { State().windowsDirectory = path; }
 
-void ResetProcesses() { State() = ProcessesState(); }
-
 }  // namespace simwin
+
+namespace simwin::detail {
+void ResetProcesses() { State() = ProcessesState(); }
+}  // namespace simwin::detail

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "device_machine.h"
+#include "machine.h"
 #include "simwin/simwin.h"
 
 namespace simwin {
@@ -144,7 +145,9 @@ using namespace devices;
 const GUID NetClassGuid = {0x4d36e972, 0xe325, 0x11ce,
                            {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
 
+namespace detail {
 void ResetDevices() { State() = DevicesState(); }
+}  // namespace detail
 
 void AddRemoteMachine(const Text& name, bool answers) {
   auto machine = std::make_unique<Machine>();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "machine.h"
 #include "simwin/gdi_control.h"
 #include "simwin/processes_control.h"
 #include "simwin/rcfile.h"
@@ -438,10 +439,10 @@ HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::
 
 void SetProgramModule(HINSTANCE module) { ProgramModule() = module; }
 
-void ResetUser32() {
-  State() = User32State();
-  ResetGdi();
-}
+namespace detail {
+void ResetUser32() { State() = User32State(); }
+}  // namespace detail
+
 
 void SetScreenSize(int width, int height) { State().monitors.front().area = {0, 0, width, height}; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fwclean/fwclean_run.h"
+#include "simwin/control.h"
 #include "simwin/processes_control.h"
 #include "test_text.h"
 
@@ -16,8 +17,7 @@ const WideString CommandStart = u"netsh firewall delete allowedprogram \"";
 
 class Fwclean : public ::testing::Test {
  protected:
-  void SetUp() override { simwin::ResetProcesses(); }
-  void TearDown() override { simwin::ResetProcesses(); }
+  void SetUp() override { simwin::ResetMachine(); }
 
   static void ExpectEveryHandleClosed() {
     const simwin::KernelHandleCounts handles = simwin::KernelHandles();
@@ -83,7 +83,7 @@ TEST_F(Fwclean, NamesTheSiblingOrItsOwnPathAsRead) {
       {"far too long", veryLong, veryLong.substr(0, 254)},
   };
   for (const PathCase& c : cases) {
-    simwin::ResetProcesses();
+    simwin::ResetMachine();
     simwin::SetModuleFileName(c.ownPath);
     EXPECT_EQ(RunFwclean(), 0) << c.what;
     ASSERT_EQ(simwin::ProcessStarts().size(), 1u) << c.what;
@@ -126,7 +126,7 @@ TEST_F(Fwclean, RunsNothingWithoutAPathToNetshOrToItself) {
       {"own path unreadable", [] { simwin::FailGetModuleFileName(ERROR_ACCESS_DENIED); }},
   };
   for (const Case& c : cases) {
-    simwin::ResetProcesses();
+    simwin::ResetMachine();
     simwin::SetModuleFileName(u"C:\\Tool\\fwclean.exe");
     c.arrange();
     EXPECT_EQ(RunFwclean(), 0) << c.what;

@@ -113,8 +113,7 @@ TEST_F(AddressPage, ZeroPaddedDigitsTypedKeyByKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys, c.keys + std::char_traits<char16_t>::length(c.keys)));
-    simwin::ResetUser32();
-    ChooseAdapter();
+    SetUp();
     User([&] {
       simwin::TypeKeys(c.keys);
       EXPECT_EQ(simwin::ControlText(IDC_START1), c.shown);
@@ -215,8 +214,7 @@ TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    simwin::ResetUser32();
-    ChooseAdapter();
+    SetUp();
     const Operation operation = c.operation;
     User([&] {
       Fill(c.fields);
@@ -339,9 +337,7 @@ TEST_F(AddressPage, StoppingARun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    simwin::ResetUser32();
-    simwin::ResetProcesses();
-    ChooseAdapter();
+    SetUp();
     simwin::SetProcessHandler(SimulatedNetsh(2));
     std::u16string status;
     Answer(IDOK);  // the notice before the run
@@ -367,7 +363,6 @@ TEST_F(AddressPage, StoppingARun) {
     EXPECT_EQ(question.ownerTemplate, IDD_ADDRESS);
     EXPECT_EQ(status, c.answer == IDYES ? u"Stopping after 10.0.0.1" : u"Adding 10.0.0.1 (1 of 4)");
     EXPECT_EQ(simwin::Adapters()[0].addresses.size(), 1 + c.commands);
-    simwin::Adapters()[0].addresses.resize(1);
   }
 }
 
@@ -410,10 +405,7 @@ TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    simwin::ResetUser32();
-    simwin::ResetProcesses();
-    simwin::ResetIpHelper();
-    AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
+    SetUp();
     User([&] {
       Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
             {IDC_COUNT, u"3"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
@@ -451,9 +443,9 @@ TEST_F(AddressPage, SetUpStopsWhenTheListingFails) {
                             u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."});
 }
 
-TEST(ChangeRunner, RunsThatPassTheLastAddressRunNothing) {
-  simwin::ResetProcesses();
-  simwin::ResetIpHelper();
+using ChangeRunner = WizardMachine;
+
+TEST_F(ChangeRunner, RunsThatPassTheLastAddressRunNothing) {
   WizardState state;
   std::u16string(u"255").copy(state.startText1, 3);
   std::u16string(u"255").copy(state.startText2, 3);

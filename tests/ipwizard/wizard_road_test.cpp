@@ -125,7 +125,7 @@ TEST_F(Wizard, ASecondWizardOrNoMutexEndsAtOnceWithoutAWindow) {
   EXPECT_EQ(Start(), 0);
   EXPECT_TRUE(simwin::Dialogs().empty());
   EXPECT_EQ(simwin::KernelHandles().open, 0);
-  simwin::ResetMutexes();
+  SetUp();
   simwin::FailCreateMutex(ERROR_ACCESS_DENIED);
   EXPECT_EQ(Start(), 0);
   EXPECT_TRUE(simwin::Dialogs().empty());
@@ -138,8 +138,7 @@ TEST_F(Wizard, PagesThatCannotBeCreated) {
   EXPECT_EQ(Start(), 0);
   EXPECT_TRUE(simwin::Dialogs().empty());
   // The address page: back to the adapter page.
-  simwin::ResetUser32();
-  simwin::ResetMutexes();
+  SetUp();
   AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
   simwin::FailDialogCreation(IDD_ADDRESS);
   User([] { simwin::Click(IDC_NEXT); });

@@ -10,6 +10,7 @@
 #include "ipwizard/resource.h"
 #include "ipwizard/wizard_state.h"
 #include "platform/win.h"
+#include "simwin/control.h"
 #include "simwin/iphlpapi_control.h"
 #include "program_module.h"
 #include "simwin/user32_control.h"
@@ -18,9 +19,9 @@ class WizardSession : public ::testing::Test {
  protected:
   static HINSTANCE Module() { return ProgramModule(IPWIZARD_RC); }
 
+  // A fresh machine and record; the table tests call it again before each case.
   void SetUp() override {
-    simwin::ResetUser32();
-    simwin::ResetIpHelper();
+    simwin::ResetMachine();
     State() = WizardState();
     State().instance = Module();
     State().firstRun = 0;
@@ -100,8 +101,6 @@ class WizardMachine : public WizardSession {
  protected:
   void SetUp() override {
     WizardSession::SetUp();
-    simwin::ResetProcesses();
-    simwin::ResetMutexes();
     simwin::SetProcessHandler(SimulatedNetsh());
   }
 

@@ -17,6 +17,7 @@
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
 #include "loopctl/startup.h"
+#include "simwin/control.h"
 #include "simwin/mutex_control.h"
 #include "simwin/processes_control.h"
 #include "program_module.h"
@@ -54,9 +55,7 @@ class LoopbackDialog : public ::testing::Test {
   // Also called again by the table tests before each case: a fresh machine and tool.
   void SetUp() override {
     tool = SimTool();
-    simwin::ResetUser32();
-    simwin::ResetProcesses();
-    simwin::ResetMutexes();
+    simwin::ResetMachine();
     simwin::SetModuleFileName(ProgramPath);
     MessageProc::ClearAll();
     RegisterFrontEndMessages();

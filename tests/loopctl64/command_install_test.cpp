@@ -92,7 +92,10 @@ TEST_F(CommandInstallTest, FailureAtEachStepAndWhatStays) {
   };
   const Case cases[] = {
       {"full path", fail("GetFullPathNameW"), false, 0},
-      {"INF missing", [] { simwin::ResetDevices(); simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid); }, false, 0},
+      {"INF missing", [] {
+         EmptyMachine();
+         simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
+       }, false, 0},
       {"INF class", fail("SetupDiGetINFClassW"), false, 0},
       {"device set", fail("SetupDiCreateDeviceInfoList"), false, 0},
       {"device element", fail("SetupDiCreateDeviceInfoW"), false, 0},
@@ -122,7 +125,7 @@ TEST_F(CommandInstallTest, FailureAtEachStepAndWhatStays) {
 }
 
 TEST_F(CommandInstallTest, MissingInfCreatesNoDeviceSet) {
-  simwin::ResetDevices();
+  EmptyMachine();
   EXPECT_EQ(Install(), ExitFailed);
   EXPECT_EQ(simwin::Recorded().setsCreated, 0);
 }

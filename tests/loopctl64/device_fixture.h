@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "simwin/control.h"
 #include "simwin/setupapi_control.h"
 #include "simwin/processes_control.h"
 #include "simwin/user32_control.h"
@@ -20,9 +21,7 @@ inline const WideString LoopbackInf = TEXT("C:\\Windows\\Inf\\Netloop.inf");
 class DeviceMachine : public ::testing::Test {
  protected:
   void SetUp() override {
-    simwin::ResetProcesses();
-    simwin::ResetDevices();
-    LoadStrings(LOOPCTL64_RC);
+    EmptyMachine();
     simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
     simwin::AddDeviceClass(TEXT("Keyboard"), OtherClassGuid);
     simwin::AddInfFile(LoopbackInf, simwin::NetClassGuid, TEXT("Net"));
@@ -33,6 +32,12 @@ class DeviceMachine : public ::testing::Test {
     EXPECT_EQ(simwin::LiveModules(), 0) << "newdev.dll was not released";
     EXPECT_EQ(simwin::OpenTokens(), 0) << "a token was not closed";
     EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
+  }
+
+  // A fresh machine with nothing on it: no device class, INF file or device.
+  static void EmptyMachine() {
+    simwin::ResetMachine();
+    LoadStrings(LOOPCTL64_RC);
   }
 
   // The tool's string table as its .rc file has it: the module of that .rc becomes the

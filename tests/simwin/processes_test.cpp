@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "simwin/control.h"
 #include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 #include "test_text.h"
@@ -12,8 +13,7 @@ namespace {
 
 class Processes : public ::testing::Test {
  protected:
-  void SetUp() override { simwin::ResetProcesses(); }
-  void TearDown() override { simwin::ResetProcesses(); }
+  void SetUp() override { simwin::ResetMachine(); }
 };
 
 struct ModuleCase {

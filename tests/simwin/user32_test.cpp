@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "simwin/control.h"
 #include "simwin/gdi_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
@@ -93,7 +94,7 @@ class User32Test : public ::testing::Test {
     delete folder;
   }
   void SetUp() override {
-    simwin::ResetUser32();
+    simwin::ResetMachine();
     seen.clear();
     initResult = FALSE;
     handleClose = false;

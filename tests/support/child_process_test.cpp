@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "simwin/control.h"
 #include "simwin/processes_control.h"
 #include "simwin/user32_control.h"
 
@@ -14,10 +15,7 @@ namespace {
 
 class ChildRunner : public ::testing::Test {
  protected:
-  void SetUp() override {
-    simwin::ResetProcesses();
-    simwin::ResetUser32();
-  }
+  void SetUp() override { simwin::ResetMachine(); }
   void TearDown() override {
     EXPECT_EQ(simwin::KernelHandles().open, 0);
     EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
@@ -76,7 +74,6 @@ TEST_F(ChildRunner, AProgramWithoutWindowsWaitsWithoutAMessageLoop) {
             (std::vector<std::string>{"CreateProcessW #1", "WaitForSingleObject #1 INFINITE",
                                       "GetExitCodeProcess #1 7", "CloseHandle thread #1",
                                       "CloseHandle process #1"}));
-  simwin::ResetUser32();
 }
 
 TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgain) {
@@ -89,7 +86,6 @@ TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgain) {
   ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(message.wParam, 3u);
-  simwin::ResetUser32();
 }
 
 TEST_F(ChildRunner, AChildThatCannotStartOrCannotBeRead) {
@@ -100,7 +96,7 @@ TEST_F(ChildRunner, AChildThatCannotStartOrCannotBeRead) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(simwin::KernelCalls(), std::vector<std::string>{"CreateProcessW failed 2"});
 
-  simwin::ResetProcesses();
+  simwin::ResetMachine();
   ChildRunsFor(1, 0, true);
   run = Run(WaitPumpingMessages);
   EXPECT_TRUE(run.started);

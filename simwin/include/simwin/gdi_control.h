@@ -7,9 +7,6 @@
 
 namespace simwin {
 
-// Forgets every GDI object and record.
-void ResetGdi();
-
 // Size and bits per pixel of a live bitmap; all 0 for anything else.
 struct BitmapView {
   LONG width, height;

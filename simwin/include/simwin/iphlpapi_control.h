@@ -37,7 +37,4 @@ struct AdaptersAddressesCall {
 };
 const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog();
 
-// No adapters, no injections, no calls.
-void ResetIpHelper();
-
 }  // namespace simwin

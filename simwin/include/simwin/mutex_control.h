@@ -14,7 +14,5 @@ void FailCreateMutex(DWORD error);
 bool MutexExists(const std::u16string& name);
 // Ownership taken by this process when it created the mutex.
 bool MutexOwnedHere(const std::u16string& name);
-// As if this process ended: its mutexes go, and so do those held elsewhere.
-void ResetMutexes();
 
 }  // namespace simwin

@@ -83,7 +83,4 @@ void SetSystemDirectory(const std::u16string& path);
 void FailGetSystemDirectory(DWORD error);  // 0 clears
 void SetWindowsDirectory(const std::u16string& path);
 
-// Back to the start state: default handler and paths, no records, clock 0, no handles.
-void ResetProcesses();
-
 }  // namespace simwin

@@ -12,11 +12,6 @@ namespace simwin {
 
 using Text = std::basic_string<WCHAR>;
 
-// Empties every machine, class, device, file and record of these areas; newdev.dll is
-// present again with a driver update that succeeds without a restart. Tokens live in the
-// kernel handle table: reset it too (ResetProcesses).
-void ResetDevices();
-
 // --- machines: "" is the local machine; names compare without leading backslashes and
 // without regard to letter case ---
 void AddRemoteMachine(const Text& name, bool answers);

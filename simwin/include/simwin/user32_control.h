@@ -22,12 +22,8 @@ HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::
                               std::string& error);
 
 // Makes a loaded module the program's own: LoadStringW with GetModuleHandleW(nullptr) reads
-// its string table. Null forgets it. It stays across ResetUser32, as the modules do.
+// its string table. Null forgets it. It stays across ResetMachine, as the modules do.
 void SetProgramModule(HINSTANCE module);
-
-// Forgets windows, queues, records, GDI objects and faults, and sets the screen back to one
-// monitor of 1024 x 768 at 96 DPI; the loaded modules stay.
-void ResetUser32();
 
 // The screen and the dialog base units (pixels per 4 horizontal and 8 vertical dialog
 // units). Defaults: 1024 x 768, 8 x 16. A dialog's frame adds FrameWidth on each side and
@@ -57,7 +53,7 @@ struct Monitor {
 void SetMonitors(const std::vector<Monitor>& monitors);
 UINT SystemDpi();
 // A function that GetProcAddress then does not find in user32 or comctl32, as on a system
-// without it (Windows 7 and 8.1 have no GetDpiForWindow); until ResetUser32.
+// without it (Windows 7 and 8.1 have no GetDpiForWindow); until ResetMachine.
 void HideExport(const std::string& name);
 // The active dialog's DPI; 0 when none is shown.
 UINT DialogDpi();
