@@ -60,11 +60,6 @@ struct InfFile {
   Text className;
 };
 
-struct Failure {
-  DWORD error;
-  int countdown;
-};
-
 struct DevicesState {
   DevicesState() { machines.push_back(std::make_unique<Machine>()); }
   std::vector<std::unique_ptr<Machine>> machines;  // [0] is the local machine
@@ -78,7 +73,6 @@ struct DevicesState {
   std::vector<int> liveModules;  // 1 per loaded newdev.dll reference
   int liveOle32 = 0;             // loaded ole32.dll references
   std::vector<HANDLE> tokens;  // every token handed out, open or closed
-  std::multimap<std::string, Failure> failures;
   DEVINST nextDevInst = 1;
   Record record;
 };
@@ -89,8 +83,6 @@ Text Fold(const Text& text);
 Text FromWide(LPCWSTR text);
 // Looks up a machine by the name a caller passed (null or empty: local); null if unknown.
 Machine* FindMachine(LPCWSTR name);
-// Whether this call of function is to fail; if so the last error is set.
-bool Fails(const char* function);
 
 }  // namespace devices
 }  // namespace simwin

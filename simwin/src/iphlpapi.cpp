@@ -11,8 +11,6 @@ namespace {
 
 struct IpHelperState {
   std::vector<simwin::SimAdapter> adapters;
-  ULONG infoFailure = 0;
-  ULONG addressesFailure = 0;
   int infoCalls = 0;
   int addressesCalls = 0;
   std::vector<simwin::AdaptersAddressesCall> addressesLog;
@@ -27,6 +25,7 @@ IpHelperState& State() {
 std::string AnsiDescription(const simwin::SimAdapter& a) {
   if (a.hasAnsiDescription) return a.ansiDescription.substr(0, MAX_ADAPTER_DESCRIPTION_LENGTH + 3);
   std::string out;
+  const simwin::detail::OwnCalls own;
   const int n = WideCharToMultiByte(1252, 0, a.description.c_str(), -1, nullptr, 0, nullptr, nullptr);
   if (n > 0) {
     out.resize(static_cast<std::size_t>(n));
@@ -48,8 +47,6 @@ constexpr std::size_t Align8(std::size_t n) { return (n + 7) & ~static_cast<std:
 
 namespace simwin {
 std::vector<SimAdapter>& Adapters() { return State().adapters; }
-void FailAdaptersInfo(ULONG error) { State().infoFailure = error; }
-void FailAdaptersAddresses(ULONG error) { State().addressesFailure = error; }
 int AdaptersInfoCalls() { return State().infoCalls; }
 int AdaptersAddressesCalls() { return State().addressesCalls; }
 const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog() { return State().addressesLog; }
@@ -61,8 +58,8 @@ void ResetIpHelper() { State() = IpHelperState(); }
 
 ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size) {
   ++State().infoCalls;
+  if (simwin::detail::CallFails("GetAdaptersInfo")) return GetLastError();
   if (size == nullptr) return ERROR_INVALID_PARAMETER;
-  if (adapters != nullptr && State().infoFailure != 0) return State().infoFailure;
   const auto& list = State().adapters;
   if (list.empty()) return ERROR_NO_DATA;
   // One record per adapter holds its first address; each further address takes a chain
@@ -106,10 +103,10 @@ ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPT
                            ULONG* size) {
   ++State().addressesCalls;
   State().addressesLog.push_back({family, flags, reserved != nullptr});
+  if (simwin::detail::CallFails("GetAdaptersAddresses")) return GetLastError();
   if (size == nullptr || reserved != nullptr ||
       (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
     return ERROR_INVALID_PARAMETER;
-  if (adapters != nullptr && State().addressesFailure != 0) return State().addressesFailure;
   const auto& list = State().adapters;
   if (list.empty()) return ERROR_NO_DATA;
   // Records first, then each adapter's name, description and friendly name.

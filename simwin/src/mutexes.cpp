@@ -18,7 +18,6 @@ struct Mutex {
 struct MutexState {
   std::map<std::u16string, Mutex> byName;
   int created = 0;
-  DWORD failNext = 0;
 };
 
 // The area's state: one record, reset whole.
@@ -33,7 +32,6 @@ namespace simwin {
 void HoldMutexElsewhere(const std::u16string& name) {
   State().byName[name] = {++State().created, false, true};
 }
-void FailCreateMutex(DWORD error) { State().failNext = error; }
 bool MutexExists(const std::u16string& name) { return State().byName.count(name) != 0; }
 bool MutexOwnedHere(const std::u16string& name) {
   auto it = State().byName.find(name);
@@ -46,11 +44,7 @@ void ResetMutexes() { State() = MutexState(); }
 }  // namespace simwin::detail
 
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name) {
-  if (State().failNext != 0) {
-    SetLastError(State().failNext);
-    State().failNext = 0;
-    return nullptr;
-  }
+  if (simwin::detail::CallFails("CreateMutexW")) return nullptr;
   if (name == nullptr) {
     SetLastError(0);
     return simwin::detail::OpenKernelHandle("mutex", ++State().created);

@@ -36,9 +36,7 @@ struct ProcessesState {
   int badCloses = 0;
   std::uint64_t clock = 0;
   std::u16string modulePath = DefaultModulePath;
-  DWORD moduleError = 0;
   std::u16string systemDirectory = DefaultSystemDirectory;
-  DWORD systemDirectoryError = 0;
   std::u16string windowsDirectory = DefaultWindowsDirectory;
 };
 
@@ -124,20 +122,23 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
   start.startedAt = m.clock;
   m.starts.push_back(start);
 
-  // What Windows itself refuses, before any child exists.
-  DWORD error = 0;
-  if (startupInfo == nullptr || processInformation == nullptr ||
-      (applicationName == nullptr && commandLine == nullptr)) {
+  // An injected failure, then what Windows itself refuses, before any child exists.
+  bool failed = simwin::detail::CallFails("CreateProcessW");
+  DWORD error = failed ? GetLastError() : 0;
+  if (!failed && (startupInfo == nullptr || processInformation == nullptr ||
+                  (applicationName == nullptr && commandLine == nullptr))) {
+    failed = true;
     error = ERROR_INVALID_PARAMETER;
   }
   simwin::ProcessOutcome outcome;
-  if (error == 0) {
+  if (!failed) {
     // A copy: a handler that starts a process itself must not see its record move.
     const simwin::ProcessStart recorded = m.starts.back();
     outcome = m.handler ? m.handler(recorded) : simwin::ProcessOutcome{};
     error = outcome.startError;
+    failed = error != 0;
   }
-  if (error != 0) {
+  if (failed) {
     m.calls.push_back("CreateProcessW failed " + std::to_string(error));
     SetLastError(error);
     return FALSE;
@@ -251,12 +252,9 @@ BOOL CloseHandle(HANDLE handle) {
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
   const ProcessesState& m = State();
+  if (simwin::detail::CallFails("GetModuleFileNameW")) return 0;
   if (module != nullptr && module != simwin::ProgramInstance()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
-    return 0;
-  }
-  if (m.moduleError != 0) {
-    SetLastError(m.moduleError);
     return 0;
   }
   if (fileName == nullptr || size == 0) {
@@ -276,10 +274,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
 }
 
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
-  if (State().systemDirectoryError != 0) {
-    SetLastError(State().systemDirectoryError);
-    return 0;
-  }
+  if (simwin::detail::CallFails("GetSystemDirectoryW")) return 0;
   return CopyDirectory(State().systemDirectory, buffer, size);
 }
 
@@ -290,14 +285,6 @@ UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
 namespace simwin {
 
 void SetProcessHandler(ProcessHandler handler) { State().handler = std::move(handler); }
-
-void FailProcessStarts(DWORD error) {
-  SetProcessHandler([error](const ProcessStart&) {
-    ProcessOutcome outcome;
-    outcome.startError = error;
-    return outcome;
-  });
-}
 
 const std::vector<ProcessStart>& ProcessStarts() { return State().starts; }
 
@@ -313,16 +300,12 @@ KernelHandleCounts KernelHandles() {
 
 void SetModuleFileName(const std::u16string& path) { State().modulePath = path; }
 
-void FailGetModuleFileName(DWORD error) { State().moduleError = error; }
-
 HINSTANCE ProgramInstance() {
   // A fixed fake address like a real image base; never dereferenced.
   return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x140000000ull));
 }
 
 void SetSystemDirectory(const std::u16string& path) { State().systemDirectory = path; }
-
-void FailGetSystemDirectory(DWORD error) { State().systemDirectoryError = error; }
 
 void SetWindowsDirectory(const std::u16string& path) { State().windowsDirectory = path; }
 

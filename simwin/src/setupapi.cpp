@@ -44,19 +44,6 @@ Machine* FindMachine(LPCWSTR name) {
   return nullptr;
 }
 
-bool Fails(const char* function) {
-  auto& failures = State().failures;
-  auto range = failures.equal_range(function);
-  for (auto it = range.first; it != range.second; ++it) {
-    if (--it->second.countdown == 0) {
-      SetLastError(it->second.error);
-      failures.erase(it);
-      return true;
-    }
-  }
-  return false;
-}
-
 namespace {
 
 // The machine a caller named, or null with the error a real caller would see.
@@ -246,10 +233,6 @@ int CountDevicesWithHardwareId(const Text& hardwareId, const Text& machine) {
   return count;
 }
 
-void FailCall(const std::string& function, DWORD error, int occurrence) {
-  State().failures.insert({function, {error, occurrence}});
-}
-
 const Record& Recorded() { return State().record; }
 
 int LiveDeviceSets() { return static_cast<int>(State().sets.size()); }
@@ -263,7 +246,7 @@ using namespace simwin::devices;
 
 BOOL SetupDiClassGuidsFromNameExW(LPCWSTR className, GUID* classGuids, DWORD classGuidsSize,
                                   DWORD* requiredSize, LPCWSTR machineName, void* reserved) {
-  if (Fails("SetupDiClassGuidsFromNameExW")) return FALSE;
+  if (detail::CallFails("SetupDiClassGuidsFromNameExW")) return FALSE;
   Machine* machine = ReachMachine(machineName);
   if (machine == nullptr) return FALSE;
   if (className == nullptr || requiredSize == nullptr) {
@@ -287,7 +270,7 @@ BOOL SetupDiClassGuidsFromNameExW(LPCWSTR className, GUID* classGuids, DWORD cla
 HDEVINFO SetupDiGetClassDevsExW(const GUID* classGuid, LPCWSTR enumerator, HWND parent,
                                 DWORD flags, HDEVINFO existingSet, LPCWSTR machineName,
                                 void* reserved) {
-  if (Fails("SetupDiGetClassDevsExW")) return INVALID_HANDLE_VALUE;
+  if (detail::CallFails("SetupDiGetClassDevsExW")) return INVALID_HANDLE_VALUE;
   Machine* machine = ReachMachine(machineName);
   if (machine == nullptr) return INVALID_HANDLE_VALUE;
   const bool allClasses = (flags & DIGCF_ALLCLASSES) != 0;
@@ -307,14 +290,14 @@ HDEVINFO SetupDiGetClassDevsExW(const GUID* classGuid, LPCWSTR enumerator, HWND 
 
 HDEVINFO SetupDiCreateDeviceInfoListExW(const GUID* classGuid, HWND parent,
                                         LPCWSTR machineName, void* reserved) {
-  if (Fails("SetupDiCreateDeviceInfoListExW")) return INVALID_HANDLE_VALUE;
+  if (detail::CallFails("SetupDiCreateDeviceInfoListExW")) return INVALID_HANDLE_VALUE;
   Machine* machine = ReachMachine(machineName);
   if (machine == nullptr) return INVALID_HANDLE_VALUE;
   return NewSet(machine, classGuid);
 }
 
 HDEVINFO SetupDiCreateDeviceInfoList(const GUID* classGuid, HWND parent) {
-  if (Fails("SetupDiCreateDeviceInfoList")) return INVALID_HANDLE_VALUE;
+  if (detail::CallFails("SetupDiCreateDeviceInfoList")) return INVALID_HANDLE_VALUE;
   return NewSet(State().machines[0].get(), classGuid);
 }
 
@@ -332,7 +315,7 @@ BOOL SetupDiDestroyDeviceInfoList(HDEVINFO handle) {
 
 BOOL SetupDiOpenDeviceInfoW(HDEVINFO handle, LPCWSTR instanceId, HWND parent, DWORD flags,
                             SP_DEVINFO_DATA* data) {
-  if (Fails("SetupDiOpenDeviceInfoW")) return FALSE;
+  if (detail::CallFails("SetupDiOpenDeviceInfoW")) return FALSE;
   DeviceSet* set = SetForData(handle, data, false);
   if (set == nullptr) return FALSE;
   Device* device = instanceId == nullptr ? nullptr : FindDevice(*set->machine, instanceId);
@@ -356,7 +339,7 @@ BOOL SetupDiOpenDeviceInfoW(HDEVINFO handle, LPCWSTR instanceId, HWND parent, DW
 }
 
 BOOL SetupDiGetDeviceInfoListDetailW(HDEVINFO handle, SP_DEVINFO_LIST_DETAIL_DATA_W* detail) {
-  if (Fails("SetupDiGetDeviceInfoListDetailW")) return FALSE;
+  if (detail::CallFails("SetupDiGetDeviceInfoListDetailW")) return FALSE;
   DeviceSet* set = FindSet(handle);
   if (set == nullptr) return FALSE;
   if (detail == nullptr || detail->cbSize != sizeof(SP_DEVINFO_LIST_DETAIL_DATA_W)) {
@@ -377,7 +360,7 @@ BOOL SetupDiGetDeviceInfoListDetailW(HDEVINFO handle, SP_DEVINFO_LIST_DETAIL_DAT
 }
 
 BOOL SetupDiEnumDeviceInfo(HDEVINFO handle, DWORD index, SP_DEVINFO_DATA* data) {
-  if (Fails("SetupDiEnumDeviceInfo")) return FALSE;
+  if (detail::CallFails("SetupDiEnumDeviceInfo")) return FALSE;
   DeviceSet* set = SetForData(handle, data, true);
   if (set == nullptr) return FALSE;
   if (index >= set->elements.size()) {
@@ -391,7 +374,7 @@ BOOL SetupDiEnumDeviceInfo(HDEVINFO handle, DWORD index, SP_DEVINFO_DATA* data) 
 BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO handle, SP_DEVINFO_DATA* data, DWORD property,
                                        DWORD* valueType, BYTE* buffer, DWORD bufferSize,
                                        DWORD* requiredSize) {
-  if (Fails("SetupDiGetDeviceRegistryPropertyW")) return FALSE;
+  if (detail::CallFails("SetupDiGetDeviceRegistryPropertyW")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   bool* has = nullptr;
@@ -412,7 +395,7 @@ BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO handle, SP_DEVINFO_DATA* data, D
 
 BOOL SetupDiSetDeviceRegistryPropertyW(HDEVINFO handle, SP_DEVINFO_DATA* data, DWORD property,
                                        const BYTE* buffer, DWORD bufferSize) {
-  if (Fails("SetupDiSetDeviceRegistryPropertyW")) return FALSE;
+  if (detail::CallFails("SetupDiSetDeviceRegistryPropertyW")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   bool* has = nullptr;
@@ -428,7 +411,7 @@ BOOL SetupDiSetDeviceRegistryPropertyW(HDEVINFO handle, SP_DEVINFO_DATA* data, D
 
 BOOL SetupDiGetINFClassW(LPCWSTR infPath, GUID* classGuid, LPWSTR className,
                          DWORD classNameSize, DWORD* requiredSize) {
-  if (Fails("SetupDiGetINFClassW")) return FALSE;
+  if (detail::CallFails("SetupDiGetINFClassW")) return FALSE;
   auto it = State().infFiles.find(Fold(FromWide(infPath)));
   if (it == State().infFiles.end()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -449,7 +432,7 @@ BOOL SetupDiGetINFClassW(LPCWSTR infPath, GUID* classGuid, LPWSTR className,
 BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* classGuid,
                               LPCWSTR description, HWND parent, DWORD flags,
                               SP_DEVINFO_DATA* data) {
-  if (Fails("SetupDiCreateDeviceInfoW")) return FALSE;
+  if (detail::CallFails("SetupDiCreateDeviceInfoW")) return FALSE;
   DeviceSet* set = SetForData(handle, data, false);
   if (set == nullptr) return FALSE;
   if (deviceName == nullptr || deviceName[0] == 0 || classGuid == nullptr) {
@@ -496,7 +479,7 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
 
 BOOL SetupDiSetClassInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* data,
                                    SP_CLASSINSTALL_HEADER* params, DWORD paramsSize) {
-  if (Fails("SetupDiSetClassInstallParamsW")) return FALSE;
+  if (detail::CallFails("SetupDiSetClassInstallParamsW")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   if (params == nullptr || params->cbSize != sizeof(SP_CLASSINSTALL_HEADER) ||
@@ -513,7 +496,7 @@ BOOL SetupDiSetClassInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* data,
 }
 
 BOOL SetupDiCallClassInstaller(DI_FUNCTION request, HDEVINFO handle, SP_DEVINFO_DATA* data) {
-  if (Fails("SetupDiCallClassInstaller")) return FALSE;
+  if (detail::CallFails("SetupDiCallClassInstaller")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   Device& device = *element->device;
@@ -552,7 +535,7 @@ BOOL SetupDiCallClassInstaller(DI_FUNCTION request, HDEVINFO handle, SP_DEVINFO_
 
 BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* data,
                                     SP_DEVINSTALL_PARAMS_W* params) {
-  if (Fails("SetupDiGetDeviceInstallParamsW")) return FALSE;
+  if (detail::CallFails("SetupDiGetDeviceInstallParamsW")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   if (params == nullptr || params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W)) {
@@ -568,7 +551,7 @@ BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* data,
 
 CONFIGRET CM_Get_Device_ID_ExW(DEVINST devInst, LPWSTR buffer, ULONG bufferLength, ULONG flags,
                                HMACHINE machineHandle) {
-  if (Fails("CM_Get_Device_ID_ExW")) return CR_INVALID_DEVNODE;
+  if (detail::CallFails("CM_Get_Device_ID_ExW")) return CR_INVALID_DEVNODE;
   if (buffer == nullptr) return CR_INVALID_POINTER;
   Machine* machine = State().machines[0].get();
   if (machineHandle != nullptr) {
@@ -604,7 +587,10 @@ BOOL UpdateDriverForPlugAndPlayDevicesW(HWND parent, LPCWSTR hardwareId, LPCWSTR
     SetLastError(s.updateError);
     return FALSE;
   }
-  if (GetFileAttributesW(infPath) == INVALID_FILE_ATTRIBUTES) return FALSE;
+  {
+    const detail::OwnCalls own;
+    if (GetFileAttributesW(infPath) == INVALID_FILE_ATTRIBUTES) return FALSE;
+  }
   bool found = false;
   for (auto& device : s.machines[0]->devices) {
     for (const Text& id : SplitMultiString(device->hardwareIds)) {

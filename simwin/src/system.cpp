@@ -6,6 +6,7 @@
 
 #include "device_machine.h"
 #include "kernel_handles.h"
+#include "machine.h"
 #include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 
@@ -58,7 +59,7 @@ using namespace simwin::devices;
 // --- files ---
 
 DWORD GetFileAttributesW(LPCWSTR path) {
-  if (Fails("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
+  if (detail::CallFails("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
   const auto& files = State().files;
   if (std::find(files.begin(), files.end(), Fold(FromWide(path))) == files.end()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -68,7 +69,7 @@ DWORD GetFileAttributesW(LPCWSTR path) {
 }
 
 DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* filePart) {
-  if (Fails("GetFullPathNameW")) return 0;
+  if (detail::CallFails("GetFullPathNameW")) return 0;
   if (path == nullptr || path[0] == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -119,7 +120,11 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
   s.record.moduleLoads.push_back({FromWide(name), flags});
   const Text folded = Fold(FromWide(name));
   WCHAR system[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  UINT length = 0;
+  {
+    const detail::OwnCalls own;
+    length = GetSystemDirectoryW(system, MAX_PATH);
+  }
   const Text folder = length > 0 && length < MAX_PATH ? Fold(Text(system) + u"\\") : Text();
   if (s.newDev == NewDev::WithoutSecureSearch && (flags & 0xFFFFFF00) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -203,7 +208,7 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
 HANDLE GetCurrentProcess() { return INVALID_HANDLE_VALUE; }  // the pseudo handle (-1)
 
 BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
-  if (Fails("OpenProcessToken")) return FALSE;
+  if (detail::CallFails("OpenProcessToken")) return FALSE;
   DevicesState& s = State();
   if (process != GetCurrentProcess() || token == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -216,7 +221,7 @@ BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
 }
 
 BOOL LookupPrivilegeValueW(LPCWSTR systemName, LPCWSTR name, PLUID luid) {
-  if (Fails("LookupPrivilegeValueW")) return FALSE;
+  if (detail::CallFails("LookupPrivilegeValueW")) return FALSE;
   State().record.privilegeLookups.push_back({systemName == nullptr, FromWide(name)});
   if (name == nullptr || luid == nullptr || Fold(name) != u"seshutdownprivilege") {
     SetLastError(1313);  // no such privilege

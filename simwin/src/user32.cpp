@@ -92,7 +92,6 @@ struct User32State {
   std::vector<std::string> faults;
   std::vector<simwin::IconRecord> icons;
   std::vector<simwin::RefusedKey> refusedKeys;
-  std::set<int> failingTemplates;
   // The user's actions while the program pumps messages itself; a removed one waits in
   // `posted` for its dispatch, under the key the message carries.
   std::deque<std::function<void()>> busyActions;
@@ -475,8 +474,6 @@ HANDLE StaticImage(HWND control) {
   return w != nullptr ? w->image : nullptr;
 }
 
-void FailDialogCreation(int templateId) { State().failingTemplates.insert(templateId); }
-
 void QueueUserAction(std::function<void()> action) { State().userActions.push_back(std::move(action)); }
 std::size_t PendingUserActions() { return State().userActions.size(); }
 
@@ -771,10 +768,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return -1;
   }
-  if (State().failingTemplates.count(templateId) != 0) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return -1;
-  }
+  if (simwin::detail::CallFails("DialogBoxParamW", templateId)) return -1;
   if (owner != nullptr && Find(owner) == nullptr) return -1;
 
   Window* dialog = NewWindow();

@@ -95,7 +95,7 @@ TEST_F(Fwclean, NamesTheSiblingOrItsOwnPathAsRead) {
 
 TEST_F(Fwclean, EndsWithZeroWhenNetshCannotBeStarted) {
   simwin::SetModuleFileName(u"C:\\Tool\\fwclean.exe");
-  simwin::FailProcessStarts(ERROR_FILE_NOT_FOUND);
+  simwin::FailCall("CreateProcessW", ERROR_FILE_NOT_FOUND, simwin::EveryCall);
   EXPECT_EQ(RunFwclean(), 0);
   EXPECT_EQ(simwin::KernelCalls(), (std::vector<std::string>{"CreateProcessW failed 2"}));
   EXPECT_EQ(simwin::KernelHandles().opened, 0);
@@ -118,12 +118,12 @@ TEST_F(Fwclean, RunsNothingWithoutAPathToNetshOrToItself) {
     void (*arrange)();
   };
   const std::vector<Case> cases = {
-      {"system directory unreadable", [] { simwin::FailGetSystemDirectory(ERROR_ACCESS_DENIED); }},
+      {"system directory unreadable", [] { simwin::FailCall("GetSystemDirectoryW", ERROR_ACCESS_DENIED, simwin::EveryCall); }},
       {"system directory too long for MAX_PATH",
        [] { simwin::SetSystemDirectory(u"C:\\" + WideString(300, u's')); }},
       {"netsh.exe does not fit after it",
        [] { simwin::SetSystemDirectory(u"C:\\" + WideString(250, u's')); }},
-      {"own path unreadable", [] { simwin::FailGetModuleFileName(ERROR_ACCESS_DENIED); }},
+      {"own path unreadable", [] { simwin::FailCall("GetModuleFileNameW", ERROR_ACCESS_DENIED, simwin::EveryCall); }},
   };
   for (const Case& c : cases) {
     simwin::ResetMachine();

@@ -41,7 +41,7 @@ TEST_F(AdapterQueries, NoAdapterAndFailuresOfBothQueries) {
   EXPECT_EQ(Listing(result), u"");
   EXPECT_EQ(result, 0);
   AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
-  simwin::FailAdaptersInfo(ERROR_NOT_SUPPORTED);
+  simwin::FailCall("GetAdaptersInfo", ERROR_NOT_SUPPORTED, simwin::EveryCall);
   EXPECT_EQ(QueryAdapterList(State()), -1);
   State().selectedIndex = 4;
   Listing(result);

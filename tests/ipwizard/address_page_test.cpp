@@ -399,7 +399,7 @@ struct UnusableAdapterCase {
 TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
   const UnusableAdapterCase cases[] = {
       {"removed after the adapter page", [] { simwin::Adapters()[0].description = u"Other"; }},
-      {"query fails", [] { simwin::FailAdaptersAddresses(ERROR_NOT_SUPPORTED); }},
+      {"query fails", [] { simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_SUPPORTED, simwin::EveryCall); }},
       {"friendly name with a quote", [] { simwin::Adapters()[0].friendlyName = u"LAN\" 2"; }},
       {"command too long", [] { simwin::Adapters()[0].friendlyName = std::u16string(460, u'x'); }},
   };

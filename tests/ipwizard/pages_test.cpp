@@ -197,7 +197,7 @@ TEST_F(Pages, AdapterPageStopsWhenTheQueryFindsNothingOrFails) {
     SetUp();
     if (c.fail) {
       AddAdapter(u"Ethernet", u"LAN", 4, {});
-      simwin::FailAdaptersInfo(31);
+      simwin::FailCall("GetAdaptersInfo", 31, simwin::EveryCall);  // ERROR_GEN_FAILURE
     }
     EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 0);
     ASSERT_EQ(simwin::MessageBoxes().size(), 1u);

@@ -126,7 +126,7 @@ TEST_F(Wizard, ASecondWizardOrNoMutexEndsAtOnceWithoutAWindow) {
   EXPECT_TRUE(simwin::Dialogs().empty());
   EXPECT_EQ(simwin::KernelHandles().open, 0);
   SetUp();
-  simwin::FailCreateMutex(ERROR_ACCESS_DENIED);
+  simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED);
   EXPECT_EQ(Start(), 0);
   EXPECT_TRUE(simwin::Dialogs().empty());
   EXPECT_TRUE(simwin::MessageBoxes().empty());
@@ -134,13 +134,13 @@ TEST_F(Wizard, ASecondWizardOrNoMutexEndsAtOnceWithoutAWindow) {
 
 TEST_F(Wizard, PagesThatCannotBeCreated) {
   // The welcome page: the wizard ends at once.
-  simwin::FailDialogCreation(IDD_WELCOME);
+  simwin::FailCall("DialogBoxParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, IDD_WELCOME);
   EXPECT_EQ(Start(), 0);
   EXPECT_TRUE(simwin::Dialogs().empty());
   // The address page: back to the adapter page.
   SetUp();
   AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
-  simwin::FailDialogCreation(IDD_ADDRESS);
+  simwin::FailCall("DialogBoxParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, IDD_ADDRESS);
   User([] { simwin::Click(IDC_NEXT); });
   User([] { simwin::Click(IDC_NEXT); });
   User([] {

@@ -354,13 +354,12 @@ TEST_F(LoopbackDialog, ToolGoneBeforeAChange) {
 }
 
 TEST_F(LoopbackDialog, UnreadableProgramPathRunsNothing) {
-  simwin::FailGetModuleFileName(122);
+  simwin::FailCall("GetModuleFileNameW", ERROR_INSUFFICIENT_BUFFER, simwin::EveryCall);
   User([] { simwin::Click(IDCANCEL); });
   RunDialog();
   EXPECT_TRUE(simwin::ProcessStarts().empty());
   ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
   EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1102");
-  simwin::FailGetModuleFileName(0);
 }
 
 TEST_F(LoopbackDialog, EscAndTheCloseBoxActAsCloseWhileEnterDoesNothing) {
@@ -472,9 +471,8 @@ TEST_F(LoopbackDialog, SecondStartEndsAtOnceShowingNothing) {
 }
 
 TEST_F(LoopbackDialog, MutexThatCannotBeCreatedEndsTheStartUp) {
-  simwin::FailCreateMutex(5);  // ERROR_ACCESS_DENIED
+  simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED);
   EXPECT_EQ(RunFrontEnd(Module()), 0);
-  simwin::FailCreateMutex(0);
   EXPECT_TRUE(simwin::Dialogs().empty());
   EXPECT_TRUE(simwin::ProcessStarts().empty());
 }

@@ -40,7 +40,7 @@ TEST_F(Processes, ModuleFileNameIsCutShortAndTerminatedWhenTooLong) {
   }
   WCHAR buffer[64];
   EXPECT_EQ(GetModuleFileNameW(simwin::ProgramInstance(), buffer, 64), 10u);
-  simwin::FailGetModuleFileName(ERROR_ACCESS_DENIED);
+  simwin::FailCall("GetModuleFileNameW", ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, 64), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
@@ -52,7 +52,7 @@ TEST_F(Processes, DirectoriesReportTheSizeNeededWhenTheBufferIsShort) {
   EXPECT_EQ(GetSystemDirectoryW(buffer, 19), 20u);
   EXPECT_EQ(GetWindowsDirectoryW(buffer, 32), 10u);
   EXPECT_EQ(WideString(buffer), u"C:\\Windows");
-  simwin::FailGetSystemDirectory(ERROR_ACCESS_DENIED);
+  simwin::FailCall("GetSystemDirectoryW", ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetSystemDirectoryW(buffer, 32), 0u);
 }
 
@@ -108,7 +108,7 @@ TEST_F(Processes, TimedWaitsTimeOutWhileTheChildRuns) {
 }
 
 TEST_F(Processes, FailedStartsHandOutNothingAndSetTheError) {
-  simwin::FailProcessStarts(ERROR_FILE_NOT_FOUND);
+  simwin::FailCall("CreateProcessW", ERROR_FILE_NOT_FOUND);
   WCHAR command[] = u"missing";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

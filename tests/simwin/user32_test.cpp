@@ -138,7 +138,7 @@ TEST_F(User32Test, CreatesCentredRunsTheUserAndEndsWithTheCode) {
 
 TEST_F(User32Test, FailuresToCreateAndADialogLeftWaiting) {
   EXPECT_EQ(Run(999), -1);
-  simwin::FailDialogCreation(100);
+  simwin::FailCall("DialogBoxParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, 100);
   EXPECT_EQ(Run(100), -1);
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(simwin::UserFaults().empty());

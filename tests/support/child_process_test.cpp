@@ -89,7 +89,7 @@ TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgain) {
 }
 
 TEST_F(ChildRunner, AChildThatCannotStartOrCannotBeRead) {
-  simwin::FailProcessStarts(ERROR_FILE_NOT_FOUND);
+  simwin::FailCall("CreateProcessW", ERROR_FILE_NOT_FOUND, simwin::EveryCall);
   ChildRun run = Run(WaitPumpingMessages);
   EXPECT_FALSE(run.started);
   EXPECT_FALSE(run.exitCodeRead);

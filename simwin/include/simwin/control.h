@@ -3,15 +3,18 @@
 // this header starts a fresh machine. Product code never includes these headers.
 #pragma once
 
+#include <string>
+
 #include "simwin/types.h"
 
 namespace simwin {
 
 // A fresh machine, as every host test starts from: no windows, queued user actions, message
 // box answers, records or faults; no kernel handles, mutexes, device sets, loaded system
-// modules or GDI objects; no adapters, devices, classes, files or remote machines; default
-// paths, process handler and driver update; one monitor of 1024 x 768 at 96 DPI; the
-// virtual clock at 0; and, for the calling thread, last error 0 and code page 1252. The
+// modules or GDI objects; no adapters, devices, classes, files or remote machines; no
+// injected failures; default paths, process handler and driver update; one monitor of
+// 1024 x 768 at 96 DPI; the virtual clock at 0; and, for the calling thread, last error 0
+// and code page 1252. The
 // modules loaded with LoadModuleResources stay, and so does the program's own among them
 // (SetProgramModule): they stand for files on disk.
 void ResetMachine();
@@ -21,8 +24,20 @@ void ResetMachine();
 void SetThreadCodePage(UINT codePage);
 UINT ThreadCodePage();
 
-// Makes the n-th WideCharToMultiByte call from now (1 = the next) fail with
-// ERROR_INSUFFICIENT_BUFFER; 0 clears the injection.
-void FailWideCharToMultiByteCall(int n);
+// Makes a call of the program fail as the real one can: the function, named as Windows
+// names it ("CreateProcessW", "GetAdaptersInfo", "SetupDiGetClassDevsExW", ...), returns
+// its failure value with error as its result or last error, having done nothing:
+//   FALSE, null, INVALID_HANDLE_VALUE or 0, as the function reports a failure, with error
+//     as the last error (CreateProcessW records the start and logs "CreateProcessW failed
+//     <error>"; DialogBoxParamW gives -1);
+//   GetAdaptersInfo and GetAdaptersAddresses return error itself (size queries included);
+//   CM_Get_Device_ID_ExW returns CR_INVALID_DEVNODE.
+// occurrence: the call that fails, counted from now (1: the next one, 2: the one after);
+// EveryCall: each call from now until ResetMachine. when, if not 0, limits the injection to
+// the calls for that value, and only they count: for DialogBoxParamW the template id. Calls
+// that simwin makes of its own functions neither fail nor count. Several injections for one
+// function each count from their own FailCall.
+constexpr int EveryCall = 0;
+void FailCall(const std::string& function, DWORD error, int occurrence = 1, int when = 0);
 
 }  // namespace simwin

@@ -46,8 +46,6 @@ using ProcessHandler = std::function<ProcessOutcome(const ProcessStart&)>;
 
 // The default handler lets every child end at once with exit code 0.
 void SetProcessHandler(ProcessHandler handler);
-// Every start from now fails with error (ERROR_FILE_NOT_FOUND for a missing program).
-void FailProcessStarts(DWORD error);
 
 // Every CreateProcessW call, failed ones included, in order.
 const std::vector<ProcessStart>& ProcessStarts();
@@ -74,13 +72,11 @@ KernelHandleCounts KernelHandles();
 // The path of the program's own executable, as GetModuleFileNameW reports it for the null
 // module and for ProgramInstance().
 void SetModuleFileName(const std::u16string& path);
-void FailGetModuleFileName(DWORD error);  // 0 clears
 // The instance handle that the program's entry receives.
 HINSTANCE ProgramInstance();
 
 // Defaults C:\Windows\System32 and C:\Windows.
 void SetSystemDirectory(const std::u16string& path);
-void FailGetSystemDirectory(DWORD error);  // 0 clears
 void SetWindowsDirectory(const std::u16string& path);
 
 }  // namespace simwin

@@ -70,10 +70,6 @@ void SetNewDev(NewDev state);
 // with an error.
 void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error = ERROR_FILE_NOT_FOUND);
 
-// --- failure injection: the occurrence-th call of function from now fails with error
-// (the function's own failure value; last error set) ---
-void FailCall(const std::string& function, DWORD error, int occurrence = 1);
-
 // --- records ---
 struct ModuleLoad {
   Text name;

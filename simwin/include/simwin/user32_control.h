@@ -58,9 +58,6 @@ void HideExport(const std::string& name);
 // The active dialog's DPI; 0 when none is shown.
 UINT DialogDpi();
 
-// Makes DialogBoxParamW of that template fail (-1), as when the system cannot create it.
-void FailDialogCreation(int templateId);
-
 // --- the user ---
 void QueueUserAction(std::function<void()> action);
 std::size_t PendingUserActions();
