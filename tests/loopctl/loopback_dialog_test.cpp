@@ -464,7 +464,8 @@ TEST_F(LoopbackDialog, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog)
 TEST_F(LoopbackDialog, SecondStartEndsAtOnceShowingNothing) {
   simwin::HoldMutexElsewhere(u"Loopctl (Q.Varnel)");
   EXPECT_EQ(RunFrontEnd(Module()), 0);
-  heldHandles = simwin::KernelHandles().open;  // whatever the failed creation handed out
+  // Its handle to the other copy's mutex is closed again (TearDown: none is left open).
+  EXPECT_EQ(simwin::KernelHandles().opened, 1);
   EXPECT_TRUE(simwin::Dialogs().empty());
   EXPECT_TRUE(simwin::ProcessStarts().empty());
   EXPECT_TRUE(simwin::MessageBoxes().empty());
