@@ -70,9 +70,8 @@ struct DevicesState {
   bool updateSucceeds = true;
   bool updateNeedsReboot = false;
   DWORD updateError = 0;
-  std::vector<int> liveModules;  // 1 per loaded newdev.dll reference
-  int liveOle32 = 0;             // loaded ole32.dll references
-  std::vector<HANDLE> tokens;  // every token handed out, open or closed
+  int liveNewDev = 0;  // loaded newdev.dll references
+  int liveOle32 = 0;   // loaded ole32.dll references
   DEVINST nextDevInst = 1;
   Record record;
 };

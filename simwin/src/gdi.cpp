@@ -108,6 +108,13 @@ int LiveBitmaps() {
 namespace detail {
 void ResetGdi() { State() = GdiState(); }
 
+void ReportGdi(Report& lines) {
+  const auto dcs = static_cast<std::size_t>(LiveDcs());
+  if (dcs > 0) lines.push_back(Counted(dcs, "DC not released or deleted", "DCs not released or deleted"));
+  const auto bitmaps = static_cast<std::size_t>(LiveBitmaps());
+  if (bitmaps > 0) lines.push_back(Counted(bitmaps, "bitmap not deleted", "bitmaps not deleted"));
+}
+
 HBITMAP NewBitmap(LONG width, LONG height, int bitsPerPixel) { return MakeBitmap(width, height, bitsPerPixel); }
 
 void SetControlOwned(HGDIOBJ bitmap, bool owned) {

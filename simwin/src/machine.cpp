@@ -46,6 +46,32 @@ void ResetMachine() {
   SetThreadCodePage(1252);
 }
 
+std::string HeldResources(const Allowance& allowed) {
+  detail::Report lines;
+  std::vector<int> keptMutexes;
+  for (const std::u16string& name : allowed.mutexes) keptMutexes.push_back(detail::MutexNumber(name));
+  detail::ReportKernelHandles(lines, keptMutexes);
+  detail::ReportMutexes(lines, allowed.mutexes);
+  detail::ReportDevices(lines);
+  detail::ReportGdi(lines);
+  detail::ReportUser32(lines);
+  for (const Injection& injection : State().injections) {
+    const std::string what = "injected failure of " + injection.function;
+    if (injection.everyCall) {
+      if (injection.failed == 0) lines.push_back(what + " met no call");
+    } else if (injection.countdown > 0) {
+      lines.push_back(what + " not reached, " +
+                      detail::Counted(static_cast<std::size_t>(injection.countdown), "more call", "more calls") +
+                      " needed");
+    } else {
+      lines.push_back(what + " can meet no call: its occurrence is below 0");
+    }
+  }
+  std::string report;
+  for (std::size_t i = 0; i < lines.size(); ++i) report += (i == 0 ? "" : "\n") + lines[i];
+  return report;
+}
+
 void FailCall(const std::string& function, DWORD error, int occurrence, int when) {
   State().injections.push_back({function, error, occurrence == EveryCall, occurrence, when, 0});
 }
@@ -78,6 +104,16 @@ bool CallFails(const char* function, int match) {
   }
   if (fails) SetLastError(error);
   return fails;
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Narrow(const std::u16string& text) {
+  std::string narrow;
+  for (char16_t c : text) narrow += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  return narrow;
 }
 
 OwnCalls::OwnCalls() { ++State().ownCalls; }

@@ -2,6 +2,9 @@
 // failures that tests inject (simwin/control.h).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "simwin/types.h"
 
 namespace simwin::detail {
@@ -13,6 +16,23 @@ void ResetIpHelper();
 void ResetGdi();
 void ResetUser32();
 void ResetDevices();
+
+// Each area's lines of HeldResources, appended to lines in the order of the report.
+using Report = std::vector<std::string>;
+// Kernel handles still open, but one handle of each mutex numbered in kept; bad closes.
+void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes);
+// Mutexes this process owns, but those named in kept.
+void ReportMutexes(Report& lines, const std::vector<std::u16string>& kept);
+// The number of the named mutex (as in its handles' "mutex #n"), 0 when there is none.
+int MutexNumber(const std::u16string& name);
+void ReportDevices(Report& lines);
+void ReportGdi(Report& lines);
+void ReportUser32(Report& lines);
+
+// "1 device set" or "3 device sets".
+std::string Counted(std::size_t count, const char* one, const char* many);
+// A text of the machine in a line of the report: ASCII as it is, anything else as "?".
+std::string Narrow(const std::u16string& text);
 
 // Whether this call of function is to fail, as FailCall asked: true with the last error set
 // to the injected error. match is the call's value that an injection may be limited to (the

@@ -1,5 +1,6 @@
 // Named mutexes: one namespace per simulated machine. Handles come from the shared kernel
 // handle table, so CloseHandle and the test's handle counts cover them.
+#include <algorithm>
 #include <map>
 
 #include "kernel_handles.h"
@@ -40,7 +41,24 @@ bool MutexOwnedHere(const std::u16string& name) {
 }  // namespace simwin
 
 namespace simwin::detail {
+
 void ResetMutexes() { State() = MutexState(); }
+
+void ReportMutexes(Report& lines, const std::vector<std::u16string>& kept) {
+  std::string owned;
+  std::size_t count = 0;
+  for (const auto& [name, mutex] : State().byName) {
+    if (!mutex.ownedHere || std::find(kept.begin(), kept.end(), name) != kept.end()) continue;
+    owned += (count++ == 0 ? ": " : ", ") + Narrow(name);
+  }
+  if (count > 0) lines.push_back(Counted(count, "mutex owned", "mutexes owned") + owned);
+}
+
+int MutexNumber(const std::u16string& name) {
+  const auto it = State().byName.find(name);
+  return it == State().byName.end() ? 0 : it->second.number;
+}
+
 }  // namespace simwin::detail
 
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name) {

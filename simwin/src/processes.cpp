@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -292,11 +293,7 @@ const std::vector<std::string>& KernelCalls() { return State().calls; }
 
 std::uint64_t VirtualClock() { return State().clock; }
 
-KernelHandleCounts KernelHandles() {
-  KernelHandleCounts counts{static_cast<int>(State().handles.size()), 0, State().badCloses};
-  for (const HandleEntry& entry : State().handles) counts.open += entry.open ? 1 : 0;
-  return counts;
-}
+int KernelHandlesOpened() { return static_cast<int>(State().handles.size()); }
 
 void SetModuleFileName(const std::u16string& path) { State().modulePath = path; }
 
@@ -312,5 +309,25 @@ void SetWindowsDirectory(const std::u16string& path) { State().windowsDirectory 
 }  // namespace simwin
 
 namespace simwin::detail {
+
 void ResetProcesses() { State() = ProcessesState(); }
+
+void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes) {
+  std::vector<int> kept = keptMutexes;
+  std::string open;
+  std::size_t count = 0;
+  for (const HandleEntry& entry : State().handles) {
+    if (!entry.open) continue;
+    const auto keep = std::find(kept.begin(), kept.end(), entry.number);
+    if (std::strcmp(entry.kind, "mutex") == 0 && keep != kept.end()) {
+      kept.erase(keep);
+      continue;
+    }
+    open += (count++ == 0 ? ": " : ", ") + Numbered(entry.kind, entry.number);
+  }
+  if (count > 0) lines.push_back(Counted(count, "kernel handle open", "kernel handles open") + open);
+  const auto bad = static_cast<std::size_t>(State().badCloses);
+  if (bad > 0) lines.push_back(Counted(bad, "bad CloseHandle call", "bad CloseHandle calls"));
+}
+
 }  // namespace simwin::detail

@@ -133,7 +133,22 @@ const GUID NetClassGuid = {0x4d36e972, 0xe325, 0x11ce,
                            {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
 
 namespace detail {
+
 void ResetDevices() { State() = DevicesState(); }
+
+void ReportDevices(Report& lines) {
+  const DevicesState& s = State();
+  if (!s.sets.empty()) lines.push_back(Counted(s.sets.size(), "device set not destroyed", "device sets not destroyed"));
+  std::string modules;
+  std::size_t count = 0;
+  const auto add = [&](int references, const char* name) {
+    for (int i = 0; i < references; ++i) modules += (count++ == 0 ? ": " : ", ") + std::string(name);
+  };
+  add(s.liveNewDev, "newdev.dll");
+  add(s.liveOle32, "ole32.dll");
+  if (count > 0) lines.push_back(Counted(count, "module not freed", "modules not freed") + modules);
+}
+
 }  // namespace detail
 
 void AddRemoteMachine(const Text& name, bool answers) {
@@ -235,7 +250,6 @@ int CountDevicesWithHardwareId(const Text& hardwareId, const Text& machine) {
 
 const Record& Recorded() { return State().record; }
 
-int LiveDeviceSets() { return static_cast<int>(State().sets.size()); }
 
 }  // namespace simwin
 

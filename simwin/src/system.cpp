@@ -43,13 +43,6 @@ void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error) {
   State().updateError = error;
 }
 
-int LiveModules() { return static_cast<int>(State().liveModules.size()); }
-
-int OpenTokens() {
-  int open = 0;
-  for (HANDLE token : State().tokens) open += IsOpenToken(token) ? 1 : 0;
-  return open;
-}
 
 }  // namespace simwin
 
@@ -140,7 +133,7 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  s.liveModules.push_back(1);
+  ++s.liveNewDev;
   return Handle(SystemDll::NewDev);
 }
 
@@ -150,11 +143,11 @@ BOOL FreeLibrary(HMODULE module) {
     --s.liveOle32;
     return TRUE;
   }
-  if (module != Handle(SystemDll::NewDev) || s.liveModules.empty()) {
+  if (module != Handle(SystemDll::NewDev) || s.liveNewDev == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  s.liveModules.pop_back();
+  --s.liveNewDev;
   ++s.record.modulesFreed;
   return TRUE;
 }
@@ -180,7 +173,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  if (module != Handle(SystemDll::NewDev) || s.liveModules.empty()) {
+  if (module != Handle(SystemDll::NewDev) || s.liveNewDev == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -196,7 +189,7 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
   if (name == nullptr) return simwin::ProgramInstance();
   if (Fold(FromWide(name)) == u"user32.dll") return Handle(SystemDll::User32);
   if (Fold(FromWide(name)) == u"comctl32.dll") return Handle(SystemDll::Comctl32);
-  if (Fold(FromWide(name)) == u"newdev.dll" && !State().liveModules.empty()) {
+  if (Fold(FromWide(name)) == u"newdev.dll" && State().liveNewDev > 0) {
     return Handle(SystemDll::NewDev);
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
@@ -215,7 +208,6 @@ BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
     return FALSE;
   }
   *token = detail::OpenKernelHandle("token", ++s.record.tokensOpened);
-  s.tokens.push_back(*token);
   s.record.tokenAccess = access;
   return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "machine.h"
 #include "simwin/gdi_control.h"
@@ -103,7 +104,8 @@ struct User32State {
   std::map<HWND, simwin::TaskbarView> taskbar;
   bool taskbarRemoved = false;
   std::deque<PostedMessage> postedMessages;
-  int comStarts = 0;  // CoInitializeEx calls not yet ended by CoUninitialize
+  int comStarts = 0;     // CoInitializeEx calls not yet ended by CoUninitialize
+  int taskbarLists = 0;  // taskbar lists made and not yet released
 };
 
 // The message that carries a busy action from PeekMessageW to its dispatch.
@@ -439,7 +441,25 @@ HINSTANCE LoadModuleResources(const std::string& rcPath, const std::vector<std::
 void SetProgramModule(HINSTANCE module) { ProgramModule() = module; }
 
 namespace detail {
+
 void ResetUser32() { State() = User32State(); }
+
+void ReportUser32(Report& lines) {
+  const User32State& s = State();
+  const auto count = [&lines](std::size_t n, const char* one, const char* many) {
+    if (n > 0) lines.push_back(Counted(n, one, many));
+  };
+  count(s.windows.size(), "window not destroyed", "windows not destroyed");
+  count(static_cast<std::size_t>(s.comStarts), "COM start not ended", "COM starts not ended");
+  count(static_cast<std::size_t>(s.taskbarLists), "taskbar list not released", "taskbar lists not released");
+  count(s.userActions.size(), "user action left over", "user actions left over");
+  count(s.busyActions.size(), "busy action left over", "busy actions left over");
+  count(s.posted.size(), "busy action taken from the queue and not dispatched",
+        "busy actions taken from the queue and not dispatched");
+  count(s.boxAnswers.size(), "message box answer left over", "message box answers left over");
+  for (const std::string& fault : s.faults) lines.push_back("user fault: " + fault);
+}
+
 }  // namespace detail
 
 
@@ -475,7 +495,6 @@ HANDLE StaticImage(HWND control) {
 }
 
 void QueueUserAction(std::function<void()> action) { State().userActions.push_back(std::move(action)); }
-std::size_t PendingUserActions() { return State().userActions.size(); }
 
 HWND ActiveDialog() { return Active() ? Active()->handle : nullptr; }
 int ActiveTemplate() { return Active() ? Active()->templateId : 0; }
@@ -657,7 +676,6 @@ void MoveMouseOver() {
 }
 
 void QueueBusyAction(std::function<void()> action) { State().busyActions.push_back(std::move(action)); }
-std::size_t PendingBusyActions() { return State().busyActions.size(); }
 
 void DragDialogTo(int x, int y) {
   Window* dialog = Active();
@@ -748,7 +766,7 @@ void QueueMessageBoxAnswer(int answer, std::function<void()> onShow) {
 }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return State().boxes; }
 const std::vector<DialogRecord>& Dialogs() { return State().dialogs; }
-const std::vector<std::string>& UserFaults() { return State().faults; }
+std::vector<std::string> TakeUserFaults() { return std::exchange(State().faults, {}); }
 const std::vector<IconRecord>& LoadedIcons() { return State().icons; }
 
 }  // namespace simwin
@@ -1682,6 +1700,7 @@ struct SimTaskbarList final : ITaskbarList3 {
     return S_OK;
   }
   ULONG Release() override {
+    if (State().taskbarLists > 0) --State().taskbarLists;
     delete this;
     return 0;
   }
@@ -1699,5 +1718,6 @@ HRESULT CoCreateInstance(REFCLSID clsid, void* outer, DWORD, REFIID iid, LPVOID*
   if (clsid != CLSID_TaskbarList || outer != nullptr || State().taskbarRemoved) return REGDB_E_CLASSNOTREG;
   if (iid != IID_ITaskbarList3) return E_NOINTERFACE;
   *object = static_cast<ITaskbarList3*>(new SimTaskbarList);
+  ++State().taskbarLists;
   return S_OK;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fwclean/fwclean_run.h"
-#include "simwin/control.h"
+#include "held_resources.h"
 #include "simwin/processes_control.h"
 #include "test_text.h"
 
@@ -18,12 +18,7 @@ const WideString CommandStart = u"netsh firewall delete allowedprogram \"";
 class Fwclean : public ::testing::Test {
  protected:
   void SetUp() override { simwin::ResetMachine(); }
-
-  static void ExpectEveryHandleClosed() {
-    const simwin::KernelHandleCounts handles = simwin::KernelHandles();
-    EXPECT_EQ(handles.open, 0);
-    EXPECT_EQ(handles.badCloses, 0);
-  }
+  void TearDown() override { ExpectNothingHeld(); }
 };
 
 TEST_F(Fwclean, RunsNetshHiddenFromTheSystemDirectoryAndWaitsForIt) {
@@ -58,7 +53,6 @@ TEST_F(Fwclean, RunsNetshHiddenFromTheSystemDirectoryAndWaitsForIt) {
                                       "GetExitCodeProcess #1 1", "CloseHandle thread #1",
                                       "CloseHandle process #1"}));
   EXPECT_EQ(simwin::VirtualClock(), 0u);
-  ExpectEveryHandleClosed();
 }
 
 struct PathCase {
@@ -89,7 +83,7 @@ TEST_F(Fwclean, NamesTheSiblingOrItsOwnPathAsRead) {
     ASSERT_EQ(simwin::ProcessStarts().size(), 1u) << c.what;
     EXPECT_EQ(simwin::ProcessStarts()[0].commandLine, CommandStart + c.namedPath + u"\"")
         << c.what;
-    ExpectEveryHandleClosed();
+    ExpectNothingHeld();
   }
 }
 
@@ -98,8 +92,7 @@ TEST_F(Fwclean, EndsWithZeroWhenNetshCannotBeStarted) {
   simwin::FailCall("CreateProcessW", ERROR_FILE_NOT_FOUND, simwin::EveryCall);
   EXPECT_EQ(RunFwclean(), 0);
   EXPECT_EQ(simwin::KernelCalls(), (std::vector<std::string>{"CreateProcessW failed 2"}));
-  EXPECT_EQ(simwin::KernelHandles().opened, 0);
-  EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
+  EXPECT_EQ(simwin::KernelHandlesOpened(), 0);
 }
 
 TEST_F(Fwclean, TakesNetshFromWhereverTheSystemDirectoryIs) {
@@ -131,7 +124,8 @@ TEST_F(Fwclean, RunsNothingWithoutAPathToNetshOrToItself) {
     c.arrange();
     EXPECT_EQ(RunFwclean(), 0) << c.what;
     EXPECT_TRUE(simwin::ProcessStarts().empty()) << c.what;
-    EXPECT_EQ(simwin::KernelHandles().opened, 0) << c.what;
+    EXPECT_EQ(simwin::KernelHandlesOpened(), 0) << c.what;
+    ExpectNothingHeld();
   }
 }
 

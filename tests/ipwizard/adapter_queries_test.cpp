@@ -79,6 +79,7 @@ TEST_F(AdapterQueries, ListingLimitTakes1171LongLinesButNotThe1172nd) {
     } else {
       EXPECT_EQ(result, -2);
     }
+    ExpectNothingHeld();
   }
 }
 
@@ -109,6 +110,7 @@ TEST_F(AdapterQueries, ListingLimitAtAndJustPastItsCharacterCount) {
     } else {
       EXPECT_EQ(result, -2);
     }
+    ExpectNothingHeld();
   }
 }
 

@@ -127,6 +127,7 @@ TEST_F(AddressPage, ZeroPaddedDigitsTypedKeyByKey) {
       simwin::Click(IDC_BACK);
     });
     EXPECT_EQ(Run(), -1);
+    ExpectNothingHeld();
   }
 }
 
@@ -230,6 +231,7 @@ TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
     EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{Rejected});
     EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_TRUE(simwin::ProcessStarts().empty());
+    ExpectNothingHeld();
   }
 }
 
@@ -267,7 +269,6 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
       "GetExitCodeProcess #2 0", "CloseHandle thread #2", "CloseHandle process #2"};
   std::vector<std::string> calls = simwin::KernelCalls();
   EXPECT_EQ(calls, expected);
-  EXPECT_EQ(simwin::KernelHandles().open, 0);
   EXPECT_EQ(simwin::Adapters()[0].addresses,
             (std::vector<std::string>{"192.168.0.1", "10.0.0.1", "10.0.0.2"}));
 }
@@ -311,7 +312,6 @@ TEST_F(AddressPage, ThePageDuringARun) {
     simwin::PressEnter();
   });
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(simwin::PendingBusyActions(), 0u);
   EXPECT_EQ(Commands().size(), 3u);
   EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{ChangeNotice, u"Stop after the current address?"}));
   EXPECT_EQ(statuses, (std::vector<std::u16string>{u"Adding 10.0.0.254 (1 of 3)", u"Adding 10.0.0.255 (2 of 3)",
@@ -363,6 +363,7 @@ TEST_F(AddressPage, StoppingARun) {
     EXPECT_EQ(question.ownerTemplate, IDD_ADDRESS);
     EXPECT_EQ(status, c.answer == IDYES ? u"Stopping after 10.0.0.1" : u"Adding 10.0.0.1 (1 of 4)");
     EXPECT_EQ(simwin::Adapters()[0].addresses.size(), 1 + c.commands);
+    ExpectNothingHeld();
   }
 }
 
@@ -416,6 +417,7 @@ TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{ChangeNotice, ChangeError}));
     EXPECT_EQ(simwin::MessageBoxes()[1].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_TRUE(simwin::ProcessStarts().empty());
+    ExpectNothingHeld();
   }
 }
 

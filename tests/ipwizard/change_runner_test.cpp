@@ -60,6 +60,7 @@ TEST_F(ChangeRun, WholeRunsGoAddressByAddressAcrossOctets) {
     ASSERT_EQ(added.size(), static_cast<std::size_t>(c.count));
     for (std::size_t i = 0; i < added.size(); ++i)
       EXPECT_EQ(commands[i], Add(u"LAN 2", std::u16string(added[i].begin(), added[i].end())));
+    ExpectNothingHeld();
   }
 }
 
@@ -77,6 +78,7 @@ TEST_F(ChangeRun, AnAdapterChangedDuringTheRun) {
   EXPECT_EQ(Commands(), (std::vector<std::u16string>{Add(u"LAN 2", u"10.0.0.1"), Add(u"LAN 2", u"10.0.0.2"),
                                                      Add(u"Uplink", u"10.0.0.3"), Add(u"Uplink", u"10.0.0.4")}));
 
+  ExpectNothingHeld();
   SetUp();
   SetStart({u"10", u"0", u"0", u"1"});
   simwin::SetProcessHandler([netsh](const simwin::ProcessStart& start) {

@@ -105,6 +105,7 @@ TEST_F(Pages, StopQuestionFromCancelAndCloseBoxNoKeepsThePageYesEndsIt) {
     ExpectStopQuestion(simwin::MessageBoxes()[0], c.templateId);
     // A stop stores no rectangle.
     EXPECT_EQ(State().windowRect.right, 3);
+    ExpectNothingHeld();
   }
 }
 
@@ -130,6 +131,7 @@ TEST_F(Pages, EscapeDoesNothingOnAnyPage) {
       simwin::Click(page.leaveBy);
     });
     EXPECT_EQ(RunPage(page.templateId, page.proc), page.code);
+    ExpectNothingHeld();
   }
 }
 
@@ -205,6 +207,7 @@ TEST_F(Pages, AdapterPageStopsWhenTheQueryFindsNothingOrFails) {
     EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_EQ(simwin::MessageBoxes()[0].ownerTemplate, IDD_ADAPTER);
     EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Add/Remove IP Address Wizard");
+    ExpectNothingHeld();
   }
 }
 
@@ -242,6 +245,7 @@ TEST_F(Pages, CompletionStopsWhenTheListingFails) {
     EXPECT_EQ(RunPage(IDD_COMPLETION, CompletionPageProc), 0);
     ASSERT_EQ(BoxTexts(), std::vector<std::u16string>{c.text});
     EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+    ExpectNothingHeld();
   }
 }
 
@@ -308,8 +312,9 @@ TEST_F(Pages, WelcomePictureFillsItsPlaceAtEveryScale) {
       EXPECT_EQ(simwin::LiveDcs(), 0);
       simwin::Click(IDC_NEXT);
     });
+    SCOPED_TRACE("at " + std::to_string(dpi) + " dpi");
     EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 1);
-    EXPECT_EQ(simwin::LiveBitmaps(), 0) << "the picture outlived the page at " << dpi;
+    ExpectNothingHeld();  // the picture went with the page
   }
 }
 

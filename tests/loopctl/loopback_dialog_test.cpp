@@ -12,12 +12,12 @@
 
 #include "loopctl64/exit_codes.h"
 #include "dialog_table.h"
+#include "held_resources.h"
 #include "icon_file.h"
 #include "loopctl/tool_runner.h"
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
 #include "loopctl/startup.h"
-#include "simwin/control.h"
 #include "simwin/mutex_control.h"
 #include "simwin/processes_control.h"
 #include "program_module.h"
@@ -65,10 +65,7 @@ class LoopbackDialog : public ::testing::Test {
   }
 
   void TearDown() override {
-    EXPECT_EQ(simwin::UserFaults(), std::vector<std::string>());
-    EXPECT_EQ(simwin::PendingUserActions(), 0u) << "user actions left over";
-    EXPECT_EQ(simwin::KernelHandles().open, heldHandles) << "tool handles left open";
-    EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
+    ExpectNothingHeld(kept);
     MessageProc::SetLanguageMode(ModeUserLocale);
   }
 
@@ -110,7 +107,7 @@ class LoopbackDialog : public ::testing::Test {
   }
 
   SimTool tool;
-  int heldHandles = 0;  // the start-up's mutex stays open for the life of the process
+  simwin::Allowance kept;  // the start-up's mutex, held for the life of the process
 };
 
 TEST_F(LoopbackDialog, InstallThenRemoveWithTheirCompletionBoxes) {
@@ -202,7 +199,6 @@ TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
     simwin::Click(IDCANCEL);
   });
   EXPECT_EQ(RunDialog(), 0);
-  EXPECT_EQ(simwin::PendingBusyActions(), 0u);
 }
 
 // The pressed button is disabled while the tool runs: the keyboard focus goes to Close,
@@ -271,6 +267,7 @@ TEST_F(LoopbackDialog, GetResultSetsTheState) {
       simwin::Click(IDCANCEL);
     });
     EXPECT_EQ(RunDialog(), 0);
+    ExpectNothingHeld();
   }
 }
 
@@ -289,6 +286,7 @@ TEST_F(LoopbackDialog, FailedGetReadsAsNotInstalled) {
     });
     RunDialog();
     EXPECT_TRUE(simwin::MessageBoxes().empty());
+    ExpectNothingHeld();
   }
 }
 
@@ -306,6 +304,7 @@ TEST_F(LoopbackDialog, NoBoxWhenTheChangeDoesNotEndWithDone) {
     RunDialog();
     EXPECT_TRUE(simwin::MessageBoxes().empty()) << result;
     EXPECT_EQ(tool.commandLines.size(), 3u);
+    ExpectNothingHeld();
   }
 }
 
@@ -451,8 +450,8 @@ TEST_F(LoopbackDialog, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog)
     simwin::Click(IDCANCEL);
   });
   EXPECT_EQ(RunFrontEnd(Module()), 0);
-  heldHandles = 1;
   EXPECT_TRUE(simwin::MutexOwnedHere(u"Loopctl (Q.Varnel)"));
+  kept.mutexes = {u"Loopctl (Q.Varnel)"};
   ASSERT_EQ(simwin::Dialogs().size(), 1u);
   EXPECT_EQ(simwin::Dialogs()[0].templateId, IDD_LOOPBACK);
   for (int id : {1101, 1102, 1103, 1104, 1105, AdminRightsMessageId}) {
@@ -464,8 +463,9 @@ TEST_F(LoopbackDialog, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog)
 TEST_F(LoopbackDialog, SecondStartEndsAtOnceShowingNothing) {
   simwin::HoldMutexElsewhere(u"Loopctl (Q.Varnel)");
   EXPECT_EQ(RunFrontEnd(Module()), 0);
-  // Its handle to the other copy's mutex is closed again (TearDown: none is left open).
-  EXPECT_EQ(simwin::KernelHandles().opened, 1);
+  // Its handle to the other copy's mutex is closed again.
+  EXPECT_EQ(simwin::KernelHandlesOpened(), 1);
+  EXPECT_EQ(simwin::HeldResources(), "");
   EXPECT_TRUE(simwin::Dialogs().empty());
   EXPECT_TRUE(simwin::ProcessStarts().empty());
   EXPECT_TRUE(simwin::MessageBoxes().empty());

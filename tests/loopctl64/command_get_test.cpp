@@ -43,7 +43,7 @@ TEST_F(CommandGetTest, OnlyTheExactIdOnAPresentNetDeviceCounts) {
     d.present = c.present;
     simwin::AddDevice(d);
     EXPECT_EQ(Get(), c.expected);
-    EXPECT_EQ(simwin::LiveDeviceSets(), 0);
+    ExpectNothingHeld();
   }
 }
 

@@ -119,8 +119,7 @@ TEST_F(CommandInstallTest, FailureAtEachStepAndWhatStays) {
       EXPECT_EQ(devices[0].hardwareIds, std::vector<WideString>{TEXT("*MSLOOP")});
     }
     EXPECT_EQ(static_cast<int>(simwin::Recorded().moduleLoads.size()), c.moduleLoads);
-    EXPECT_EQ(simwin::LiveModules(), 0);
-    EXPECT_EQ(simwin::LiveDeviceSets(), 0);
+    ExpectNothingHeld();
   }
 }
 

@@ -1,5 +1,6 @@
 // A simulated machine for the device tool's tests: a Net class, the Windows loopback INF,
-// newdev.dll. Every test ends by checking that nothing the tool obtained is still held.
+// newdev.dll. Every test, and every case of a table, ends by checking that nothing the tool
+// obtained (device sets, newdev.dll, tokens, handles) is still held.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "simwin/control.h"
 #include "simwin/setupapi_control.h"
 #include "simwin/processes_control.h"
 #include "simwin/user32_control.h"
+#include "held_resources.h"
 #include "program_module.h"
 #include "test_text.h"
 
@@ -26,13 +27,7 @@ class DeviceMachine : public ::testing::Test {
     simwin::AddDeviceClass(TEXT("Keyboard"), OtherClassGuid);
     simwin::AddInfFile(LoopbackInf, simwin::NetClassGuid, TEXT("Net"));
   }
-  void TearDown() override {
-    EXPECT_EQ(simwin::LiveDeviceSets(), 0) << "a device set was not destroyed";
-    EXPECT_EQ(simwin::Recorded().setsCreated, simwin::Recorded().setsDestroyed);
-    EXPECT_EQ(simwin::LiveModules(), 0) << "newdev.dll was not released";
-    EXPECT_EQ(simwin::OpenTokens(), 0) << "a token was not closed";
-    EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
-  }
+  void TearDown() override { ExpectNothingHeld(); }
 
   // A fresh machine with nothing on it: no device class, INF file or device.
   static void EmptyMachine() {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "simwin/control.h"
+#include "held_resources.h"
 #include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 #include "test_text.h"
@@ -14,6 +14,7 @@ namespace {
 class Processes : public ::testing::Test {
  protected:
   void SetUp() override { simwin::ResetMachine(); }
+  void TearDown() override { ExpectNothingHeld(); }
 };
 
 struct ModuleCase {
@@ -105,6 +106,7 @@ TEST_F(Processes, TimedWaitsTimeOutWhileTheChildRuns) {
   EXPECT_EQ(simwin::VirtualClock(), 100u);
   EXPECT_TRUE(simwin::ProcessStarts()[0].startupInfoRestZero);
   EXPECT_EQ(simwin::ProcessStarts()[0].startupInfoSize, 0u);  // cb left at zero
+  EXPECT_TRUE(CloseHandle(process.hProcess) && CloseHandle(process.hThread));
 }
 
 TEST_F(Processes, FailedStartsHandOutNothingAndSetTheError) {
@@ -119,7 +121,7 @@ TEST_F(Processes, FailedStartsHandOutNothingAndSetTheError) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(process.hProcess, nullptr);
   EXPECT_FALSE(simwin::ProcessStarts()[0].startupInfoRestZero);
-  EXPECT_EQ(simwin::KernelHandles().opened, 0);
+  EXPECT_EQ(simwin::KernelHandlesOpened(), 0);
 }
 
 TEST_F(Processes, ClosingTwiceOrClosingNothingIsCounted) {
@@ -128,7 +130,7 @@ TEST_F(Processes, ClosingTwiceOrClosingNothingIsCounted) {
   PROCESS_INFORMATION process{};
   ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                              &startup, &process));
-  EXPECT_EQ(simwin::KernelHandles().open, 2);
+  EXPECT_EQ(simwin::HeldResources(), "2 kernel handles open: process #1, thread #1");
   EXPECT_TRUE(CloseHandle(process.hProcess));
   EXPECT_FALSE(CloseHandle(process.hProcess));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
@@ -137,10 +139,12 @@ TEST_F(Processes, ClosingTwiceOrClosingNothingIsCounted) {
   DWORD code = 0;
   EXPECT_FALSE(GetExitCodeProcess(process.hProcess, &code));
   EXPECT_EQ(WaitForSingleObject(process.hProcess, INFINITE), WAIT_FAILED);
-  const simwin::KernelHandleCounts handles = simwin::KernelHandles();
-  EXPECT_EQ(handles.opened, 2);
-  EXPECT_EQ(handles.open, 1);
-  EXPECT_EQ(handles.badCloses, 2);
+  EXPECT_EQ(simwin::KernelHandlesOpened(), 2);
+  EXPECT_EQ(simwin::HeldResources(), "1 kernel handle open: thread #1\n2 bad CloseHandle calls");
+  // The bad closes stay on the record: only a fresh machine forgets them.
+  EXPECT_TRUE(CloseHandle(process.hThread));
+  EXPECT_EQ(simwin::HeldResources(), "2 bad CloseHandle calls");
+  simwin::ResetMachine();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "simwin/control.h"
+#include "held_resources.h"
 #include "simwin/gdi_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
@@ -93,6 +93,7 @@ class User32Test : public ::testing::Test {
     std::system(("rm -rf '" + *folder + "'").c_str());
     delete folder;
   }
+  void TearDown() override { ExpectNothingHeld(); }
   void SetUp() override {
     simwin::ResetMachine();
     seen.clear();
@@ -132,7 +133,7 @@ TEST_F(User32Test, CreatesCentredRunsTheUserAndEndsWithTheCode) {
   EXPECT_EQ(atStart.bottom - atStart.top, height);
   ASSERT_EQ(simwin::Dialogs().size(), 1u);
   EXPECT_EQ(simwin::Dialogs()[0].result, 42);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
   EXPECT_EQ(simwin::ActiveDialog(), nullptr);
 }
 
@@ -141,11 +142,12 @@ TEST_F(User32Test, FailuresToCreateAndADialogLeftWaiting) {
   simwin::FailCall("DialogBoxParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, 100);
   EXPECT_EQ(Run(100), -1);
   EXPECT_TRUE(seen.empty());
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
   // Nobody acts: the dialog ends with -1 and the test hears of it.
   EXPECT_EQ(Run(101), -1);
-  ASSERT_EQ(simwin::UserFaults().size(), 1u);
-  EXPECT_NE(simwin::UserFaults()[0].find("dialog 101"), std::string::npos);
+  const std::vector<std::string> faults = simwin::TakeUserFaults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("dialog 101"), std::string::npos);
 }
 
 TEST_F(User32Test, TemplatePositionWithoutCentringAndMoves) {
@@ -209,7 +211,7 @@ TEST_F(User32Test, TypingNotifiesAndHonoursDigitsLimitsAndReadOnly) {
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
 }
 
 // The edit keeps a caret and a selection as a real one does: what the program does to them
@@ -271,7 +273,7 @@ TEST_F(User32Test, EditsKeepACaretAndASelection) {
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
 }
 
 // The dialog manager's focus moves (Tab, WM_NEXTDLGCTL) select an edit's text; SetFocus
@@ -352,8 +354,9 @@ TEST_F(User32Test, ComboBoxesAndRadioButtons) {
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
-  ASSERT_EQ(simwin::UserFaults().size(), 1u);
-  EXPECT_NE(simwin::UserFaults()[0].find("control 17"), std::string::npos);
+  const std::vector<std::string> faults = simwin::TakeUserFaults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("control 17"), std::string::npos);
 }
 
 TEST_F(User32Test, EscapeAndCloseBoxReachTheProcedure) {
@@ -392,8 +395,9 @@ TEST_F(User32Test, MessageBoxesAreRecordedAndAnswered) {
   EXPECT_EQ(boxes[0].caption, u"Cap");
   EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
   EXPECT_EQ(boxes[1].answer, IDOK);
-  ASSERT_EQ(simwin::UserFaults().size(), 1u);
-  EXPECT_NE(simwin::UserFaults()[0].find("Again?"), std::string::npos);
+  const std::vector<std::string> faults = simwin::TakeUserFaults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("Again?"), std::string::npos);
 }
 
 TEST_F(User32Test, IconsAndBitmapsFromTheScript) {
@@ -417,7 +421,7 @@ TEST_F(User32Test, IconsAndBitmapsFromTheScript) {
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
-  EXPECT_TRUE(simwin::UserFaults().empty());  // the picture's bitmap file is there
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());  // the picture's bitmap file is there
 }
 
 // --- display scale ---
@@ -513,7 +517,7 @@ TEST_F(DisplayScale, ADialogMovedToAMonitorOfAnotherScaleIsToldAndLaidOutAgain) 
     simwin::Click(10);
   });
   EXPECT_EQ(RunScaled(100), 1);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
 }
 
 TEST_F(DisplayScale, SystemDpiMetricsAndFunctionsThatAnOlderSystemLacks) {
@@ -572,7 +576,7 @@ TEST_F(DisplayScale, IconsOfAnySizeFromTheImagesThereAre) {
   const HICON shown = simwin::LoadedIcons()[0].handle, spare = simwin::LoadedIcons()[1].handle;
   EXPECT_TRUE(DestroyIcon(spare));
   EXPECT_TRUE(simwin::LoadedIcons()[1].destroyed);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
   EXPECT_FALSE(DestroyIcon(spare));
   simwin::QueueUserAction([shown] {
     SendMessageW(simwin::ActiveDialog(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(shown));
@@ -580,15 +584,17 @@ TEST_F(DisplayScale, IconsOfAnySizeFromTheImagesThereAre) {
     simwin::Click(10);
   });
   RunScaled(100);
-  ASSERT_EQ(simwin::UserFaults().size(), 2u);
-  EXPECT_NE(simwin::UserFaults()[0].find("not a live icon"), std::string::npos);
-  EXPECT_NE(simwin::UserFaults()[1].find("still shown"), std::string::npos);
+  const std::vector<std::string> faults = simwin::TakeUserFaults();
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("not a live icon"), std::string::npos);
+  EXPECT_NE(faults[1].find("still shown"), std::string::npos);
 }
 
 // A bitmap static's own bitmap goes with it; one given to it stays the giver's, and the one it
 // gave back is now the caller's to delete.
 TEST_F(DisplayScale, StaticImagesAndWhoDeletesThem) {
-  simwin::QueueUserAction([] {
+  HBITMAP given = nullptr;
+  simwin::QueueUserAction([&given] {
     HWND dialog = simwin::ActiveDialog();
     HWND picture = nullptr;
     for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
@@ -604,6 +610,7 @@ TEST_F(DisplayScale, StaticImagesAndWhoDeletesThem) {
     void* bits = nullptr;
     HBITMAP mine = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(mine, nullptr);
+    given = mine;
     EXPECT_NE(bits, nullptr);
     const auto before = reinterpret_cast<HGDIOBJ>(
         SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(mine)));
@@ -633,7 +640,9 @@ TEST_F(DisplayScale, StaticImagesAndWhoDeletesThem) {
     simwin::Click(10);
   });
   RunScaled(100);
-  EXPECT_EQ(simwin::LiveBitmaps(), 1);  // the one given to the static outlives it
+  // The one given to the static outlives it, its giver's to delete.
+  EXPECT_EQ(simwin::HeldResources(), "1 bitmap not deleted");
+  EXPECT_TRUE(DeleteObject(given));
 }
 
 TEST_F(DisplayScale, PostedMessagesArriveAfterTheCurrentOneAndNotAfterTheEnd) {

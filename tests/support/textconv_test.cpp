@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "test_text.h"
+#ifndef _WIN32
+#include "held_resources.h"
+#endif
 
 namespace {
 
@@ -157,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 class WideToAnsiFailures : public ::testing::Test {
  protected:
   void SetUp() override { simwin::ResetMachine(); }
+  void TearDown() override { ExpectNothingHeld(); }
 };
 
 TEST_F(WideToAnsiFailures, SizeQueryFailureGivesNull) {

@@ -25,8 +25,9 @@ struct StretchRecord {
 };
 const std::vector<StretchRecord>& Stretches();
 
-// GDI objects made and not yet deleted: DCs (from CreateCompatibleDC and GetDC) and bitmaps,
-// the bitmaps that static controls loaded for themselves left out.
+// GDI objects made and not yet deleted, for a check while the program runs: DCs (from
+// CreateCompatibleDC and GetDC) and bitmaps, the bitmaps that static controls loaded for
+// themselves left out. HeldResources reports what is left of them at the end.
 int LiveDcs();
 int LiveBitmaps();
 

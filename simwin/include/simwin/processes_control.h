@@ -61,13 +61,9 @@ const std::vector<std::string>& KernelCalls();
 // Milliseconds that Sleep and timed-out waits have advanced.
 std::uint64_t VirtualClock();
 
-// Kernel handles this area (and others, through the same table) handed out.
-struct KernelHandleCounts {
-  int opened;      // handed out in total
-  int open;        // not closed yet
-  int badCloses;   // CloseHandle on a closed, unknown or null handle
-};
-KernelHandleCounts KernelHandles();
+// Kernel handles handed out so far (processes, threads, mutexes, tokens), closed or not;
+// HeldResources names those still open.
+int KernelHandlesOpened();
 
 // The path of the program's own executable, as GetModuleFileNameW reports it for the null
 // module and for ProgramInstance().

@@ -117,9 +117,5 @@ struct Record {
   std::vector<Text> removedDevices;          // instance ids, in the order of removal
 };
 const Record& Recorded();
-int LiveDeviceSets();
-int LiveModules();
-// Tokens from OpenProcessToken that CloseHandle has not closed yet.
-int OpenTokens();
 
 }  // namespace simwin

@@ -60,7 +60,6 @@ UINT DialogDpi();
 
 // --- the user ---
 void QueueUserAction(std::function<void()> action);
-std::size_t PendingUserActions();
 
 HWND ActiveDialog();     // the dialog whose loop runs, null when none
 int ActiveTemplate();    // its template id, 0 when none
@@ -87,7 +86,6 @@ void MoveMouseOver();              // the pointer moves over the dialog (WM_SETC
 // MsgWaitForMultipleObjectsEx reported input). Actions queued with QueueUserAction are for
 // the dialogs' own loops and are never taken there.
 void QueueBusyAction(std::function<void()> action);
-std::size_t PendingBusyActions();
 
 // --- what the user sees on the active dialog ---
 std::u16string ControlText(int controlId);
@@ -156,8 +154,9 @@ struct DialogRecord {
 };
 const std::vector<DialogRecord>& Dialogs();
 // Faults of the test script or of the program's use of user32 (a dialog left waiting, a
-// message to a destroyed window, a missing resource); empty when all went well.
-const std::vector<std::string>& UserFaults();
+// message to a destroyed window, a missing resource), in order, taken away: a test that
+// expects one takes it; HeldResources reports those not taken.
+std::vector<std::string> TakeUserFaults();
 
 // Icons handed out by LoadImageW and LoadIconWithScaleDown, in order.
 struct IconRecord {
