@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "errors.h"
 #include "machine.h"
 #include "simwin/control.h"
 #include "simwin/simwin.h"

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "errors.h"
 #include "machine.h"
 #include "simwin/gdi_control.h"
 #include "simwin/simwin.h"
@@ -125,7 +126,7 @@ void SetControlOwned(HGDIOBJ bitmap, bool owned) {
 }  // namespace simwin
 
 HDC GetDC(HWND window) {
-  if (window != nullptr && !IsWindow(window)) return nullptr;
+  if (window != nullptr && !simwin::detail::WindowExists(window)) return nullptr;
   return MakeDc(true);
 }
 
@@ -138,7 +139,7 @@ int ReleaseDC(HWND, HDC dc) {
 
 int GetDeviceCaps(HDC dc, int index) {
   if (Find(dc, true) == nullptr) return 0;
-  if (index == LOGPIXELSX || index == LOGPIXELSY) return static_cast<int>(simwin::SystemDpi());
+  if (index == LOGPIXELSY) return static_cast<int>(simwin::SystemDpi());
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "errors.h"
 #include "machine.h"
 #include "simwin/control.h"
 #include "simwin/simwin.h"

@@ -1,5 +1,5 @@
-// Inside simwin: each area's part of the reset of the whole machine, and the one table of
-// failures that tests inject (simwin/control.h).
+// Inside simwin: each area's part of the reset and the check of the whole machine, the one
+// table of failures that tests inject (simwin/control.h), and what one area asks of another.
 #pragma once
 
 #include <string>
@@ -28,6 +28,9 @@ int MutexNumber(const std::u16string& name);
 void ReportDevices(Report& lines);
 void ReportGdi(Report& lines);
 void ReportUser32(Report& lines);
+
+// Whether a window of the simulated dialogs exists (user32), for GDI's GetDC.
+bool WindowExists(HWND window);
 
 // "1 device set" or "3 device sets".
 std::string Counted(std::size_t count, const char* one, const char* many);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "errors.h"
 #include "kernel_handles.h"
 #include "machine.h"
 #include "simwin/mutex_control.h"

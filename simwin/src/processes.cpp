@@ -2,6 +2,7 @@
 #include <cstring>
 #include <utility>
 
+#include "errors.h"
 #include "kernel_handles.h"
 #include "machine.h"
 #include "simwin/processes_control.h"
@@ -231,11 +232,6 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
   State().clock += milliseconds;
   State().calls.push_back(call + std::to_string(milliseconds) + " timeout");
   return WAIT_TIMEOUT;
-}
-
-void Sleep(DWORD milliseconds) {
-  State().clock += milliseconds;
-  State().calls.push_back("Sleep " + std::to_string(milliseconds));
 }
 
 BOOL CloseHandle(HANDLE handle) {

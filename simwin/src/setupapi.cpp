@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "device_machine.h"
+#include "errors.h"
 #include "machine.h"
 #include "simwin/simwin.h"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "device_machine.h"
+#include "errors.h"
 #include "kernel_handles.h"
 #include "machine.h"
 #include "simwin/processes_control.h"

@@ -10,12 +10,20 @@
 #include <set>
 #include <utility>
 
+#include "errors.h"
 #include "machine.h"
 #include "simwin/gdi_control.h"
 #include "simwin/processes_control.h"
 #include "simwin/rcfile.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
+
+// Word packing and resource-name tests that the simulation needs for itself.
+#define IS_INTRESOURCE(r) ((reinterpret_cast<ULONG_PTR>(r) >> 16) == 0)
+#define MAKELONG(l, h) \
+  (static_cast<LONG>(static_cast<DWORD>((static_cast<WORD>(l)) | (static_cast<DWORD>(static_cast<WORD>(h)) << 16))))
+#define MAKEWPARAM(l, h) \
+  (static_cast<WPARAM>(static_cast<DWORD>((static_cast<WORD>(l)) | (static_cast<DWORD>(static_cast<WORD>(h)) << 16))))
 
 namespace {
 
@@ -204,13 +212,11 @@ void Notify(Window* control, WORD code) {
              reinterpret_cast<LPARAM>(control->handle));
 }
 
-// What a change of an edit's text tells its dialog: EN_UPDATE before the new text shows,
-// EN_CHANGE after. A multi-line edit whose text is set by the program tells nothing.
+// What a change of an edit's text tells its dialog: EN_UPDATE, before the new text shows. A
+// multi-line edit whose text is set by the program tells nothing.
 void EditChanged(Window* edit, bool byProgram) {
   if (byProgram && !IsSingleLineEdit(edit)) return;
-  HWND handle = edit->handle;
   Notify(edit, EN_UPDATE);
-  if (Find(handle) != nullptr) Notify(edit, EN_CHANGE);
 }
 
 // Text set by the program replaces the whole text, past any limit, and leaves the caret at
@@ -246,9 +252,9 @@ std::vector<Window*> GroupOf(Window* w) {
   return group;
 }
 
-// A click, by the user or BM_CLICK: automatic buttons change their check first.
-void ClickButton(Window* button, bool focus) {
-  if (focus) State().focus = button->handle;
+// The user's click: automatic buttons change their check first.
+void ClickButton(Window* button) {
+  State().focus = button->handle;
   const std::uint32_t type = ButtonType(button);
   if (type == BS_AUTORADIOBUTTON) {
     for (Window* other : GroupOf(button))
@@ -504,7 +510,7 @@ void Click(int controlId) {
   if (c == nullptr) return;
   if (IsClass(c, u"Button")) {
     if (ButtonType(c) == BS_GROUPBOX) return;
-    ClickButton(c, true);
+    ClickButton(c);
   } else if (IsClass(c, u"Edit")) {
     // The user clicks after the text: the caret goes to its end.
     State().focus = c->handle;
@@ -904,16 +910,6 @@ HWND GetDlgItem(HWND handle, int id) {
   return c->handle;
 }
 
-int GetDlgCtrlID(HWND handle) {
-  Window* w = Find(handle);
-  return w != nullptr && w->dialog != nullptr ? w->id : 0;
-}
-
-HWND GetParent(HWND handle) {
-  Window* w = Find(handle);
-  return w != nullptr && w->dialog != nullptr ? w->dialog->handle : nullptr;
-}
-
 HWND SetFocus(HWND handle) {
   const HWND previous = State().focus;
   if (handle == nullptr) {
@@ -927,15 +923,6 @@ HWND SetFocus(HWND handle) {
 
 HWND GetFocus() { return State().focus; }
 
-HWND GetNextDlgTabItem(HWND handle, HWND control, BOOL previous) {
-  Window* dialog = FindDialog(handle);
-  if (dialog == nullptr) return nullptr;
-  Window* from = control ? Find(control) : nullptr;
-  if (from != nullptr && from->dialog != dialog) from = nullptr;
-  Window* next = NextTabItem(dialog, from, previous != FALSE);
-  return next ? next->handle : nullptr;
-}
-
 BOOL EnableWindow(HWND handle, BOOL enable) {
   Window* w = Find(handle);
   if (w == nullptr) return FALSE;
@@ -945,12 +932,9 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
   return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND handle) {
-  Window* w = Find(handle);
-  return w != nullptr && w->enabled;
-}
-
-BOOL IsWindow(HWND handle) { return State().windows.count(handle) != 0; }
+namespace simwin::detail {
+bool WindowExists(HWND handle) { return State().windows.count(handle) != 0; }
+}  // namespace simwin::detail
 
 namespace {
 // Copies at most maxCount - 1 units and a terminator; the number of units copied.
@@ -1036,13 +1020,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(handle);
   if (w == nullptr) return 0;
   switch (message) {
-    case WM_SETTEXT:
-      SetText(w, FromText(reinterpret_cast<LPCWSTR>(lParam)));
-      return TRUE;
-    case WM_GETTEXT:
-      return CopyOut(w->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
     case WM_SETICON:
       if (w->dialog == nullptr && wParam <= ICON_BIG) {
         HICON old = w->icons[wParam];
@@ -1077,8 +1054,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       case EM_LIMITTEXT:
         w->limit = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
         return 0;
-      case EM_GETLIMITTEXT:
-        return w->limit;
       case EM_SETSEL: {
         // Start -1 drops the selection and keeps the caret; an end of -1 or past the text is
         // the text's end. The caret goes to the end position, whichever is smaller.
@@ -1108,23 +1083,14 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case STM_SETICON:
         return SetStaticImage(w, type == SS_ICON ? IMAGE_ICON : -1, reinterpret_cast<HANDLE>(wParam));
-      case STM_GETICON:
-        return type == SS_ICON ? reinterpret_cast<LRESULT>(w->image) : 0;
       case STM_SETIMAGE:
         return SetStaticImage(w, static_cast<int>(wParam), reinterpret_cast<HANDLE>(lParam));
-      case STM_GETIMAGE:
-        return reinterpret_cast<LRESULT>(w->image);
     }
   }
   if (IsClass(w, u"Button")) {
     switch (message) {
-      case BM_GETCHECK:
-        return Checkable(w) ? w->check : BST_UNCHECKED;
       case BM_SETCHECK:
         if (Checkable(w)) w->check = static_cast<int>(wParam);
-        return 0;
-      case BM_CLICK:
-        if (w->enabled) ClickButton(w, false);
         return 0;
     }
   }
@@ -1142,8 +1108,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         w->position = std::clamp(static_cast<int>(wParam), std::min(w->low, w->high), std::max(w->low, w->high));
         return old;
       }
-      case PBM_GETPOS:
-        return w->position;
       case PBM_GETRANGE:
         return wParam ? w->low : w->high;
       case PBM_SETMARQUEE:
@@ -1155,16 +1119,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsClass(w, u"ComboBox")) {
     const auto count = static_cast<LRESULT>(w->items.size());
     switch (message) {
-      case CB_ADDSTRING: {
-        std::u16string item = FromText(reinterpret_cast<LPCWSTR>(lParam));
-        std::size_t at = w->items.size();
-        if (w->style & CBS_SORT) {
-          at = 0;
-          while (at < w->items.size() && w->items[at] <= item) ++at;
-        }
-        w->items.insert(w->items.begin() + static_cast<std::ptrdiff_t>(at), item);
-        return static_cast<LRESULT>(at);
-      }
       case CB_INSERTSTRING: {
         // Inserts where asked, never sorting; -1 appends.
         const auto at = static_cast<LONG_PTR>(wParam) == -1 ? count : static_cast<LRESULT>(wParam);
@@ -1172,8 +1126,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         w->items.insert(w->items.begin() + at, FromText(reinterpret_cast<LPCWSTR>(lParam)));
         return at;
       }
-      case CB_GETCOUNT:
-        return count;
       case CB_GETCURSEL:
         return w->selection;
       case CB_SETCURSEL: {
@@ -1185,19 +1137,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         w->selection = static_cast<int>(at);
         return at;
       }
-      case CB_GETLBTEXTLEN:
-        return static_cast<LONG_PTR>(wParam) >= 0 && static_cast<LRESULT>(wParam) < count
-                   ? static_cast<LRESULT>(w->items[wParam].size())
-                   : CB_ERR;
-      case CB_GETLBTEXT: {
-        if (static_cast<LONG_PTR>(wParam) < 0 || static_cast<LRESULT>(wParam) >= count) return CB_ERR;
-        const std::u16string& item = w->items[wParam];
-        return CopyOut(item, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(item.size()) + 1);
-      }
-      case CB_RESETCONTENT:
-        w->items.clear();
-        w->selection = CB_ERR;
-        return 0;
     }
   }
   return 0;
@@ -1206,18 +1145,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND c = GetDlgItem(dialog, id);
   return c ? SendMessageW(c, message, wParam, lParam) : 0;
-}
-
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-  HWND c = GetDlgItem(dialog, id);
-  if (c == nullptr) return FALSE;
-  SendMessageW(c, BM_SETCHECK, check, 0);
-  return TRUE;
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-  HWND c = GetDlgItem(dialog, id);
-  return c ? static_cast<UINT>(SendMessageW(c, BM_GETCHECK, 0, 0)) : 0;
 }
 
 HWND GetWindow(HWND handle, UINT command) {
@@ -1239,10 +1166,6 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index) {
   switch (index) {
     case GWL_STYLE:
       return static_cast<LONG_PTR>(w->style | (w->enabled ? 0u : static_cast<std::uint32_t>(WS_DISABLED)));
-    case GWL_EXSTYLE:
-      return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_ID:
-      return w->id;
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
@@ -1297,24 +1220,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
   return TRUE;
 }
 
-BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT flags) {
-  RECT r;
-  if (!GetWindowRect(handle, &r)) return FALSE;
-  Window* w = Find(handle);
-  if (w->dialog != nullptr) {
-    // A control's place is kept relative to its dialog's client area.
-    LONG originX, originY;
-    ClientOrigin(w->dialog, originX, originY);
-    r = {r.left - originX, r.top - originY, r.right - originX, r.bottom - originY};
-  }
-  if (flags & SWP_NOMOVE) {
-    x = r.left;
-    y = r.top;
-  }
-  if (flags & SWP_NOSIZE) {
-    width = r.right - r.left;
-    height = r.bottom - r.top;
-  }
+BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT) {
   return MoveWindow(handle, x, y, width, height, TRUE);
 }
 
@@ -1443,14 +1349,12 @@ BOOL DestroyIcon(HICON icon) {
 }
 
 namespace {
-// SM_CXICON and SM_CXSMICON (and their heights) at a DPI: 32 and 16 at 96 DPI, grown with it.
+// SM_CXICON and SM_CXSMICON at a DPI: 32 and 16 at 96 DPI, grown with it.
 int MetricAt(int index, UINT dpi) {
   switch (index) {
     case SM_CXICON:
-    case SM_CYICON:
       return Scale(32, dpi, 96);
     case SM_CXSMICON:
-    case SM_CYSMICON:
       return Scale(16, dpi, 96);
     default:
       return 0;
@@ -1486,10 +1390,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   if (owner != nullptr && w == nullptr) Fault("MessageBoxW: the owner window does not exist");
   simwin::MessageBoxRecord record{owner, w ? (w->dialog ? w->dialog->templateId : w->templateId) : 0,
                                   FromText(text), FromText(caption), type, 0};
-  const UINT buttons = type & MB_TYPEMASK;
+  const UINT buttons = type & 0x0F;  // MB_TYPEMASK
   std::set<int> allowed;
   if (buttons == MB_OK) allowed = {IDOK};
-  else if (buttons == MB_OKCANCEL) allowed = {IDOK, IDCANCEL};
   else if (buttons == MB_YESNO) allowed = {IDYES, IDNO};
   else allowed = {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE};
   if (State().boxAnswers.empty()) {

@@ -96,14 +96,13 @@ class LoopbackDialog : public ::testing::Test {
   }
   static void User(std::function<void()> action) { simwin::QueueUserAction(std::move(action)); }
 
-  static bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(simwin::ActiveDialog(), id)) != 0; }
 
   // The state field and the two buttons as the user sees them.
   static void ExpectState(const Text& state, bool install, bool remove) {
     EXPECT_EQ(simwin::ControlText(IDC_STATE), state);
-    EXPECT_EQ(Enabled(IDC_INSTALL), install);
-    EXPECT_EQ(Enabled(IDC_REMOVE), remove);
-    EXPECT_TRUE(Enabled(IDCANCEL));
+    EXPECT_EQ(simwin::IsEnabled(IDC_INSTALL), install);
+    EXPECT_EQ(simwin::IsEnabled(IDC_REMOVE), remove);
+    EXPECT_TRUE(simwin::IsEnabled(IDCANCEL));
   }
 
   SimTool tool;
@@ -173,9 +172,9 @@ TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
     EXPECT_TRUE(simwin::Progress(IDC_WORKING).marquee);
     EXPECT_TRUE(simwin::IsVisible(IDC_WORKING));
     EXPECT_FALSE(simwin::IsVisible(IDC_STATE));
-    EXPECT_FALSE(Enabled(IDC_INSTALL));
-    EXPECT_FALSE(Enabled(IDC_REMOVE));
-    EXPECT_TRUE(Enabled(IDCANCEL));
+    EXPECT_FALSE(simwin::IsEnabled(IDC_INSTALL));
+    EXPECT_FALSE(simwin::IsEnabled(IDC_REMOVE));
+    EXPECT_TRUE(simwin::IsEnabled(IDCANCEL));
     simwin::MoveMouseOver();
     EXPECT_EQ(simwin::CurrentCursor(), 32650);  // the arrow with the working sign
     EXPECT_EQ(simwin::TaskbarProgress(dialog).state, TBPF_INDETERMINATE);

@@ -19,7 +19,6 @@ class Machine : public ::testing::Test {
   // The last error of an unnamed CreateMutexW that failed, 0 when it succeeded (its handle
   // closed again).
   static DWORD CreateMutexError() {
-    SetLastError(0);
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
     if (mutex == nullptr) return GetLastError();
     CloseHandle(mutex);

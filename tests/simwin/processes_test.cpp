@@ -32,9 +32,9 @@ TEST_F(Processes, ModuleFileNameIsCutShortAndTerminatedWhenTooLong) {
       {10, 10, ERROR_INSUFFICIENT_BUFFER, u"C:\\T\\a.ex"},
       {1, 1, ERROR_INSUFFICIENT_BUFFER, u""},
   };
+  // The fresh machine's last error is 0; a read that fits leaves it, a cut-short one sets it.
   for (const ModuleCase& c : cases) {
     std::vector<WCHAR> buffer(c.size, u'#');
-    SetLastError(0);
     EXPECT_EQ(GetModuleFileNameW(nullptr, buffer.data(), c.size), c.result) << c.size;
     EXPECT_EQ(GetLastError(), c.error) << c.size;
     EXPECT_EQ(WideString(buffer.data()), c.text) << c.size;
@@ -57,7 +57,7 @@ TEST_F(Processes, DirectoriesReportTheSizeNeededWhenTheBufferIsShort) {
   EXPECT_EQ(GetSystemDirectoryW(buffer, 32), 0u);
 }
 
-// The poll loops of the GUI programs: sleep, read the exit code, again while still active.
+// A child reports STILL_ACTIVE for its polls, then its exit code; reads take no time.
 TEST_F(Processes, AChildRunsForTheGivenPollsAndThenReportsItsExitCode) {
   simwin::SetProcessHandler([](const simwin::ProcessStart& start) {
     simwin::ProcessOutcome outcome;
@@ -73,19 +73,16 @@ TEST_F(Processes, AChildRunsForTheGivenPollsAndThenReportsItsExitCode) {
                              nullptr, nullptr, &startup, &process));
   DWORD code = 0;
   do {
-    Sleep(500);
     ASSERT_TRUE(GetExitCodeProcess(process.hProcess, &code));
   } while (code == STILL_ACTIVE);
   EXPECT_EQ(code, 10u);
-  EXPECT_EQ(simwin::VirtualClock(), 1500u);
+  EXPECT_EQ(simwin::VirtualClock(), 0u);
   EXPECT_TRUE(CloseHandle(process.hProcess));
   EXPECT_TRUE(CloseHandle(process.hThread));
   EXPECT_EQ(simwin::KernelCalls(),
-            (std::vector<std::string>{"CreateProcessW #1", "Sleep 500",
-                                      "GetExitCodeProcess #1 259", "Sleep 500",
-                                      "GetExitCodeProcess #1 259", "Sleep 500",
-                                      "GetExitCodeProcess #1 10", "CloseHandle process #1",
-                                      "CloseHandle thread #1"}));
+            (std::vector<std::string>{"CreateProcessW #1", "GetExitCodeProcess #1 259",
+                                      "GetExitCodeProcess #1 259", "GetExitCodeProcess #1 10",
+                                      "CloseHandle process #1", "CloseHandle thread #1"}));
   EXPECT_EQ(simwin::ProcessStarts()[0].creationFlags, static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
   EXPECT_FALSE(simwin::ProcessStarts()[0].hasApplicationName);
 }

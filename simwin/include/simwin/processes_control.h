@@ -52,13 +52,13 @@ const std::vector<ProcessStart>& ProcessStarts();
 
 // The calls of this area in order, as text, so that a test can check a whole session:
 //   "CreateProcessW #1"   "CreateProcessW failed 2"   "GetExitCodeProcess #1 259"
-//   "WaitForSingleObject #1 INFINITE"   "WaitForSingleObject #1 500 timeout"   "Sleep 10"
+//   "WaitForSingleObject #1 INFINITE"   "WaitForSingleObject #1 500 timeout"
 //   "MsgWait #1 ended"   "MsgWait #1 input"   "MsgWait #1 500 timeout"   "GetExitCodeProcess #1 failed"
 //   "CloseHandle process #1"   "CloseHandle thread #1"   "CloseHandle invalid"
 // #n is the n-th successful start.
 const std::vector<std::string>& KernelCalls();
 
-// Milliseconds that Sleep and timed-out waits have advanced.
+// Milliseconds that timed-out waits have advanced.
 std::uint64_t VirtualClock();
 
 // Kernel handles handed out so far (processes, threads, mutexes, tokens), closed or not;
