@@ -105,7 +105,7 @@ void AddressRunCommands(benchmark::State& state) {
   for (auto _ : state) {
     for (std::uint32_t a = run.start; a != run.end; ++a) {
       FormatDottedQuad(a, address);
-      BuildNetshCommand(1, TEXT("Local Area Connection 2"), address, TEXT("255.255.255.0"),
+      BuildNetshCommand(Operation::Add, TEXT("Local Area Connection 2"), address, TEXT("255.255.255.0"),
                         command);
       benchmark::DoNotOptimize(command);
     }
