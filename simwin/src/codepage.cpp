@@ -5,13 +5,14 @@
 #include <cerrno>
 #include <string>
 
+#include "errors.h"
+#include "machine.h"
 #include "simwin/control.h"
 #include "simwin/simwin.h"
 
 namespace {
 
 thread_local UINT threadCodePage = 1252;
-thread_local int failCountdown = 0;
 
 const char* IconvName(UINT codePage) {
   switch (codePage) {
@@ -43,15 +44,11 @@ bool ConvertCodePoint(iconv_t cd, std::uint32_t codePoint, std::string& out) {
 namespace simwin {
 void SetThreadCodePage(UINT codePage) { threadCodePage = codePage; }
 UINT ThreadCodePage() { return threadCodePage; }
-void FailWideCharToMultiByteCall(int n) { failCountdown = n; }
 }  // namespace simwin
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR bytes,
                         int byteCount, LPCSTR defaultChar, LPBOOL usedDefault) {
-  if (failCountdown > 0 && --failCountdown == 0) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
+  if (simwin::detail::CallFails("WideCharToMultiByte")) return 0;
   if (codePage == CP_THREAD_ACP) codePage = threadCodePage;
   if (codePage == CP_ACP) codePage = 1252;
   const char* name = IconvName(codePage);

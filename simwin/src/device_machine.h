@@ -60,12 +60,8 @@ struct InfFile {
   Text className;
 };
 
-struct Failure {
-  DWORD error;
-  int countdown;
-};
-
-struct State {
+struct DevicesState {
+  DevicesState() { machines.push_back(std::make_unique<Machine>()); }
   std::vector<std::unique_ptr<Machine>> machines;  // [0] is the local machine
   std::vector<std::unique_ptr<DeviceSet>> sets;
   std::vector<Text> files;
@@ -74,20 +70,18 @@ struct State {
   bool updateSucceeds = true;
   bool updateNeedsReboot = false;
   DWORD updateError = 0;
-  std::vector<int> liveModules;  // 1 per loaded newdev.dll reference
-  std::vector<HANDLE> tokens;  // every token handed out, open or closed
-  std::multimap<std::string, Failure> failures;
+  int liveNewDev = 0;  // loaded newdev.dll references
+  int liveOle32 = 0;   // loaded ole32.dll references
   DEVINST nextDevInst = 1;
   Record record;
 };
 
-State& Machines();
+// The area's state: one record, reset whole.
+DevicesState& State();
 Text Fold(const Text& text);
 Text FromWide(LPCWSTR text);
 // Looks up a machine by the name a caller passed (null or empty: local); null if unknown.
 Machine* FindMachine(LPCWSTR name);
-// Whether this call of function is to fail; if so the last error is set.
-bool Fails(const char* function);
 
 }  // namespace devices
 }  // namespace simwin

@@ -1,3 +1,4 @@
+#include "errors.h"
 #include "simwin/simwin.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "errors.h"
+#include "machine.h"
 #include "simwin/gdi_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
@@ -27,25 +29,26 @@ struct Object {
   bool brushOriginSet = false;
 };
 
-struct Gdi {
+struct GdiState {
   std::uintptr_t next = 0x70000;
   std::map<void*, Object> objects;
   std::vector<simwin::StretchRecord> stretches;
 };
 
-Gdi& G() {
-  static Gdi g;
-  return g;
+// The area's state: one record, reset whole.
+GdiState& State() {
+  static GdiState state;
+  return state;
 }
 
 void* NewHandle() {
-  G().next += 0x10;
-  return reinterpret_cast<void*>(G().next);
+  State().next += 0x10;
+  return reinterpret_cast<void*>(State().next);
 }
 
 Object* Find(void* handle, bool dc) {
-  auto it = G().objects.find(handle);
-  if (it == G().objects.end() || it->second.dc != dc) {
+  auto it = State().objects.find(handle);
+  if (it == State().objects.end() || it->second.dc != dc) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -54,7 +57,7 @@ Object* Find(void* handle, bool dc) {
 
 HBITMAP MakeBitmap(LONG width, LONG height, int bitsPerPixel) {
   void* handle = NewHandle();
-  Object& bitmap = G().objects[handle];
+  Object& bitmap = State().objects[handle];
   bitmap.width = width;
   bitmap.height = height;
   bitmap.bitsPerPixel = bitsPerPixel;
@@ -63,13 +66,13 @@ HBITMAP MakeBitmap(LONG width, LONG height, int bitsPerPixel) {
 
 HDC MakeDc(bool screen) {
   void* handle = NewHandle();
-  Object& dc = G().objects[handle];
+  Object& dc = State().objects[handle];
   dc.dc = true;
   dc.screen = screen;
   if (!screen) {
     dc.own = MakeBitmap(1, 1, 1);
     dc.bitmap = dc.own;
-    G().objects[dc.own].selectedInto = static_cast<HDC>(handle);
+    State().objects[dc.own].selectedInto = static_cast<HDC>(handle);
   }
   return static_cast<HDC>(handle);
 }
@@ -78,26 +81,25 @@ HDC MakeDc(bool screen) {
 
 namespace simwin {
 
-void ResetGdi() { G() = Gdi(); }
 
 BitmapView Bitmap(HGDIOBJ bitmap) {
   const Object* b = Find(bitmap, false);
   return b ? BitmapView{b->width, b->height, b->bitsPerPixel} : BitmapView{0, 0, 0};
 }
 
-const std::vector<StretchRecord>& Stretches() { return G().stretches; }
+const std::vector<StretchRecord>& Stretches() { return State().stretches; }
 
 int LiveDcs() {
   int count = 0;
-  for (const auto& [handle, object] : G().objects) count += object.dc ? 1 : 0;
+  for (const auto& [handle, object] : State().objects) count += object.dc ? 1 : 0;
   return count;
 }
 
 int LiveBitmaps() {
   int count = 0;
-  for (const auto& [handle, object] : G().objects) {
+  for (const auto& [handle, object] : State().objects) {
     bool dcOwn = false;
-    for (const auto& [other, dc] : G().objects)
+    for (const auto& [other, dc] : State().objects)
       if (dc.dc && dc.own == handle) dcOwn = true;
     count += !object.dc && !object.controlOwned && !dcOwn ? 1 : 0;
   }
@@ -105,6 +107,15 @@ int LiveBitmaps() {
 }
 
 namespace detail {
+void ResetGdi() { State() = GdiState(); }
+
+void ReportGdi(Report& lines) {
+  const auto dcs = static_cast<std::size_t>(LiveDcs());
+  if (dcs > 0) lines.push_back(Counted(dcs, "DC not released or deleted", "DCs not released or deleted"));
+  const auto bitmaps = static_cast<std::size_t>(LiveBitmaps());
+  if (bitmaps > 0) lines.push_back(Counted(bitmaps, "bitmap not deleted", "bitmaps not deleted"));
+}
+
 HBITMAP NewBitmap(LONG width, LONG height, int bitsPerPixel) { return MakeBitmap(width, height, bitsPerPixel); }
 
 void SetControlOwned(HGDIOBJ bitmap, bool owned) {
@@ -115,20 +126,20 @@ void SetControlOwned(HGDIOBJ bitmap, bool owned) {
 }  // namespace simwin
 
 HDC GetDC(HWND window) {
-  if (window != nullptr && !IsWindow(window)) return nullptr;
+  if (window != nullptr && !simwin::detail::WindowExists(window)) return nullptr;
   return MakeDc(true);
 }
 
 int ReleaseDC(HWND, HDC dc) {
   Object* d = Find(dc, true);
   if (d == nullptr || !d->screen) return 0;
-  G().objects.erase(dc);
+  State().objects.erase(dc);
   return 1;
 }
 
 int GetDeviceCaps(HDC dc, int index) {
   if (Find(dc, true) == nullptr) return 0;
-  if (index == LOGPIXELSX || index == LOGPIXELSY) return static_cast<int>(simwin::SystemDpi());
+  if (index == LOGPIXELSY) return static_cast<int>(simwin::SystemDpi());
   return 0;
 }
 
@@ -140,10 +151,10 @@ HDC CreateCompatibleDC(HDC dc) {
 BOOL DeleteDC(HDC dc) {
   Object* d = Find(dc, true);
   if (d == nullptr || d->screen) return FALSE;
-  if (d->bitmap != nullptr) G().objects[d->bitmap].selectedInto = nullptr;
+  if (d->bitmap != nullptr) State().objects[d->bitmap].selectedInto = nullptr;
   const HBITMAP own = d->own;
-  G().objects.erase(dc);
-  G().objects.erase(own);
+  State().objects.erase(dc);
+  State().objects.erase(own);
   return TRUE;
 }
 
@@ -153,7 +164,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   // A bitmap goes into one memory DC at a time.
   if (d == nullptr || d->screen || b == nullptr || (b->selectedInto != nullptr && b->selectedInto != dc)) return nullptr;
   const HBITMAP previous = d->bitmap;
-  G().objects[previous].selectedInto = nullptr;
+  State().objects[previous].selectedInto = nullptr;
   d->bitmap = static_cast<HBITMAP>(object);
   b->selectedInto = dc;
   return previous;
@@ -162,7 +173,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
   Object* b = Find(object, false);
   if (b == nullptr || b->selectedInto != nullptr) return FALSE;
-  G().objects.erase(object);
+  State().objects.erase(object);
   return TRUE;
 }
 
@@ -195,7 +206,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
   const HBITMAP bitmap = MakeBitmap(h.biWidth, height, h.biBitCount);
   if (bits != nullptr) {
     const std::size_t stride = (static_cast<std::size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
-    Object& b = G().objects[bitmap];
+    Object& b = State().objects[bitmap];
     b.bits.reset(new unsigned char[stride * static_cast<std::size_t>(height)]());
     *bits = b.bits.get();
   }
@@ -224,7 +235,7 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
   Object* to = Find(target, true);
   Object* from = Find(source, true);
   if (to == nullptr || from == nullptr || rop != SRCCOPY) return FALSE;
-  G().stretches.push_back({to->bitmap, from->bitmap, RECT{x, y, x + width, y + height},
+  State().stretches.push_back({to->bitmap, from->bitmap, RECT{x, y, x + width, y + height},
                            RECT{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}, to->mode,
                            to->brushOriginSet});
   return TRUE;

@@ -3,28 +3,29 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine.h"
 #include "simwin/iphlpapi_control.h"
 #include "simwin/simwin.h"
 
 namespace {
 
-struct IpHelper {
+struct IpHelperState {
   std::vector<simwin::SimAdapter> adapters;
-  ULONG infoFailure = 0;
-  ULONG addressesFailure = 0;
   int infoCalls = 0;
   int addressesCalls = 0;
   std::vector<simwin::AdaptersAddressesCall> addressesLog;
 };
 
-IpHelper& H() {
-  static IpHelper h;
-  return h;
+// The area's state: one record, reset whole.
+IpHelperState& State() {
+  static IpHelperState state;
+  return state;
 }
 
 std::string AnsiDescription(const simwin::SimAdapter& a) {
   if (a.hasAnsiDescription) return a.ansiDescription.substr(0, MAX_ADAPTER_DESCRIPTION_LENGTH + 3);
   std::string out;
+  const simwin::detail::OwnCalls own;
   const int n = WideCharToMultiByte(1252, 0, a.description.c_str(), -1, nullptr, 0, nullptr, nullptr);
   if (n > 0) {
     out.resize(static_cast<std::size_t>(n));
@@ -45,20 +46,21 @@ constexpr std::size_t Align8(std::size_t n) { return (n + 7) & ~static_cast<std:
 }  // namespace
 
 namespace simwin {
-std::vector<SimAdapter>& Adapters() { return H().adapters; }
-void FailAdaptersInfo(ULONG error) { H().infoFailure = error; }
-void FailAdaptersAddresses(ULONG error) { H().addressesFailure = error; }
-int AdaptersInfoCalls() { return H().infoCalls; }
-int AdaptersAddressesCalls() { return H().addressesCalls; }
-const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog() { return H().addressesLog; }
-void ResetIpHelper() { H() = IpHelper(); }
+std::vector<SimAdapter>& Adapters() { return State().adapters; }
+int AdaptersInfoCalls() { return State().infoCalls; }
+int AdaptersAddressesCalls() { return State().addressesCalls; }
+const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog() { return State().addressesLog; }
 }  // namespace simwin
 
+namespace simwin::detail {
+void ResetIpHelper() { State() = IpHelperState(); }
+}  // namespace simwin::detail
+
 ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size) {
-  ++H().infoCalls;
+  ++State().infoCalls;
+  if (simwin::detail::CallFails("GetAdaptersInfo")) return GetLastError();
   if (size == nullptr) return ERROR_INVALID_PARAMETER;
-  if (adapters != nullptr && H().infoFailure != 0) return H().infoFailure;
-  const auto& list = H().adapters;
+  const auto& list = State().adapters;
   if (list.empty()) return ERROR_NO_DATA;
   // One record per adapter holds its first address; each further address takes a chain
   // entry after the records. An adapter without IPv4 address reports 0.0.0.0.
@@ -99,13 +101,13 @@ ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size) {
 
 ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPTER_ADDRESSES adapters,
                            ULONG* size) {
-  ++H().addressesCalls;
-  H().addressesLog.push_back({family, flags, reserved != nullptr});
+  ++State().addressesCalls;
+  State().addressesLog.push_back({family, flags, reserved != nullptr});
+  if (simwin::detail::CallFails("GetAdaptersAddresses")) return GetLastError();
   if (size == nullptr || reserved != nullptr ||
       (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
     return ERROR_INVALID_PARAMETER;
-  if (adapters != nullptr && H().addressesFailure != 0) return H().addressesFailure;
-  const auto& list = H().adapters;
+  const auto& list = State().adapters;
   if (list.empty()) return ERROR_NO_DATA;
   // Records first, then each adapter's name, description and friendly name.
   std::size_t needed = Align8(list.size() * sizeof(IP_ADAPTER_ADDRESSES));

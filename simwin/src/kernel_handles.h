@@ -1,6 +1,6 @@
 // Inside simwin: the one table of kernel handles, shared by every area that hands handles
 // out (processes, mutexes), so that CloseHandle and the test's counts cover them all.
-// simwin::ResetProcesses() forgets every handle in it.
+// ResetMachine forgets every handle in it.
 #pragma once
 
 #include <string>

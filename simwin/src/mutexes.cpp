@@ -1,8 +1,11 @@
 // Named mutexes: one namespace per simulated machine. Handles come from the shared kernel
 // handle table, so CloseHandle and the test's handle counts cover them.
+#include <algorithm>
 #include <map>
 
+#include "errors.h"
 #include "kernel_handles.h"
+#include "machine.h"
 #include "simwin/mutex_control.h"
 #include "simwin/simwin.h"
 
@@ -14,51 +17,66 @@ struct Mutex {
   bool elsewhere;  // held by another process
 };
 
-struct Mutexes {
+struct MutexState {
   std::map<std::u16string, Mutex> byName;
   int created = 0;
-  DWORD failNext = 0;
 };
 
-Mutexes& M() {
-  static Mutexes m;
-  return m;
+// The area's state: one record, reset whole.
+MutexState& State() {
+  static MutexState state;
+  return state;
 }
 
 }  // namespace
 
 namespace simwin {
 void HoldMutexElsewhere(const std::u16string& name) {
-  M().byName[name] = {++M().created, false, true};
+  State().byName[name] = {++State().created, false, true};
 }
-void FailCreateMutex(DWORD error) { M().failNext = error; }
-bool MutexExists(const std::u16string& name) { return M().byName.count(name) != 0; }
+bool MutexExists(const std::u16string& name) { return State().byName.count(name) != 0; }
 bool MutexOwnedHere(const std::u16string& name) {
-  auto it = M().byName.find(name);
-  return it != M().byName.end() && it->second.ownedHere;
+  auto it = State().byName.find(name);
+  return it != State().byName.end() && it->second.ownedHere;
 }
-void ResetMutexes() { M() = Mutexes(); }
 }  // namespace simwin
 
-HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name) {
-  if (M().failNext != 0) {
-    SetLastError(M().failNext);
-    M().failNext = 0;
-    return nullptr;
+namespace simwin::detail {
+
+void ResetMutexes() { State() = MutexState(); }
+
+void ReportMutexes(Report& lines, const std::vector<std::u16string>& kept) {
+  std::string owned;
+  std::size_t count = 0;
+  for (const auto& [name, mutex] : State().byName) {
+    if (!mutex.ownedHere || std::find(kept.begin(), kept.end(), name) != kept.end()) continue;
+    owned += (count++ == 0 ? ": " : ", ") + Narrow(name);
   }
+  if (count > 0) lines.push_back(Counted(count, "mutex owned", "mutexes owned") + owned);
+}
+
+int MutexNumber(const std::u16string& name) {
+  const auto it = State().byName.find(name);
+  return it == State().byName.end() ? 0 : it->second.number;
+}
+
+}  // namespace simwin::detail
+
+HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name) {
+  if (simwin::detail::CallFails("CreateMutexW")) return nullptr;
   if (name == nullptr) {
     SetLastError(0);
-    return simwin::detail::OpenKernelHandle("mutex", ++M().created);
+    return simwin::detail::OpenKernelHandle("mutex", ++State().created);
   }
-  auto it = M().byName.find(name);
-  if (it != M().byName.end()) {
+  auto it = State().byName.find(name);
+  if (it != State().byName.end()) {
     // The existing one; asking for ownership does not take it.
     HANDLE handle = simwin::detail::OpenKernelHandle("mutex", it->second.number);
     SetLastError(ERROR_ALREADY_EXISTS);
     return handle;
   }
-  const int number = ++M().created;
-  M().byName[name] = {number, initialOwner != FALSE, false};
+  const int number = ++State().created;
+  State().byName[name] = {number, initialOwner != FALSE, false};
   SetLastError(0);
   return simwin::detail::OpenKernelHandle("mutex", number);
 }

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "errors.h"
 #include "kernel_handles.h"
+#include "machine.h"
 #include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 
@@ -26,7 +29,7 @@ const char16_t DefaultWindowsDirectory[] = u"C:\\Windows";
 // HandleBase + 4 * i, so a handle can be checked without a map.
 constexpr std::uintptr_t HandleBase = 0x10000;
 
-struct Machine {
+struct ProcessesState {
   simwin::ProcessHandler handler;
   std::vector<simwin::ProcessStart> starts;
   std::vector<Child> children;
@@ -35,15 +38,14 @@ struct Machine {
   int badCloses = 0;
   std::uint64_t clock = 0;
   std::u16string modulePath = DefaultModulePath;
-  DWORD moduleError = 0;
   std::u16string systemDirectory = DefaultSystemDirectory;
-  DWORD systemDirectoryError = 0;
   std::u16string windowsDirectory = DefaultWindowsDirectory;
 };
 
-Machine& State() {
-  static Machine machine;
-  return machine;
+// The area's state: one record, reset whole.
+ProcessesState& State() {
+  static ProcessesState state;
+  return state;
 }
 
 HandleEntry* FindHandle(HANDLE handle) {
@@ -104,7 +106,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles,
                     DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
                     LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation) {
-  Machine& m = State();
+  ProcessesState& m = State();
   simwin::ProcessStart start{};
   start.hasApplicationName = applicationName != nullptr;
   if (applicationName != nullptr) start.applicationName = applicationName;
@@ -122,20 +124,23 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
   start.startedAt = m.clock;
   m.starts.push_back(start);
 
-  // What Windows itself refuses, before any child exists.
-  DWORD error = 0;
-  if (startupInfo == nullptr || processInformation == nullptr ||
-      (applicationName == nullptr && commandLine == nullptr)) {
+  // An injected failure, then what Windows itself refuses, before any child exists.
+  bool failed = simwin::detail::CallFails("CreateProcessW");
+  DWORD error = failed ? GetLastError() : 0;
+  if (!failed && (startupInfo == nullptr || processInformation == nullptr ||
+                  (applicationName == nullptr && commandLine == nullptr))) {
+    failed = true;
     error = ERROR_INVALID_PARAMETER;
   }
   simwin::ProcessOutcome outcome;
-  if (error == 0) {
+  if (!failed) {
     // A copy: a handler that starts a process itself must not see its record move.
     const simwin::ProcessStart recorded = m.starts.back();
     outcome = m.handler ? m.handler(recorded) : simwin::ProcessOutcome{};
     error = outcome.startError;
+    failed = error != 0;
   }
-  if (error != 0) {
+  if (failed) {
     m.calls.push_back("CreateProcessW failed " + std::to_string(error));
     SetLastError(error);
     return FALSE;
@@ -229,11 +234,6 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
   return WAIT_TIMEOUT;
 }
 
-void Sleep(DWORD milliseconds) {
-  State().clock += milliseconds;
-  State().calls.push_back("Sleep " + std::to_string(milliseconds));
-}
-
 BOOL CloseHandle(HANDLE handle) {
   HandleEntry* entry = FindHandle(handle);
   if (entry == nullptr || !entry->open) {
@@ -248,13 +248,10 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
-  const Machine& m = State();
+  const ProcessesState& m = State();
+  if (simwin::detail::CallFails("GetModuleFileNameW")) return 0;
   if (module != nullptr && module != simwin::ProgramInstance()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
-    return 0;
-  }
-  if (m.moduleError != 0) {
-    SetLastError(m.moduleError);
     return 0;
   }
   if (fileName == nullptr || size == 0) {
@@ -274,10 +271,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
 }
 
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
-  if (State().systemDirectoryError != 0) {
-    SetLastError(State().systemDirectoryError);
-    return 0;
-  }
+  if (simwin::detail::CallFails("GetSystemDirectoryW")) return 0;
   return CopyDirectory(State().systemDirectory, buffer, size);
 }
 
@@ -289,29 +283,15 @@ namespace simwin {
 
 void SetProcessHandler(ProcessHandler handler) { State().handler = std::move(handler); }
 
-void FailProcessStarts(DWORD error) {
-  SetProcessHandler([error](const ProcessStart&) {
-    ProcessOutcome outcome;
-    outcome.startError = error;
-    return outcome;
-  });
-}
-
 const std::vector<ProcessStart>& ProcessStarts() { return State().starts; }
 
 const std::vector<std::string>& KernelCalls() { return State().calls; }
 
 std::uint64_t VirtualClock() { return State().clock; }
 
-KernelHandleCounts KernelHandles() {
-  KernelHandleCounts counts{static_cast<int>(State().handles.size()), 0, State().badCloses};
-  for (const HandleEntry& entry : State().handles) counts.open += entry.open ? 1 : 0;
-  return counts;
-}
+int KernelHandlesOpened() { return static_cast<int>(State().handles.size()); }
 
 void SetModuleFileName(const std::u16string& path) { State().modulePath = path; }
-
-void FailGetModuleFileName(DWORD error) { State().moduleError = error; }
 
 HINSTANCE ProgramInstance() {
   // A fixed fake address like a real image base; never dereferenced.
@@ -320,10 +300,30 @@ HINSTANCE ProgramInstance() {
 
 void SetSystemDirectory(const std::u16string& path) { State().systemDirectory = path; }
 
-void FailGetSystemDirectory(DWORD error) { State().systemDirectoryError = error; }
-
 void SetWindowsDirectory(const std::u16string& path) { State().windowsDirectory = path; }
 
-void ResetProcesses() { State() = Machine(); }
-
 }  // namespace simwin
+
+namespace simwin::detail {
+
+void ResetProcesses() { State() = ProcessesState(); }
+
+void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes) {
+  std::vector<int> kept = keptMutexes;
+  std::string open;
+  std::size_t count = 0;
+  for (const HandleEntry& entry : State().handles) {
+    if (!entry.open) continue;
+    const auto keep = std::find(kept.begin(), kept.end(), entry.number);
+    if (std::strcmp(entry.kind, "mutex") == 0 && keep != kept.end()) {
+      kept.erase(keep);
+      continue;
+    }
+    open += (count++ == 0 ? ": " : ", ") + Numbered(entry.kind, entry.number);
+  }
+  if (count > 0) lines.push_back(Counted(count, "kernel handle open", "kernel handles open") + open);
+  const auto bad = static_cast<std::size_t>(State().badCloses);
+  if (bad > 0) lines.push_back(Counted(bad, "bad CloseHandle call", "bad CloseHandle calls"));
+}
+
+}  // namespace simwin::detail

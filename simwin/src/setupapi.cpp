@@ -5,17 +5,15 @@
 #include <cstring>
 
 #include "device_machine.h"
+#include "errors.h"
+#include "machine.h"
 #include "simwin/simwin.h"
 
 namespace simwin {
 namespace devices {
 
-State& Machines() {
-  static State state = [] {
-    State s;
-    s.machines.push_back(std::make_unique<Machine>());
-    return s;
-  }();
+DevicesState& State() {
+  static DevicesState state;
   return state;
 }
 
@@ -41,23 +39,10 @@ Text MachineKey(const Text& name) {
 
 Machine* FindMachine(LPCWSTR name) {
   const Text key = MachineKey(FromWide(name));
-  for (auto& machine : Machines().machines) {
+  for (auto& machine : State().machines) {
     if (MachineKey(machine->name) == key) return machine.get();
   }
   return nullptr;
-}
-
-bool Fails(const char* function) {
-  auto& failures = Machines().failures;
-  auto range = failures.equal_range(function);
-  for (auto it = range.first; it != range.second; ++it) {
-    if (--it->second.countdown == 0) {
-      SetLastError(it->second.error);
-      failures.erase(it);
-      return true;
-    }
-  }
-  return false;
 }
 
 namespace {
@@ -73,7 +58,7 @@ Machine* ReachMachine(LPCWSTR name) {
 }
 
 DeviceSet* FindSet(HDEVINFO set) {
-  for (auto& s : Machines().sets) {
+  for (auto& s : State().sets) {
     if (s.get() == set) return s.get();
   }
   SetLastError(ERROR_INVALID_HANDLE);
@@ -86,8 +71,8 @@ HDEVINFO NewSet(Machine* machine, const GUID* classGuid) {
   set->hasClass = classGuid != nullptr;
   if (classGuid != nullptr) set->classGuid = *classGuid;
   HDEVINFO handle = set.get();
-  Machines().sets.push_back(std::move(set));
-  ++Machines().record.setsCreated;
+  State().sets.push_back(std::move(set));
+  ++State().record.setsCreated;
   return handle;
 }
 
@@ -148,17 +133,30 @@ using namespace devices;
 const GUID NetClassGuid = {0x4d36e972, 0xe325, 0x11ce,
                            {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
 
-void ResetDevices() {
-  State& s = Machines();
-  s = State();
-  s.machines.push_back(std::make_unique<Machine>());
+namespace detail {
+
+void ResetDevices() { State() = DevicesState(); }
+
+void ReportDevices(Report& lines) {
+  const DevicesState& s = State();
+  if (!s.sets.empty()) lines.push_back(Counted(s.sets.size(), "device set not destroyed", "device sets not destroyed"));
+  std::string modules;
+  std::size_t count = 0;
+  const auto add = [&](int references, const char* name) {
+    for (int i = 0; i < references; ++i) modules += (count++ == 0 ? ": " : ", ") + std::string(name);
+  };
+  add(s.liveNewDev, "newdev.dll");
+  add(s.liveOle32, "ole32.dll");
+  if (count > 0) lines.push_back(Counted(count, "module not freed", "modules not freed") + modules);
 }
+
+}  // namespace detail
 
 void AddRemoteMachine(const Text& name, bool answers) {
   auto machine = std::make_unique<Machine>();
   machine->name = name;
   machine->answers = answers;
-  Machines().machines.push_back(std::move(machine));
+  State().machines.push_back(std::move(machine));
 }
 
 void AddDeviceClass(const Text& name, const GUID& guid, const Text& machine) {
@@ -183,7 +181,7 @@ void AddDevice(const DeviceSetup& setup, const Text& machine) {
   auto device = std::make_shared<Device>();
   device->instanceId = setup.instanceId;
   device->classGuid = setup.classGuid;
-  device->devInst = Machines().nextDevInst++;
+  device->devInst = State().nextDevInst++;
   device->registered = true;
   device->present = setup.present;
   device->hasHardwareIds = setup.hasHardwareIds;
@@ -251,13 +249,8 @@ int CountDevicesWithHardwareId(const Text& hardwareId, const Text& machine) {
   return count;
 }
 
-void FailCall(const std::string& function, DWORD error, int occurrence) {
-  Machines().failures.insert({function, {error, occurrence}});
-}
+const Record& Recorded() { return State().record; }
 
-const Record& Recorded() { return Machines().record; }
-
-int LiveDeviceSets() { return static_cast<int>(Machines().sets.size()); }
 
 }  // namespace simwin
 
@@ -268,7 +261,7 @@ using namespace simwin::devices;
 
 BOOL SetupDiClassGuidsFromNameExW(LPCWSTR className, GUID* classGuids, DWORD classGuidsSize,
                                   DWORD* requiredSize, LPCWSTR machineName, void* reserved) {
-  if (Fails("SetupDiClassGuidsFromNameExW")) return FALSE;
+  if (detail::CallFails("SetupDiClassGuidsFromNameExW")) return FALSE;
   Machine* machine = ReachMachine(machineName);
   if (machine == nullptr) return FALSE;
   if (className == nullptr || requiredSize == nullptr) {
@@ -292,7 +285,7 @@ BOOL SetupDiClassGuidsFromNameExW(LPCWSTR className, GUID* classGuids, DWORD cla
 HDEVINFO SetupDiGetClassDevsExW(const GUID* classGuid, LPCWSTR enumerator, HWND parent,
                                 DWORD flags, HDEVINFO existingSet, LPCWSTR machineName,
                                 void* reserved) {
-  if (Fails("SetupDiGetClassDevsExW")) return INVALID_HANDLE_VALUE;
+  if (detail::CallFails("SetupDiGetClassDevsExW")) return INVALID_HANDLE_VALUE;
   Machine* machine = ReachMachine(machineName);
   if (machine == nullptr) return INVALID_HANDLE_VALUE;
   const bool allClasses = (flags & DIGCF_ALLCLASSES) != 0;
@@ -312,32 +305,32 @@ HDEVINFO SetupDiGetClassDevsExW(const GUID* classGuid, LPCWSTR enumerator, HWND 
 
 HDEVINFO SetupDiCreateDeviceInfoListExW(const GUID* classGuid, HWND parent,
                                         LPCWSTR machineName, void* reserved) {
-  if (Fails("SetupDiCreateDeviceInfoListExW")) return INVALID_HANDLE_VALUE;
+  if (detail::CallFails("SetupDiCreateDeviceInfoListExW")) return INVALID_HANDLE_VALUE;
   Machine* machine = ReachMachine(machineName);
   if (machine == nullptr) return INVALID_HANDLE_VALUE;
   return NewSet(machine, classGuid);
 }
 
 HDEVINFO SetupDiCreateDeviceInfoList(const GUID* classGuid, HWND parent) {
-  if (Fails("SetupDiCreateDeviceInfoList")) return INVALID_HANDLE_VALUE;
-  return NewSet(Machines().machines[0].get(), classGuid);
+  if (detail::CallFails("SetupDiCreateDeviceInfoList")) return INVALID_HANDLE_VALUE;
+  return NewSet(State().machines[0].get(), classGuid);
 }
 
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO handle) {
-  auto& sets = Machines().sets;
+  auto& sets = State().sets;
   auto it = std::find_if(sets.begin(), sets.end(), [handle](const auto& s) { return s.get() == handle; });
   if (it == sets.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   sets.erase(it);
-  ++Machines().record.setsDestroyed;
+  ++State().record.setsDestroyed;
   return TRUE;
 }
 
 BOOL SetupDiOpenDeviceInfoW(HDEVINFO handle, LPCWSTR instanceId, HWND parent, DWORD flags,
                             SP_DEVINFO_DATA* data) {
-  if (Fails("SetupDiOpenDeviceInfoW")) return FALSE;
+  if (detail::CallFails("SetupDiOpenDeviceInfoW")) return FALSE;
   DeviceSet* set = SetForData(handle, data, false);
   if (set == nullptr) return FALSE;
   Device* device = instanceId == nullptr ? nullptr : FindDevice(*set->machine, instanceId);
@@ -361,7 +354,7 @@ BOOL SetupDiOpenDeviceInfoW(HDEVINFO handle, LPCWSTR instanceId, HWND parent, DW
 }
 
 BOOL SetupDiGetDeviceInfoListDetailW(HDEVINFO handle, SP_DEVINFO_LIST_DETAIL_DATA_W* detail) {
-  if (Fails("SetupDiGetDeviceInfoListDetailW")) return FALSE;
+  if (detail::CallFails("SetupDiGetDeviceInfoListDetailW")) return FALSE;
   DeviceSet* set = FindSet(handle);
   if (set == nullptr) return FALSE;
   if (detail == nullptr || detail->cbSize != sizeof(SP_DEVINFO_LIST_DETAIL_DATA_W)) {
@@ -369,7 +362,7 @@ BOOL SetupDiGetDeviceInfoListDetailW(HDEVINFO handle, SP_DEVINFO_LIST_DETAIL_DAT
     return FALSE;
   }
   detail->ClassGuid = set->hasClass ? set->classGuid : GUID{};
-  const bool local = set->machine == Machines().machines[0].get();
+  const bool local = set->machine == State().machines[0].get();
   detail->RemoteMachineHandle = local ? nullptr : static_cast<HANDLE>(set->machine);
   detail->RemoteMachineName[0] = 0;
   if (!local) {
@@ -382,7 +375,7 @@ BOOL SetupDiGetDeviceInfoListDetailW(HDEVINFO handle, SP_DEVINFO_LIST_DETAIL_DAT
 }
 
 BOOL SetupDiEnumDeviceInfo(HDEVINFO handle, DWORD index, SP_DEVINFO_DATA* data) {
-  if (Fails("SetupDiEnumDeviceInfo")) return FALSE;
+  if (detail::CallFails("SetupDiEnumDeviceInfo")) return FALSE;
   DeviceSet* set = SetForData(handle, data, true);
   if (set == nullptr) return FALSE;
   if (index >= set->elements.size()) {
@@ -396,7 +389,7 @@ BOOL SetupDiEnumDeviceInfo(HDEVINFO handle, DWORD index, SP_DEVINFO_DATA* data) 
 BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO handle, SP_DEVINFO_DATA* data, DWORD property,
                                        DWORD* valueType, BYTE* buffer, DWORD bufferSize,
                                        DWORD* requiredSize) {
-  if (Fails("SetupDiGetDeviceRegistryPropertyW")) return FALSE;
+  if (detail::CallFails("SetupDiGetDeviceRegistryPropertyW")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   bool* has = nullptr;
@@ -417,7 +410,7 @@ BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO handle, SP_DEVINFO_DATA* data, D
 
 BOOL SetupDiSetDeviceRegistryPropertyW(HDEVINFO handle, SP_DEVINFO_DATA* data, DWORD property,
                                        const BYTE* buffer, DWORD bufferSize) {
-  if (Fails("SetupDiSetDeviceRegistryPropertyW")) return FALSE;
+  if (detail::CallFails("SetupDiSetDeviceRegistryPropertyW")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   bool* has = nullptr;
@@ -433,9 +426,9 @@ BOOL SetupDiSetDeviceRegistryPropertyW(HDEVINFO handle, SP_DEVINFO_DATA* data, D
 
 BOOL SetupDiGetINFClassW(LPCWSTR infPath, GUID* classGuid, LPWSTR className,
                          DWORD classNameSize, DWORD* requiredSize) {
-  if (Fails("SetupDiGetINFClassW")) return FALSE;
-  auto it = Machines().infFiles.find(Fold(FromWide(infPath)));
-  if (it == Machines().infFiles.end()) {
+  if (detail::CallFails("SetupDiGetINFClassW")) return FALSE;
+  auto it = State().infFiles.find(Fold(FromWide(infPath)));
+  if (it == State().infFiles.end()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
@@ -454,7 +447,7 @@ BOOL SetupDiGetINFClassW(LPCWSTR infPath, GUID* classGuid, LPWSTR className,
 BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* classGuid,
                               LPCWSTR description, HWND parent, DWORD flags,
                               SP_DEVINFO_DATA* data) {
-  if (Fails("SetupDiCreateDeviceInfoW")) return FALSE;
+  if (detail::CallFails("SetupDiCreateDeviceInfoW")) return FALSE;
   DeviceSet* set = SetForData(handle, data, false);
   if (set == nullptr) return FALSE;
   if (deviceName == nullptr || deviceName[0] == 0 || classGuid == nullptr) {
@@ -478,7 +471,7 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
                              char('0' + n / 10 % 10), char('0' + n % 10)};
       for (char d : digits) candidate.push_back(static_cast<WCHAR>(d));
       bool taken = FindDevice(*set->machine, candidate) != nullptr;
-      for (const auto& s : Machines().sets) {
+      for (const auto& s : State().sets) {
         for (const Element& e : s->elements) taken = taken || Fold(e.device->instanceId) == Fold(candidate);
       }
       if (!taken) {
@@ -493,7 +486,7 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
   auto device = std::make_shared<Device>();
   device->instanceId = id;
   device->classGuid = *classGuid;
-  device->devInst = Machines().nextDevInst++;
+  device->devInst = State().nextDevInst++;
   set->elements.push_back(Element{device});
   if (data != nullptr) Describe(*set, set->elements.size() - 1, data);
   return TRUE;
@@ -501,7 +494,7 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
 
 BOOL SetupDiSetClassInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* data,
                                    SP_CLASSINSTALL_HEADER* params, DWORD paramsSize) {
-  if (Fails("SetupDiSetClassInstallParamsW")) return FALSE;
+  if (detail::CallFails("SetupDiSetClassInstallParamsW")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   if (params == nullptr || params->cbSize != sizeof(SP_CLASSINSTALL_HEADER) ||
@@ -511,14 +504,14 @@ BOOL SetupDiSetClassInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* data,
   }
   element->hasRemoveParams = true;
   std::memcpy(&element->removeParams, params, sizeof(SP_REMOVEDEVICE_PARAMS));
-  Machines().record.removals.push_back({element->device->instanceId, params->InstallFunction,
+  State().record.removals.push_back({element->device->instanceId, params->InstallFunction,
                                         element->removeParams.Scope,
                                         element->removeParams.HwProfile});
   return TRUE;
 }
 
 BOOL SetupDiCallClassInstaller(DI_FUNCTION request, HDEVINFO handle, SP_DEVINFO_DATA* data) {
-  if (Fails("SetupDiCallClassInstaller")) return FALSE;
+  if (detail::CallFails("SetupDiCallClassInstaller")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   Device& device = *element->device;
@@ -540,7 +533,7 @@ BOOL SetupDiCallClassInstaller(DI_FUNCTION request, HDEVINFO handle, SP_DEVINFO_
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    Machines().record.removedDevices.push_back(device.instanceId);
+    State().record.removedDevices.push_back(device.instanceId);
     if (device.removal == Removal::Succeeds) {
       device.registered = false;
       auto& list = machine.devices;
@@ -557,7 +550,7 @@ BOOL SetupDiCallClassInstaller(DI_FUNCTION request, HDEVINFO handle, SP_DEVINFO_
 
 BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* data,
                                     SP_DEVINSTALL_PARAMS_W* params) {
-  if (Fails("SetupDiGetDeviceInstallParamsW")) return FALSE;
+  if (detail::CallFails("SetupDiGetDeviceInstallParamsW")) return FALSE;
   Element* element = FindElement(handle, data);
   if (element == nullptr) return FALSE;
   if (params == nullptr || params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W)) {
@@ -573,17 +566,17 @@ BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* data,
 
 CONFIGRET CM_Get_Device_ID_ExW(DEVINST devInst, LPWSTR buffer, ULONG bufferLength, ULONG flags,
                                HMACHINE machineHandle) {
-  if (Fails("CM_Get_Device_ID_ExW")) return CR_INVALID_DEVNODE;
+  if (detail::CallFails("CM_Get_Device_ID_ExW")) return CR_INVALID_DEVNODE;
   if (buffer == nullptr) return CR_INVALID_POINTER;
-  Machine* machine = Machines().machines[0].get();
+  Machine* machine = State().machines[0].get();
   if (machineHandle != nullptr) {
     machine = nullptr;
-    for (auto& m : Machines().machines) {
+    for (auto& m : State().machines) {
       if (m.get() == machineHandle) machine = m.get();
     }
     if (machine == nullptr || !machine->answers) return CR_MACHINE_UNAVAILABLE;
   }
-  for (const auto& set : Machines().sets) {
+  for (const auto& set : State().sets) {
     for (const Element& e : set->elements) {
       if (e.device->devInst != devInst || set->machine != machine) continue;
       if (e.device->instanceIdUnreadable) return CR_INVALID_DEVNODE;
@@ -602,14 +595,17 @@ CONFIGRET CM_Get_Device_ID_ExW(DEVINST devInst, LPWSTR buffer, ULONG bufferLengt
 
 BOOL UpdateDriverForPlugAndPlayDevicesW(HWND parent, LPCWSTR hardwareId, LPCWSTR infPath,
                                         DWORD flags, PBOOL rebootRequired) {
-  State& s = Machines();
+  DevicesState& s = State();
   s.record.driverUpdates.push_back({FromWide(hardwareId), FromWide(infPath), flags});
   if (rebootRequired != nullptr) *rebootRequired = FALSE;
   if (!s.updateSucceeds) {
     SetLastError(s.updateError);
     return FALSE;
   }
-  if (GetFileAttributesW(infPath) == INVALID_FILE_ATTRIBUTES) return FALSE;
+  {
+    const detail::OwnCalls own;
+    if (GetFileAttributesW(infPath) == INVALID_FILE_ATTRIBUTES) return FALSE;
+  }
   bool found = false;
   for (auto& device : s.machines[0]->devices) {
     for (const Text& id : SplitMultiString(device->hardwareIds)) {

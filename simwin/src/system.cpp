@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "device_machine.h"
+#include "errors.h"
 #include "kernel_handles.h"
+#include "machine.h"
 #include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 
@@ -15,37 +17,33 @@ using namespace devices;
 
 namespace {
 
-// The module handles of newdev.dll and ole32.dll: tags with addresses of their own.
-char newDevModule;
-char ole32Module;
-int liveOle32 = 0;
+enum class SystemDll { User32 = 1, Comctl32, Ole32, NewDev };
+
+// The handle of a system DLL: a fixed fake address like the program's own, never
+// dereferenced.
+HMODULE Handle(SystemDll dll) {
+  return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x7FFA00000000ull + 0x10000000ull * static_cast<unsigned>(dll)));
+}
 
 bool IsOpenToken(HANDLE token) { return detail::OpenKernelObject(token, "token") != 0; }
 
 }  // namespace
 
-void AddFile(const Text& path) { Machines().files.push_back(Fold(path)); }
+void AddFile(const Text& path) { State().files.push_back(Fold(path)); }
 
 void AddInfFile(const Text& path, const GUID& classGuid, const Text& className) {
   AddFile(path);
-  Machines().infFiles[Fold(path)] = {classGuid, className};
+  State().infFiles[Fold(path)] = {classGuid, className};
 }
 
-void SetNewDev(NewDev state) { Machines().newDev = state; }
+void SetNewDev(NewDev state) { State().newDev = state; }
 
 void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error) {
-  Machines().updateSucceeds = succeeds;
-  Machines().updateNeedsReboot = rebootRequired;
-  Machines().updateError = error;
+  State().updateSucceeds = succeeds;
+  State().updateNeedsReboot = rebootRequired;
+  State().updateError = error;
 }
 
-int LiveModules() { return static_cast<int>(Machines().liveModules.size()); }
-
-int OpenTokens() {
-  int open = 0;
-  for (HANDLE token : Machines().tokens) open += IsOpenToken(token) ? 1 : 0;
-  return open;
-}
 
 }  // namespace simwin
 
@@ -55,8 +53,8 @@ using namespace simwin::devices;
 // --- files ---
 
 DWORD GetFileAttributesW(LPCWSTR path) {
-  if (Fails("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
-  const auto& files = Machines().files;
+  if (detail::CallFails("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
+  const auto& files = State().files;
   if (std::find(files.begin(), files.end(), Fold(FromWide(path))) == files.end()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
@@ -65,7 +63,7 @@ DWORD GetFileAttributesW(LPCWSTR path) {
 }
 
 DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* filePart) {
-  if (Fails("GetFullPathNameW")) return 0;
+  if (detail::CallFails("GetFullPathNameW")) return 0;
   if (path == nullptr || path[0] == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -112,11 +110,15 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* 
 // --- modules ---
 
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
-  State& s = Machines();
+  DevicesState& s = State();
   s.record.moduleLoads.push_back({FromWide(name), flags});
   const Text folded = Fold(FromWide(name));
   WCHAR system[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  UINT length = 0;
+  {
+    const detail::OwnCalls own;
+    length = GetSystemDirectoryW(system, MAX_PATH);
+  }
   const Text folder = length > 0 && length < MAX_PATH ? Fold(Text(system) + u"\\") : Text();
   if (s.newDev == NewDev::WithoutSecureSearch && (flags & 0xFFFFFF00) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -125,28 +127,28 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
   // The bare name is found by the search, in the system folder; a full path only there.
   const auto named = [&](const Text& file) { return folded == file || (!folder.empty() && folded == folder + file); };
   if (named(u"ole32.dll")) {
-    ++liveOle32;
-    return reinterpret_cast<HMODULE>(&ole32Module);
+    ++s.liveOle32;
+    return Handle(SystemDll::Ole32);
   }
   if (!named(u"newdev.dll") || s.newDev == NewDev::Missing) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  s.liveModules.push_back(1);
-  return reinterpret_cast<HMODULE>(&newDevModule);
+  ++s.liveNewDev;
+  return Handle(SystemDll::NewDev);
 }
 
 BOOL FreeLibrary(HMODULE module) {
-  State& s = Machines();
-  if (module == reinterpret_cast<HMODULE>(&ole32Module) && liveOle32 > 0) {
-    --liveOle32;
+  DevicesState& s = State();
+  if (module == Handle(SystemDll::Ole32) && s.liveOle32 > 0) {
+    --s.liveOle32;
     return TRUE;
   }
-  if (module != reinterpret_cast<HMODULE>(&newDevModule) || s.liveModules.empty()) {
+  if (module != Handle(SystemDll::NewDev) || s.liveNewDev == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  s.liveModules.pop_back();
+  --s.liveNewDev;
   ++s.record.modulesFreed;
   return TRUE;
 }
@@ -155,20 +157,14 @@ namespace simwin::detail {
 FARPROC Export(bool user32, LPCSTR name);  // user32.cpp
 }
 
-namespace {
-// The module handles of user32.dll and comctl32.dll, always loaded.
-char user32Module;
-char comctl32Module;
-}  // namespace
-
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
-  if (module == reinterpret_cast<HMODULE>(&user32Module) || module == reinterpret_cast<HMODULE>(&comctl32Module)) {
-    const FARPROC proc = simwin::detail::Export(module == reinterpret_cast<HMODULE>(&user32Module), name);
+  if (module == Handle(SystemDll::User32) || module == Handle(SystemDll::Comctl32)) {
+    const FARPROC proc = simwin::detail::Export(module == Handle(SystemDll::User32), name);
     if (proc == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
     return proc;
   }
-  State& s = Machines();
-  if (module == reinterpret_cast<HMODULE>(&ole32Module) && liveOle32 > 0 && name != nullptr) {
+  DevicesState& s = State();
+  if (module == Handle(SystemDll::Ole32) && s.liveOle32 > 0 && name != nullptr) {
     if (std::strcmp(name, "CoInitializeEx") == 0)
       return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CoInitializeEx));
     if (std::strcmp(name, "CoUninitialize") == 0)
@@ -178,7 +174,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  if (module != reinterpret_cast<HMODULE>(&newDevModule) || s.liveModules.empty()) {
+  if (module != Handle(SystemDll::NewDev) || s.liveNewDev == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -192,10 +188,10 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
   if (name == nullptr) return simwin::ProgramInstance();
-  if (Fold(FromWide(name)) == u"user32.dll") return reinterpret_cast<HMODULE>(&user32Module);
-  if (Fold(FromWide(name)) == u"comctl32.dll") return reinterpret_cast<HMODULE>(&comctl32Module);
-  if (Fold(FromWide(name)) == u"newdev.dll" && !Machines().liveModules.empty()) {
-    return reinterpret_cast<HMODULE>(&newDevModule);
+  if (Fold(FromWide(name)) == u"user32.dll") return Handle(SystemDll::User32);
+  if (Fold(FromWide(name)) == u"comctl32.dll") return Handle(SystemDll::Comctl32);
+  if (Fold(FromWide(name)) == u"newdev.dll" && State().liveNewDev > 0) {
+    return Handle(SystemDll::NewDev);
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
@@ -206,21 +202,20 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
 HANDLE GetCurrentProcess() { return INVALID_HANDLE_VALUE; }  // the pseudo handle (-1)
 
 BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
-  if (Fails("OpenProcessToken")) return FALSE;
-  State& s = Machines();
+  if (detail::CallFails("OpenProcessToken")) return FALSE;
+  DevicesState& s = State();
   if (process != GetCurrentProcess() || token == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   *token = detail::OpenKernelHandle("token", ++s.record.tokensOpened);
-  s.tokens.push_back(*token);
   s.record.tokenAccess = access;
   return TRUE;
 }
 
 BOOL LookupPrivilegeValueW(LPCWSTR systemName, LPCWSTR name, PLUID luid) {
-  if (Fails("LookupPrivilegeValueW")) return FALSE;
-  Machines().record.privilegeLookups.push_back({systemName == nullptr, FromWide(name)});
+  if (detail::CallFails("LookupPrivilegeValueW")) return FALSE;
+  State().record.privilegeLookups.push_back({systemName == nullptr, FromWide(name)});
   if (name == nullptr || luid == nullptr || Fold(name) != u"seshutdownprivilege") {
     SetLastError(1313);  // no such privilege
     return FALSE;
@@ -233,7 +228,7 @@ BOOL LookupPrivilegeValueW(LPCWSTR systemName, LPCWSTR name, PLUID luid) {
 BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES newState,
                            DWORD bufferLength, PTOKEN_PRIVILEGES previousState,
                            DWORD* returnLength) {
-  State& s = Machines();
+  DevicesState& s = State();
   if (!IsOpenToken(token) || newState == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -249,6 +244,6 @@ BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES newS
 // --- restart ---
 
 BOOL ExitWindowsEx(UINT flags, DWORD reason) {
-  Machines().record.restarts.push_back({flags, reason});
+  State().record.restarts.push_back({flags, reason});
   return TRUE;
 }

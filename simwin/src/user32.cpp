@@ -7,12 +7,22 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
+#include "errors.h"
+#include "machine.h"
 #include "simwin/gdi_control.h"
 #include "simwin/processes_control.h"
 #include "simwin/resfile.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
+
+// Word packing and resource-name tests that the simulation needs for itself.
+#define IS_INTRESOURCE(r) ((reinterpret_cast<ULONG_PTR>(r) >> 16) == 0)
+#define MAKELONG(l, h) \
+  (static_cast<LONG>(static_cast<DWORD>((static_cast<WORD>(l)) | (static_cast<DWORD>(static_cast<WORD>(h)) << 16))))
+#define MAKEWPARAM(l, h) \
+  (static_cast<WPARAM>(static_cast<DWORD>((static_cast<WORD>(l)) | (static_cast<DWORD>(static_cast<WORD>(h)) << 16))))
 
 namespace {
 
@@ -74,7 +84,7 @@ struct BoxAnswer {
   std::function<void()> onShow;
 };
 
-struct User32 {
+struct User32State {
   std::vector<simwin::Monitor> monitors = {{RECT{0, 0, 1024, 768}, 96}};
   std::set<std::string> hiddenExports;
   int baseX = 8, baseY = 16;
@@ -89,7 +99,6 @@ struct User32 {
   std::vector<std::string> faults;
   std::vector<simwin::IconRecord> icons;
   std::vector<simwin::RefusedKey> refusedKeys;
-  std::set<int> failingTemplates;
   // The user's actions while the program pumps messages itself; a removed one waits in
   // `posted` for its dispatch, under the key the message carries.
   std::deque<std::function<void()>> busyActions;
@@ -101,22 +110,27 @@ struct User32 {
   std::map<HWND, simwin::TaskbarView> taskbar;
   bool taskbarRemoved = false;
   std::deque<PostedMessage> postedMessages;
+  int comStarts = 0;     // CoInitializeEx calls not yet ended by CoUninitialize
+  int taskbarLists = 0;  // taskbar lists made and not yet released
 };
 
 // The message that carries a busy action from PeekMessageW to its dispatch.
 constexpr UINT BusyActionMessage = 0xC0DE;
 
-User32& U() {
-  static User32 u;
-  return u;
+// The area's state: one record, reset whole (the loaded modules below are not part of it).
+User32State& State() {
+  static User32State state;
+  return state;
 }
 
+// The loaded resource modules stand for files on disk: they outlive every reset of the
+// machine, and so does the choice of the program's own among them.
 std::vector<std::unique_ptr<Module>>& Modules() {
   static std::vector<std::unique_ptr<Module>> modules;
   return modules;
 }
 
-void Fault(const std::string& what) { U().faults.push_back(what); }
+void Fault(const std::string& what) { State().faults.push_back(what); }
 
 // The module that GetModuleHandleW(nullptr) stands for, when a test named one.
 HINSTANCE& ProgramModule() {
@@ -132,8 +146,8 @@ Module* FindModule(HINSTANCE instance) {
 }
 
 Window* Find(HWND handle) {
-  auto it = U().windows.find(handle);
-  if (it == U().windows.end()) {
+  auto it = State().windows.find(handle);
+  if (it == State().windows.end()) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
@@ -157,10 +171,10 @@ Window* Item(Window* dialog, int id) {
 
 Window* NewWindow() {
   auto w = std::make_unique<Window>();
-  U().nextHandle += 0x10;
-  w->handle = reinterpret_cast<HWND>(U().nextHandle);
+  State().nextHandle += 0x10;
+  w->handle = reinterpret_cast<HWND>(State().nextHandle);
   Window* raw = w.get();
-  U().windows[raw->handle] = std::move(w);
+  State().windows[raw->handle] = std::move(w);
   return raw;
 }
 
@@ -180,7 +194,7 @@ void SelectAll(Window* edit) {
 // The focus as the dialog manager moves it (Tab, WM_NEXTDLGCTL, the first tab stop): an
 // edit entered so has its whole text selected, so that typing replaces it.
 void DialogFocus(Window* control) {
-  U().focus = control->handle;
+  State().focus = control->handle;
   if (IsClass(control, u"Edit")) SelectAll(control);
 }
 
@@ -196,13 +210,11 @@ void Notify(Window* control, WORD code) {
              reinterpret_cast<LPARAM>(control->handle));
 }
 
-// What a change of an edit's text tells its dialog: EN_UPDATE before the new text shows,
-// EN_CHANGE after. A multi-line edit whose text is set by the program tells nothing.
+// What a change of an edit's text tells its dialog: EN_UPDATE, before the new text shows. A
+// multi-line edit whose text is set by the program tells nothing.
 void EditChanged(Window* edit, bool byProgram) {
   if (byProgram && !IsSingleLineEdit(edit)) return;
-  HWND handle = edit->handle;
   Notify(edit, EN_UPDATE);
-  if (Find(handle) != nullptr) Notify(edit, EN_CHANGE);
 }
 
 // Text set by the program replaces the whole text, past any limit, and leaves the caret at
@@ -238,9 +250,9 @@ std::vector<Window*> GroupOf(Window* w) {
   return group;
 }
 
-// A click, by the user or BM_CLICK: automatic buttons change their check first.
-void ClickButton(Window* button, bool focus) {
-  if (focus) U().focus = button->handle;
+// The user's click: automatic buttons change their check first.
+void ClickButton(Window* button) {
+  State().focus = button->handle;
   const std::uint32_t type = ButtonType(button);
   if (type == BS_AUTORADIOBUTTON) {
     for (Window* other : GroupOf(button))
@@ -304,9 +316,9 @@ void ClientOrigin(const Window* dialog, LONG& x, LONG& y) {
 // The DPI of the monitor that holds most of the rectangle (of an empty one, the monitor its
 // top-left corner is on); the primary monitor's when none holds any of it.
 UINT MonitorDpi(const RECT& r) {
-  UINT dpi = U().monitors.front().dpi;
+  UINT dpi = State().monitors.front().dpi;
   long long most = 0;
-  for (const simwin::Monitor& m : U().monitors) {
+  for (const simwin::Monitor& m : State().monitors) {
     const long long w = std::min(std::max(r.right, r.left + 1), m.area.right) - std::max(r.left, m.area.left);
     const long long h = std::min(std::max(r.bottom, r.top + 1), m.area.bottom) - std::max(r.top, m.area.top);
     if (w > 0 && h > 0 && w * h > most) {
@@ -362,9 +374,9 @@ void FollowMonitorDpi(Window* dialog) {
 // The messages posted to dialogs that still run, in order; a dialog that has ended (or is
 // gone) drops what was posted to it.
 void DeliverPostedMessages() {
-  while (!U().postedMessages.empty()) {
-    const PostedMessage posted = U().postedMessages.front();
-    U().postedMessages.pop_front();
+  while (!State().postedMessages.empty()) {
+    const PostedMessage posted = State().postedMessages.front();
+    State().postedMessages.pop_front();
     Window* w = Find(posted.window);
     if (w != nullptr && w->dialog == nullptr && !w->ended) CallDialog(w, posted.message, posted.wParam, posted.lParam);
   }
@@ -372,19 +384,19 @@ void DeliverPostedMessages() {
 
 void Destroy(Window* dialog) {
   for (Window* c : dialog->controls) {
-    if (U().focus == c->handle) U().focus = nullptr;
+    if (State().focus == c->handle) State().focus = nullptr;
     // A bitmap the static loaded for itself goes with it.
     if (c->ownsImage) {
       simwin::detail::SetControlOwned(c->image, false);
       DeleteObject(c->image);
     }
-    U().windows.erase(c->handle);
+    State().windows.erase(c->handle);
   }
-  if (U().focus == dialog->handle) U().focus = nullptr;
-  U().windows.erase(dialog->handle);
+  if (State().focus == dialog->handle) State().focus = nullptr;
+  State().windows.erase(dialog->handle);
 }
 
-Window* Active() { return U().dialogStack.empty() ? nullptr : U().dialogStack.back(); }
+Window* Active() { return State().dialogStack.empty() ? nullptr : State().dialogStack.back(); }
 
 // The active dialog's control for a user action; null (and a fault) when there is none.
 Window* UserTarget(int id, const char* action) {
@@ -419,20 +431,38 @@ HINSTANCE LoadModuleResources(const std::string& resPath, std::string& error) {
 
 void SetProgramModule(HINSTANCE module) { ProgramModule() = module; }
 
-void ResetUser32() {
-  U() = User32();
-  ResetGdi();
+namespace detail {
+
+void ResetUser32() { State() = User32State(); }
+
+void ReportUser32(Report& lines) {
+  const User32State& s = State();
+  const auto count = [&lines](std::size_t n, const char* one, const char* many) {
+    if (n > 0) lines.push_back(Counted(n, one, many));
+  };
+  count(s.windows.size(), "window not destroyed", "windows not destroyed");
+  count(static_cast<std::size_t>(s.comStarts), "COM start not ended", "COM starts not ended");
+  count(static_cast<std::size_t>(s.taskbarLists), "taskbar list not released", "taskbar lists not released");
+  count(s.userActions.size(), "user action left over", "user actions left over");
+  count(s.busyActions.size(), "busy action left over", "busy actions left over");
+  count(s.posted.size(), "busy action taken from the queue and not dispatched",
+        "busy actions taken from the queue and not dispatched");
+  count(s.boxAnswers.size(), "message box answer left over", "message box answers left over");
+  for (const std::string& fault : s.faults) lines.push_back("user fault: " + fault);
 }
 
-void SetScreenSize(int width, int height) { U().monitors.front().area = {0, 0, width, height}; }
+}  // namespace detail
+
+
+void SetScreenSize(int width, int height) { State().monitors.front().area = {0, 0, width, height}; }
 
 void SetDialogBaseUnits(int x, int y) {
-  U().baseX = x;
-  U().baseY = y;
+  State().baseX = x;
+  State().baseY = y;
 }
 
 RECT DialogUnitsToPixels(int x, int y, int cx, int cy, UINT dpi) {
-  const LONG baseX = Scale(U().baseX, dpi, 96), baseY = Scale(U().baseY, dpi, 96);
+  const LONG baseX = Scale(State().baseX, dpi, 96), baseY = Scale(State().baseY, dpi, 96);
   const LONG left = x * baseX / 4, top = y * baseY / 8;
   return {left, top, left + cx * baseX / 4, top + cy * baseY / 8};
 }
@@ -441,12 +471,12 @@ int FrameWidthAt(UINT dpi) { return Scale(FrameWidth, dpi, 96); }
 int CaptionHeightAt(UINT dpi) { return Scale(CaptionHeight, dpi, 96); }
 
 void SetMonitors(const std::vector<Monitor>& monitors) {
-  if (!monitors.empty()) U().monitors = monitors;
+  if (!monitors.empty()) State().monitors = monitors;
 }
 
-UINT SystemDpi() { return U().monitors.front().dpi; }
+UINT SystemDpi() { return State().monitors.front().dpi; }
 
-void HideExport(const std::string& name) { U().hiddenExports.insert(name); }
+void HideExport(const std::string& name) { State().hiddenExports.insert(name); }
 
 UINT DialogDpi() { return Active() ? Active()->dpi : 0; }
 
@@ -455,10 +485,7 @@ HANDLE StaticImage(HWND control) {
   return w != nullptr ? w->image : nullptr;
 }
 
-void FailDialogCreation(int templateId) { U().failingTemplates.insert(templateId); }
-
-void QueueUserAction(std::function<void()> action) { U().userActions.push_back(std::move(action)); }
-std::size_t PendingUserActions() { return U().userActions.size(); }
+void QueueUserAction(std::function<void()> action) { State().userActions.push_back(std::move(action)); }
 
 HWND ActiveDialog() { return Active() ? Active()->handle : nullptr; }
 int ActiveTemplate() { return Active() ? Active()->templateId : 0; }
@@ -468,20 +495,20 @@ void Click(int controlId) {
   if (c == nullptr) return;
   if (IsClass(c, u"Button")) {
     if (ButtonType(c) == BS_GROUPBOX) return;
-    ClickButton(c, true);
+    ClickButton(c);
   } else if (IsClass(c, u"Edit")) {
     // The user clicks after the text: the caret goes to its end.
-    U().focus = c->handle;
+    State().focus = c->handle;
     PlaceCaret(c, TextLength(c));
   } else if (IsClass(c, u"ComboBox")) {
-    U().focus = c->handle;
+    State().focus = c->handle;
   }
 }
 
 namespace {
 // The edit of the shown dialog that has the focus; null and a fault when there is none.
 Window* FocusedEdit(const char* action) {
-  Window* edit = Find(U().focus);
+  Window* edit = Find(State().focus);
   Window* dialog = Active();
   if (edit == nullptr || dialog == nullptr || edit->dialog != dialog || !IsClass(edit, u"Edit")) {
     Fault(std::string(action) + ": the focus is not in an edit of the shown dialog");
@@ -490,7 +517,7 @@ Window* FocusedEdit(const char* action) {
   return edit;
 }
 
-void Refuse(Window* edit, char16_t key) { U().refusedKeys.push_back({edit->id, key}); }
+void Refuse(Window* edit, char16_t key) { State().refusedKeys.push_back({edit->id, key}); }
 }  // namespace
 
 void TypeKeys(const std::u16string& keys) {
@@ -562,7 +589,7 @@ void PressKey(Key key, bool shift) {
 void ClearEdit(int controlId) {
   Window* c = UserTarget(controlId, "ClearEdit");
   if (c == nullptr) return;
-  U().focus = c->handle;
+  State().focus = c->handle;
   PlaceCaret(c, 0);
   if (c->text.empty() || (c->style & ES_READONLY)) return;
   c->text.clear();
@@ -576,7 +603,7 @@ void ChooseComboItem(int controlId, int position) {
     Fault("ChooseComboItem: list " + std::to_string(controlId) + " has no entry " + std::to_string(position));
     return;
   }
-  U().focus = c->handle;
+  State().focus = c->handle;
   c->selection = position;
   Notify(c, CBN_SELCHANGE);
 }
@@ -593,7 +620,7 @@ void PressEscape() {
 void PressEnter() {
   Window* dialog = Active();
   if (dialog == nullptr) return Fault("PressEnter: no dialog is shown");
-  Window* focused = Find(U().focus);
+  Window* focused = Find(State().focus);
   Window* target = nullptr;
   int id = IDOK;
   if (focused != nullptr && focused->dialog == dialog && IsClass(focused, u"Button") &&
@@ -615,7 +642,7 @@ void PressEnter() {
 void PressTab(bool backwards) {
   Window* dialog = Active();
   if (dialog == nullptr) return Fault("PressTab: no dialog is shown");
-  Window* from = Find(U().focus);
+  Window* from = Find(State().focus);
   Window* next = NextTabItem(dialog, from != nullptr && from->dialog == dialog ? from : nullptr, backwards);
   if (next != nullptr) DialogFocus(next);
 }
@@ -636,11 +663,10 @@ void MoveMouseOver() {
   Window* dialog = Active();
   if (dialog == nullptr) return Fault("MoveMouseOver: no dialog is shown");
   // A dialog that does not set the cursor itself gets its class cursor, the arrow.
-  if (CallDialog(dialog, WM_SETCURSOR, reinterpret_cast<WPARAM>(dialog->handle), 0) == 0) U().cursor = 32512;
+  if (CallDialog(dialog, WM_SETCURSOR, reinterpret_cast<WPARAM>(dialog->handle), 0) == 0) State().cursor = 32512;
 }
 
-void QueueBusyAction(std::function<void()> action) { U().busyActions.push_back(std::move(action)); }
-std::size_t PendingBusyActions() { return U().busyActions.size(); }
+void QueueBusyAction(std::function<void()> action) { State().busyActions.push_back(std::move(action)); }
 
 void DragDialogTo(int x, int y) {
   Window* dialog = Active();
@@ -663,7 +689,7 @@ bool IsChecked(int controlId) {
 
 int FocusedControl() {
   Window* dialog = Active();
-  Window* f = Find(U().focus);
+  Window* f = Find(State().focus);
   return dialog != nullptr && f != nullptr && f->dialog == dialog ? f->id : 0;
 }
 
@@ -679,7 +705,7 @@ EditSelection Selection(int controlId) {
   return c ? EditSelection{c->anchor, c->caret} : EditSelection{0, 0};
 }
 
-const std::vector<RefusedKey>& RefusedKeys() { return U().refusedKeys; }
+const std::vector<RefusedKey>& RefusedKeys() { return State().refusedKeys; }
 
 std::vector<std::u16string> ComboItems(int controlId) {
   Window* dialog = Active();
@@ -713,26 +739,26 @@ ProgressView Progress(int controlId) {
   return c ? ProgressView{c->low, c->high, c->position, c->marquee} : ProgressView{0, 0, 0, false};
 }
 
-int CurrentCursor() { return U().cursor; }
+int CurrentCursor() { return State().cursor; }
 
 TaskbarView TaskbarProgress(HWND window) {
-  auto it = U().taskbar.find(window);
-  return it == U().taskbar.end() ? TaskbarView{TBPF_NOPROGRESS, 0, 0} : it->second;
+  auto it = State().taskbar.find(window);
+  return it == State().taskbar.end() ? TaskbarView{TBPF_NOPROGRESS, 0, 0} : it->second;
 }
 
-void RemoveTaskbar(bool removed) { U().taskbarRemoved = removed; }
+void RemoveTaskbar(bool removed) { State().taskbarRemoved = removed; }
 
 HICON DialogIcon(int which) {
   return Active() && (which == ICON_SMALL || which == ICON_BIG) ? Active()->icons[which] : nullptr;
 }
 
 void QueueMessageBoxAnswer(int answer, std::function<void()> onShow) {
-  U().boxAnswers.push_back({answer, std::move(onShow)});
+  State().boxAnswers.push_back({answer, std::move(onShow)});
 }
-const std::vector<MessageBoxRecord>& MessageBoxes() { return U().boxes; }
-const std::vector<DialogRecord>& Dialogs() { return U().dialogs; }
-const std::vector<std::string>& UserFaults() { return U().faults; }
-const std::vector<IconRecord>& LoadedIcons() { return U().icons; }
+const std::vector<MessageBoxRecord>& MessageBoxes() { return State().boxes; }
+const std::vector<DialogRecord>& Dialogs() { return State().dialogs; }
+std::vector<std::string> TakeUserFaults() { return std::exchange(State().faults, {}); }
+const std::vector<IconRecord>& LoadedIcons() { return State().icons; }
 
 }  // namespace simwin
 
@@ -751,10 +777,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return -1;
   }
-  if (U().failingTemplates.count(templateId) != 0) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return -1;
-  }
+  if (simwin::detail::CallFails("DialogBoxParamW", templateId)) return -1;
   if (owner != nullptr && Find(owner) == nullptr) return -1;
 
   Window* dialog = NewWindow();
@@ -766,8 +789,8 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   dialog->text = t->caption;
   // Made on the primary monitor, at its DPI, and placed before the first message, so the
   // dialog procedure sees it where it will show.
-  const RECT screen = U().monitors.front().area;
-  const UINT dpi = U().monitors.front().dpi;
+  const RECT screen = State().monitors.front().area;
+  const UINT dpi = State().monitors.front().dpi;
   dialog->dpi = dpi;
   const RECT client = simwin::DialogUnitsToPixels(t->x, t->y, t->cx, t->cy, dpi);
   const int width = client.right - client.left + 2 * simwin::FrameWidthAt(dpi);
@@ -813,8 +836,8 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     dialog->controls.push_back(c);
   }
 
-  U().dialogStack.push_back(dialog);
-  const HWND previousFocus = U().focus;
+  State().dialogStack.push_back(dialog);
+  const HWND previousFocus = State().focus;
   simwin::DialogRecord record{templateId, -1, dialog->rect, dialog->rect};
   if (t->style & DS_SETFONT) CallDialog(dialog, WM_SETFONT, 0, FALSE);
   Window* first = NextTabItem(dialog, nullptr, false);
@@ -827,25 +850,25 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   dialog->style |= WS_VISIBLE;
   DeliverPostedMessages();
   while (!dialog->ended) {
-    if (U().userActions.empty()) {
+    if (State().userActions.empty()) {
       Fault(Describe(dialog) + " waits for the user, but no action is queued");
       dialog->ended = true;
       dialog->result = -1;
       break;
     }
-    auto action = std::move(U().userActions.front());
-    U().userActions.pop_front();
+    auto action = std::move(State().userActions.front());
+    State().userActions.pop_front();
     action();
     DeliverPostedMessages();
   }
   record.result = dialog->result;
   record.endedAt = dialog->rect;
-  U().dialogs.push_back(record);
-  U().dialogStack.pop_back();
+  State().dialogs.push_back(record);
+  State().dialogStack.pop_back();
   const INT_PTR result = dialog->result;
   CallDialog(dialog, WM_DESTROY, 0, 0);
   Destroy(dialog);
-  U().focus = Find(previousFocus) ? previousFocus : nullptr;
+  State().focus = Find(previousFocus) ? previousFocus : nullptr;
   return result;
 }
 
@@ -868,53 +891,31 @@ HWND GetDlgItem(HWND handle, int id) {
   return c->handle;
 }
 
-int GetDlgCtrlID(HWND handle) {
-  Window* w = Find(handle);
-  return w != nullptr && w->dialog != nullptr ? w->id : 0;
-}
-
-HWND GetParent(HWND handle) {
-  Window* w = Find(handle);
-  return w != nullptr && w->dialog != nullptr ? w->dialog->handle : nullptr;
-}
-
 HWND SetFocus(HWND handle) {
-  const HWND previous = U().focus;
+  const HWND previous = State().focus;
   if (handle == nullptr) {
-    U().focus = nullptr;
+    State().focus = nullptr;
     return previous;
   }
   if (Find(handle) == nullptr) return nullptr;
-  U().focus = handle;
+  State().focus = handle;
   return previous;
 }
 
-HWND GetFocus() { return U().focus; }
-
-HWND GetNextDlgTabItem(HWND handle, HWND control, BOOL previous) {
-  Window* dialog = FindDialog(handle);
-  if (dialog == nullptr) return nullptr;
-  Window* from = control ? Find(control) : nullptr;
-  if (from != nullptr && from->dialog != dialog) from = nullptr;
-  Window* next = NextTabItem(dialog, from, previous != FALSE);
-  return next ? next->handle : nullptr;
-}
+HWND GetFocus() { return State().focus; }
 
 BOOL EnableWindow(HWND handle, BOOL enable) {
   Window* w = Find(handle);
   if (w == nullptr) return FALSE;
   const BOOL wasDisabled = !w->enabled;
   w->enabled = enable != FALSE;
-  if (!w->enabled && U().focus == handle) U().focus = nullptr;
+  if (!w->enabled && State().focus == handle) State().focus = nullptr;
   return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND handle) {
-  Window* w = Find(handle);
-  return w != nullptr && w->enabled;
-}
-
-BOOL IsWindow(HWND handle) { return U().windows.count(handle) != 0; }
+namespace simwin::detail {
+bool WindowExists(HWND handle) { return State().windows.count(handle) != 0; }
+}  // namespace simwin::detail
 
 namespace {
 // Copies at most maxCount - 1 units and a terminator; the number of units copied.
@@ -961,7 +962,7 @@ BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
 
 namespace {
 const simwin::IconRecord* IconOf(HANDLE icon) {
-  for (const simwin::IconRecord& record : U().icons)
+  for (const simwin::IconRecord& record : State().icons)
     if (record.handle == icon && !record.destroyed) return &record;
   return nullptr;
 }
@@ -1000,13 +1001,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(handle);
   if (w == nullptr) return 0;
   switch (message) {
-    case WM_SETTEXT:
-      SetText(w, FromText(reinterpret_cast<LPCWSTR>(lParam)));
-      return TRUE;
-    case WM_GETTEXT:
-      return CopyOut(w->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
     case WM_SETICON:
       if (w->dialog == nullptr && wParam <= ICON_BIG) {
         HICON old = w->icons[wParam];
@@ -1026,7 +1020,7 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         target = Find(reinterpret_cast<HWND>(wParam));
         if (target != nullptr && target->dialog != w) target = nullptr;
       } else {
-        Window* from = Find(U().focus);
+        Window* from = Find(State().focus);
         target = NextTabItem(w, from != nullptr && from->dialog == w ? from : nullptr, wParam != 0);
       }
       if (target != nullptr) DialogFocus(target);
@@ -1041,8 +1035,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       case EM_LIMITTEXT:
         w->limit = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
         return 0;
-      case EM_GETLIMITTEXT:
-        return w->limit;
       case EM_SETSEL: {
         // Start -1 drops the selection and keeps the caret; an end of -1 or past the text is
         // the text's end. The caret goes to the end position, whichever is smaller.
@@ -1072,23 +1064,14 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case STM_SETICON:
         return SetStaticImage(w, type == SS_ICON ? IMAGE_ICON : -1, reinterpret_cast<HANDLE>(wParam));
-      case STM_GETICON:
-        return type == SS_ICON ? reinterpret_cast<LRESULT>(w->image) : 0;
       case STM_SETIMAGE:
         return SetStaticImage(w, static_cast<int>(wParam), reinterpret_cast<HANDLE>(lParam));
-      case STM_GETIMAGE:
-        return reinterpret_cast<LRESULT>(w->image);
     }
   }
   if (IsClass(w, u"Button")) {
     switch (message) {
-      case BM_GETCHECK:
-        return Checkable(w) ? w->check : BST_UNCHECKED;
       case BM_SETCHECK:
         if (Checkable(w)) w->check = static_cast<int>(wParam);
-        return 0;
-      case BM_CLICK:
-        if (w->enabled) ClickButton(w, false);
         return 0;
     }
   }
@@ -1106,8 +1089,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         w->position = std::clamp(static_cast<int>(wParam), std::min(w->low, w->high), std::max(w->low, w->high));
         return old;
       }
-      case PBM_GETPOS:
-        return w->position;
       case PBM_GETRANGE:
         return wParam ? w->low : w->high;
       case PBM_SETMARQUEE:
@@ -1119,16 +1100,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsClass(w, u"ComboBox")) {
     const auto count = static_cast<LRESULT>(w->items.size());
     switch (message) {
-      case CB_ADDSTRING: {
-        std::u16string item = FromText(reinterpret_cast<LPCWSTR>(lParam));
-        std::size_t at = w->items.size();
-        if (w->style & CBS_SORT) {
-          at = 0;
-          while (at < w->items.size() && w->items[at] <= item) ++at;
-        }
-        w->items.insert(w->items.begin() + static_cast<std::ptrdiff_t>(at), item);
-        return static_cast<LRESULT>(at);
-      }
       case CB_INSERTSTRING: {
         // Inserts where asked, never sorting; -1 appends.
         const auto at = static_cast<LONG_PTR>(wParam) == -1 ? count : static_cast<LRESULT>(wParam);
@@ -1136,8 +1107,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         w->items.insert(w->items.begin() + at, FromText(reinterpret_cast<LPCWSTR>(lParam)));
         return at;
       }
-      case CB_GETCOUNT:
-        return count;
       case CB_GETCURSEL:
         return w->selection;
       case CB_SETCURSEL: {
@@ -1149,19 +1118,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         w->selection = static_cast<int>(at);
         return at;
       }
-      case CB_GETLBTEXTLEN:
-        return static_cast<LONG_PTR>(wParam) >= 0 && static_cast<LRESULT>(wParam) < count
-                   ? static_cast<LRESULT>(w->items[wParam].size())
-                   : CB_ERR;
-      case CB_GETLBTEXT: {
-        if (static_cast<LONG_PTR>(wParam) < 0 || static_cast<LRESULT>(wParam) >= count) return CB_ERR;
-        const std::u16string& item = w->items[wParam];
-        return CopyOut(item, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(item.size()) + 1);
-      }
-      case CB_RESETCONTENT:
-        w->items.clear();
-        w->selection = CB_ERR;
-        return 0;
     }
   }
   return 0;
@@ -1170,18 +1126,6 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND c = GetDlgItem(dialog, id);
   return c ? SendMessageW(c, message, wParam, lParam) : 0;
-}
-
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-  HWND c = GetDlgItem(dialog, id);
-  if (c == nullptr) return FALSE;
-  SendMessageW(c, BM_SETCHECK, check, 0);
-  return TRUE;
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-  HWND c = GetDlgItem(dialog, id);
-  return c ? static_cast<UINT>(SendMessageW(c, BM_GETCHECK, 0, 0)) : 0;
 }
 
 HWND GetWindow(HWND handle, UINT command) {
@@ -1203,10 +1147,6 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index) {
   switch (index) {
     case GWL_STYLE:
       return static_cast<LONG_PTR>(w->style | (w->enabled ? 0u : static_cast<std::uint32_t>(WS_DISABLED)));
-    case GWL_EXSTYLE:
-      return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_ID:
-      return w->id;
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
@@ -1261,24 +1201,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
   return TRUE;
 }
 
-BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT flags) {
-  RECT r;
-  if (!GetWindowRect(handle, &r)) return FALSE;
-  Window* w = Find(handle);
-  if (w->dialog != nullptr) {
-    // A control's place is kept relative to its dialog's client area.
-    LONG originX, originY;
-    ClientOrigin(w->dialog, originX, originY);
-    r = {r.left - originX, r.top - originY, r.right - originX, r.bottom - originY};
-  }
-  if (flags & SWP_NOMOVE) {
-    x = r.left;
-    y = r.top;
-  }
-  if (flags & SWP_NOSIZE) {
-    width = r.right - r.left;
-    height = r.bottom - r.top;
-  }
+BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT) {
   return MoveWindow(handle, x, y, width, height, TRUE);
 }
 
@@ -1345,8 +1268,8 @@ std::vector<std::pair<int, int>> IconImages(const simwin::ResIconGroup& group) {
 }
 
 HICON NewIcon(int id, int cx, int cy, const std::vector<std::pair<int, int>>& images, int imageSize) {
-  U().nextHandle += 0x10;
-  simwin::IconRecord icon{reinterpret_cast<HICON>(U().nextHandle), id, cx, cy, false, 0};
+  State().nextHandle += 0x10;
+  simwin::IconRecord icon{reinterpret_cast<HICON>(State().nextHandle), id, cx, cy, false, 0};
   icon.imageSize = imageSize;
   for (const auto& [size, bits] : images) {
     if (size == cx && size == cy) {
@@ -1354,7 +1277,7 @@ HICON NewIcon(int id, int cx, int cy, const std::vector<std::pair<int, int>>& im
       icon.bitsPerPixel = bits;
     }
   }
-  U().icons.push_back(icon);
+  State().icons.push_back(icon);
   return icon.handle;
 }
 }  // namespace
@@ -1394,10 +1317,10 @@ HRESULT WINAPI SimLoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx
 }  // namespace
 
 BOOL DestroyIcon(HICON icon) {
-  for (simwin::IconRecord& record : U().icons) {
+  for (simwin::IconRecord& record : State().icons) {
     if (record.handle != icon) continue;
     if (record.destroyed) break;
-    for (const auto& [handle, w] : U().windows)
+    for (const auto& [handle, w] : State().windows)
       if (w->icons[ICON_SMALL] == icon || w->icons[ICON_BIG] == icon || w->image == icon)
         Fault("DestroyIcon: the icon is still shown by a window");
     record.destroyed = true;
@@ -1409,14 +1332,12 @@ BOOL DestroyIcon(HICON icon) {
 }
 
 namespace {
-// SM_CXICON and SM_CXSMICON (and their heights) at a DPI: 32 and 16 at 96 DPI, grown with it.
+// SM_CXICON and SM_CXSMICON at a DPI: 32 and 16 at 96 DPI, grown with it.
 int MetricAt(int index, UINT dpi) {
   switch (index) {
     case SM_CXICON:
-    case SM_CYICON:
       return Scale(32, dpi, 96);
     case SM_CXSMICON:
-    case SM_CYSMICON:
       return Scale(16, dpi, 96);
     default:
       return 0;
@@ -1437,7 +1358,7 @@ int GetSystemMetrics(int index) { return MetricAt(index, simwin::SystemDpi()); }
 namespace simwin::detail {
 // The functions of user32 and comctl32 that programs look up by name.
 FARPROC Export(bool user32, LPCSTR name) {
-  if (name == nullptr || U().hiddenExports.count(name) != 0) return nullptr;
+  if (name == nullptr || State().hiddenExports.count(name) != 0) return nullptr;
   const std::string wanted = name;
   void* function = nullptr;
   if (user32 && wanted == "GetDpiForWindow") function = reinterpret_cast<void*>(&SimGetDpiForWindow);
@@ -1452,13 +1373,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   if (owner != nullptr && w == nullptr) Fault("MessageBoxW: the owner window does not exist");
   simwin::MessageBoxRecord record{owner, w ? (w->dialog ? w->dialog->templateId : w->templateId) : 0,
                                   FromText(text), FromText(caption), type, 0};
-  const UINT buttons = type & MB_TYPEMASK;
+  const UINT buttons = type & 0x0F;  // MB_TYPEMASK
   std::set<int> allowed;
   if (buttons == MB_OK) allowed = {IDOK};
-  else if (buttons == MB_OKCANCEL) allowed = {IDOK, IDCANCEL};
   else if (buttons == MB_YESNO) allowed = {IDYES, IDNO};
   else allowed = {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE};
-  if (U().boxAnswers.empty()) {
+  if (State().boxAnswers.empty()) {
     if (buttons == MB_OK) {
       record.answer = IDOK;
     } else {
@@ -1466,32 +1386,32 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
       record.answer = buttons == MB_YESNO ? IDNO : IDCANCEL;
     }
   } else {
-    BoxAnswer answer = std::move(U().boxAnswers.front());
-    U().boxAnswers.pop_front();
+    BoxAnswer answer = std::move(State().boxAnswers.front());
+    State().boxAnswers.pop_front();
     record.answer = answer.answer;
     if (allowed.count(answer.answer) == 0) Fault("MessageBoxW: the box has no button for the queued answer");
-    U().boxes.push_back(record);
+    State().boxes.push_back(record);
     if (answer.onShow) answer.onShow();
     return record.answer;
   }
-  U().boxes.push_back(record);
+  State().boxes.push_back(record);
   return record.answer;
 }
 
 // --- the thread's message queue ---
 
 namespace simwin::detail {
-bool UserInputPending() { return U().quitPosted || !U().postedMessages.empty() || !U().busyActions.empty(); }
+bool UserInputPending() { return State().quitPosted || !State().postedMessages.empty() || !State().busyActions.empty(); }
 }  // namespace simwin::detail
 
 namespace {
 // Runs the busy action a message carries; false for any other message.
 bool RunPosted(const MSG* message) {
   if (message == nullptr || message->message != BusyActionMessage) return false;
-  auto it = U().posted.find(message->wParam);
-  if (it == U().posted.end()) return false;
+  auto it = State().posted.find(message->wParam);
+  if (it == State().posted.end()) return false;
   auto action = std::move(it->second);
-  U().posted.erase(it);
+  State().posted.erase(it);
   action();
   return true;
 }
@@ -1500,29 +1420,29 @@ bool RunPosted(const MSG* message) {
 BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
   if (message == nullptr) return FALSE;
   *message = MSG{};
-  if (U().quitPosted) {
+  if (State().quitPosted) {
     message->message = WM_QUIT;
-    message->wParam = static_cast<WPARAM>(U().quitCode);
-    if (remove & PM_REMOVE) U().quitPosted = false;
+    message->wParam = static_cast<WPARAM>(State().quitCode);
+    if (remove & PM_REMOVE) State().quitPosted = false;
     return TRUE;
   }
-  if (!U().postedMessages.empty()) {
-    const PostedMessage posted = U().postedMessages.front();
+  if (!State().postedMessages.empty()) {
+    const PostedMessage posted = State().postedMessages.front();
     message->hwnd = posted.window;
     message->message = posted.message;
     message->wParam = posted.wParam;
     message->lParam = posted.lParam;
-    if (remove & PM_REMOVE) U().postedMessages.pop_front();
+    if (remove & PM_REMOVE) State().postedMessages.pop_front();
     return TRUE;
   }
-  if (U().busyActions.empty()) return FALSE;
+  if (State().busyActions.empty()) return FALSE;
   Window* dialog = Active();
   message->hwnd = dialog ? dialog->handle : nullptr;
   message->message = BusyActionMessage;
   if (remove & PM_REMOVE) {
-    message->wParam = U().nextPosted++;
-    U().posted[message->wParam] = std::move(U().busyActions.front());
-    U().busyActions.pop_front();
+    message->wParam = State().nextPosted++;
+    State().posted[message->wParam] = std::move(State().busyActions.front());
+    State().busyActions.pop_front();
   }
   return TRUE;
 }
@@ -1539,7 +1459,7 @@ LRESULT DispatchMessageW(const MSG* message) {
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (Find(window) == nullptr) return FALSE;
-  U().postedMessages.push_back({window, message, wParam, lParam});
+  State().postedMessages.push_back({window, message, wParam, lParam});
   return TRUE;
 }
 
@@ -1549,8 +1469,8 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG message) {
 }
 
 void PostQuitMessage(int exitCode) {
-  U().quitPosted = true;
-  U().quitCode = exitCode;
+  State().quitPosted = true;
+  State().quitCode = exitCode;
 }
 
 HWND GetAncestor(HWND handle, UINT flags) {
@@ -1594,8 +1514,8 @@ BOOL DestroyWindow(HWND handle) {
   if (w == nullptr || w->dialog == nullptr) return FALSE;  // dialogs end through EndDialog
   auto& controls = w->dialog->controls;
   controls.erase(std::remove(controls.begin(), controls.end(), w), controls.end());
-  if (U().focus == handle) U().focus = nullptr;
-  U().windows.erase(handle);
+  if (State().focus == handle) State().focus = nullptr;
+  State().windows.erase(handle);
   return TRUE;
 }
 
@@ -1605,7 +1525,7 @@ BOOL ShowWindow(HWND handle, int command) {
   const BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
   if (command == SW_HIDE) {
     w->style &= ~static_cast<std::uint32_t>(WS_VISIBLE);
-    if (U().focus == handle) U().focus = nullptr;
+    if (State().focus == handle) State().focus = nullptr;
   } else {
     w->style |= WS_VISIBLE;
   }
@@ -1637,8 +1557,8 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  const HCURSOR previous = reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(U().cursor));
-  U().cursor = static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor));
+  const HCURSOR previous = reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(State().cursor));
+  State().cursor = static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor));
   return previous;
 }
 
@@ -1655,37 +1575,35 @@ namespace {
 struct SimTaskbarList final : ITaskbarList3 {
   HRESULT HrInit() override { return S_OK; }
   HRESULT SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) override {
-    simwin::TaskbarView& view = U().taskbar[window];
+    simwin::TaskbarView& view = State().taskbar[window];
     view.completed = completed;
     view.total = total;
     if (view.state == TBPF_NOPROGRESS || view.state == TBPF_INDETERMINATE) view.state = TBPF_NORMAL;
     return S_OK;
   }
   HRESULT SetProgressState(HWND window, TBPFLAG flags) override {
-    U().taskbar[window].state = flags;
+    State().taskbar[window].state = flags;
     return S_OK;
   }
   ULONG Release() override {
+    if (State().taskbarLists > 0) --State().taskbarLists;
     delete this;
     return 0;
   }
 };
-int& ComInitialised() {
-  static int count = 0;
-  return count;
-}
 }  // namespace
 
-HRESULT CoInitializeEx(LPVOID, DWORD) { return ComInitialised()++ == 0 ? S_OK : S_FALSE; }
+HRESULT CoInitializeEx(LPVOID, DWORD) { return State().comStarts++ == 0 ? S_OK : S_FALSE; }
 void CoUninitialize() {
-  if (ComInitialised() > 0) --ComInitialised();
+  if (State().comStarts > 0) --State().comStarts;
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, void* outer, DWORD, REFIID iid, LPVOID* object) {
   if (object == nullptr) return E_FAIL;
   *object = nullptr;
-  if (clsid != CLSID_TaskbarList || outer != nullptr || U().taskbarRemoved) return REGDB_E_CLASSNOTREG;
+  if (clsid != CLSID_TaskbarList || outer != nullptr || State().taskbarRemoved) return REGDB_E_CLASSNOTREG;
   if (iid != IID_ITaskbarList3) return E_NOINTERFACE;
   *object = static_cast<ITaskbarList3*>(new SimTaskbarList);
+  ++State().taskbarLists;
   return S_OK;
 }

@@ -14,7 +14,12 @@ int RunFrontEnd(HINSTANCE instance) {
   frontEndInstance = instance;
   // Owned for the whole run and never released: it only keeps a second copy from starting.
   const HANDLE mutex = CreateMutexW(nullptr, TRUE, MutexName);
-  if (mutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+  if (mutex == nullptr) return 0;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    // Another copy runs: the handle to its mutex is of no use here.
+    CloseHandle(mutex);
+    return 0;
+  }
   DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_LOOPBACK), nullptr, LoopbackDialogProc, 0);
   return 0;
 }

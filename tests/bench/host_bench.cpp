@@ -7,6 +7,7 @@
 #include "loopctl64/device_walk.h"
 #include "loopctl64/id_pattern.h"
 #include "ipwizard/address_rules.h"
+#include "simwin/control.h"
 #include "simwin/setupapi_control.h"
 #include "support/catalog.h"
 
@@ -40,7 +41,7 @@ int CountVisit(HDEVINFO, SP_DEVINFO_DATA*, DWORD, void* context) {
 // The walk that "get *MSLOOP" makes, over N network adapters of which one is the loopback
 // adapter; the walk reads every device's hardware and compatible ids.
 void DeviceWalk(benchmark::State& state) {
-  simwin::ResetDevices();
+  simwin::ResetMachine();
   simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
   const int devices = static_cast<int>(state.range(0));
   for (int i = 0; i < devices; ++i) {
@@ -60,7 +61,7 @@ void DeviceWalk(benchmark::State& state) {
   }
   if (visits != 1) state.SkipWithError("the walk did not find the one loopback adapter");
   state.SetComplexityN(devices);
-  simwin::ResetDevices();
+  simwin::ResetMachine();
 }
 BENCHMARK(DeviceWalk)->Arg(1)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
 
@@ -104,7 +105,7 @@ void AddressRunCommands(benchmark::State& state) {
   for (auto _ : state) {
     for (std::uint32_t a = run.start; a != run.end; ++a) {
       FormatDottedQuad(a, address);
-      BuildNetshCommand(1, TEXT("Local Area Connection 2"), address, TEXT("255.255.255.0"),
+      BuildNetshCommand(Operation::Add, TEXT("Local Area Connection 2"), address, TEXT("255.255.255.0"),
                         command);
       benchmark::DoNotOptimize(command);
     }

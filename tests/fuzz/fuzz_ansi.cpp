@@ -13,12 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const UINT pages[] = {1252, 932, 65001};
+  simwin::ResetMachine();
   simwin::SetThreadCodePage(pages[(data[0] & 0x7F) % 3]);
   const bool failing = (data[0] & 0x80) != 0;
-  simwin::FailWideCharToMultiByteCall(failing ? 2 : 0);
+  if (failing) simwin::FailCall("WideCharToMultiByte", ERROR_INSUFFICIENT_BUFFER, 2);
   FuzzText text = SplitUnits(data + 1, size - 1, 1)[0];
   std::unique_ptr<char[]> ansi(WideToAnsi(text.data()));
-  simwin::FailWideCharToMultiByteCall(0);
 
   if (failing) {
     if (ansi != nullptr) std::abort();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fwclean/fwclean_run.h"
+#include "held_resources.h"
 #include "simwin/processes_control.h"
 #include "test_text.h"
 
@@ -16,14 +17,8 @@ const WideString CommandStart = u"netsh firewall delete allowedprogram \"";
 
 class Fwclean : public ::testing::Test {
  protected:
-  void SetUp() override { simwin::ResetProcesses(); }
-  void TearDown() override { simwin::ResetProcesses(); }
-
-  static void ExpectEveryHandleClosed() {
-    const simwin::KernelHandleCounts handles = simwin::KernelHandles();
-    EXPECT_EQ(handles.open, 0);
-    EXPECT_EQ(handles.badCloses, 0);
-  }
+  void SetUp() override { simwin::ResetMachine(); }
+  void TearDown() override { ExpectNothingHeld(); }
 };
 
 TEST_F(Fwclean, RunsNetshHiddenFromTheSystemDirectoryAndWaitsForIt) {
@@ -58,7 +53,6 @@ TEST_F(Fwclean, RunsNetshHiddenFromTheSystemDirectoryAndWaitsForIt) {
                                       "GetExitCodeProcess #1 1", "CloseHandle thread #1",
                                       "CloseHandle process #1"}));
   EXPECT_EQ(simwin::VirtualClock(), 0u);
-  ExpectEveryHandleClosed();
 }
 
 struct PathCase {
@@ -83,23 +77,22 @@ TEST_F(Fwclean, NamesTheSiblingOrItsOwnPathAsRead) {
       {"far too long", veryLong, veryLong.substr(0, 254)},
   };
   for (const PathCase& c : cases) {
-    simwin::ResetProcesses();
+    simwin::ResetMachine();
     simwin::SetModuleFileName(c.ownPath);
     EXPECT_EQ(RunFwclean(), 0) << c.what;
     ASSERT_EQ(simwin::ProcessStarts().size(), 1u) << c.what;
     EXPECT_EQ(simwin::ProcessStarts()[0].commandLine, CommandStart + c.namedPath + u"\"")
         << c.what;
-    ExpectEveryHandleClosed();
+    ExpectNothingHeld();
   }
 }
 
 TEST_F(Fwclean, EndsWithZeroWhenNetshCannotBeStarted) {
   simwin::SetModuleFileName(u"C:\\Tool\\fwclean.exe");
-  simwin::FailProcessStarts(ERROR_FILE_NOT_FOUND);
+  simwin::FailCall("CreateProcessW", ERROR_FILE_NOT_FOUND, simwin::EveryCall);
   EXPECT_EQ(RunFwclean(), 0);
   EXPECT_EQ(simwin::KernelCalls(), (std::vector<std::string>{"CreateProcessW failed 2"}));
-  EXPECT_EQ(simwin::KernelHandles().opened, 0);
-  EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
+  EXPECT_EQ(simwin::KernelHandlesOpened(), 0);
 }
 
 TEST_F(Fwclean, TakesNetshFromWhereverTheSystemDirectoryIs) {
@@ -118,20 +111,21 @@ TEST_F(Fwclean, RunsNothingWithoutAPathToNetshOrToItself) {
     void (*arrange)();
   };
   const std::vector<Case> cases = {
-      {"system directory unreadable", [] { simwin::FailGetSystemDirectory(ERROR_ACCESS_DENIED); }},
+      {"system directory unreadable", [] { simwin::FailCall("GetSystemDirectoryW", ERROR_ACCESS_DENIED, simwin::EveryCall); }},
       {"system directory too long for MAX_PATH",
        [] { simwin::SetSystemDirectory(u"C:\\" + WideString(300, u's')); }},
       {"netsh.exe does not fit after it",
        [] { simwin::SetSystemDirectory(u"C:\\" + WideString(250, u's')); }},
-      {"own path unreadable", [] { simwin::FailGetModuleFileName(ERROR_ACCESS_DENIED); }},
+      {"own path unreadable", [] { simwin::FailCall("GetModuleFileNameW", ERROR_ACCESS_DENIED, simwin::EveryCall); }},
   };
   for (const Case& c : cases) {
-    simwin::ResetProcesses();
+    simwin::ResetMachine();
     simwin::SetModuleFileName(u"C:\\Tool\\fwclean.exe");
     c.arrange();
     EXPECT_EQ(RunFwclean(), 0) << c.what;
     EXPECT_TRUE(simwin::ProcessStarts().empty()) << c.what;
-    EXPECT_EQ(simwin::KernelHandles().opened, 0) << c.what;
+    EXPECT_EQ(simwin::KernelHandlesOpened(), 0) << c.what;
+    ExpectNothingHeld();
   }
 }
 

@@ -41,7 +41,7 @@ TEST_F(AdapterQueries, NoAdapterAndFailuresOfBothQueries) {
   EXPECT_EQ(Listing(result), u"");
   EXPECT_EQ(result, 0);
   AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
-  simwin::FailAdaptersInfo(ERROR_NOT_SUPPORTED);
+  simwin::FailCall("GetAdaptersInfo", ERROR_NOT_SUPPORTED, simwin::EveryCall);
   EXPECT_EQ(QueryAdapterList(State()), -1);
   State().selectedIndex = 4;
   Listing(result);
@@ -65,7 +65,7 @@ TEST_F(AdapterQueries, ListingOfTheSelectedAdapter) {
 
 TEST_F(AdapterQueries, ListingLimitTakes1171LongLinesButNotThe1172nd) {
   for (std::size_t lines : {1171u, 1172u}) {
-    simwin::ResetIpHelper();
+    SetUp();
     std::vector<std::string> addresses;
     for (std::size_t i = 0; i < lines; ++i)
       addresses.push_back("192.168." + std::to_string(100 + i / 100) + "." + std::to_string(100 + i % 100));
@@ -79,6 +79,7 @@ TEST_F(AdapterQueries, ListingLimitTakes1171LongLinesButNotThe1172nd) {
     } else {
       EXPECT_EQ(result, -2);
     }
+    ExpectNothingHeld();
   }
 }
 
@@ -87,7 +88,7 @@ TEST_F(AdapterQueries, ListingLimitTakes1171LongLinesButNotThe1172nd) {
 TEST_F(AdapterQueries, ListingLimitAtAndJustPastItsCharacterCount) {
   for (const std::size_t before : {19900u, 19901u}) {
     SCOPED_TRACE(before);
-    simwin::ResetIpHelper();
+    SetUp();
     // 1,160 lines of 17 characters and 20 of 9 make 19,900; one line of 10 in place of a
     // line of 9 makes 19,901.
     std::vector<std::string> addresses;
@@ -109,6 +110,7 @@ TEST_F(AdapterQueries, ListingLimitAtAndJustPastItsCharacterCount) {
     } else {
       EXPECT_EQ(result, -2);
     }
+    ExpectNothingHeld();
   }
 }
 

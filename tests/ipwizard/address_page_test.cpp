@@ -113,8 +113,7 @@ TEST_F(AddressPage, ZeroPaddedDigitsTypedKeyByKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys, c.keys + std::char_traits<char16_t>::length(c.keys)));
-    simwin::ResetUser32();
-    ChooseAdapter();
+    SetUp();
     User([&] {
       simwin::TypeKeys(c.keys);
       EXPECT_EQ(simwin::ControlText(IDC_START1), c.shown);
@@ -128,6 +127,7 @@ TEST_F(AddressPage, ZeroPaddedDigitsTypedKeyByKey) {
       simwin::Click(IDC_BACK);
     });
     EXPECT_EQ(Run(), -1);
+    ExpectNothingHeld();
   }
 }
 
@@ -215,8 +215,7 @@ TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    simwin::ResetUser32();
-    ChooseAdapter();
+    SetUp();
     const Operation operation = c.operation;
     User([&] {
       Fill(c.fields);
@@ -232,6 +231,7 @@ TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
     EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{Rejected});
     EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_TRUE(simwin::ProcessStarts().empty());
+    ExpectNothingHeld();
   }
 }
 
@@ -269,7 +269,6 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
       "GetExitCodeProcess #2 0", "CloseHandle thread #2", "CloseHandle process #2"};
   std::vector<std::string> calls = simwin::KernelCalls();
   EXPECT_EQ(calls, expected);
-  EXPECT_EQ(simwin::KernelHandles().open, 0);
   EXPECT_EQ(simwin::Adapters()[0].addresses,
             (std::vector<std::string>{"192.168.0.1", "10.0.0.1", "10.0.0.2"}));
 }
@@ -313,7 +312,6 @@ TEST_F(AddressPage, ThePageDuringARun) {
     simwin::PressEnter();
   });
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(simwin::PendingBusyActions(), 0u);
   EXPECT_EQ(Commands().size(), 3u);
   EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{ChangeNotice, u"Stop after the current address?"}));
   EXPECT_EQ(statuses, (std::vector<std::u16string>{u"Adding 10.0.0.254 (1 of 3)", u"Adding 10.0.0.255 (2 of 3)",
@@ -339,9 +337,7 @@ TEST_F(AddressPage, StoppingARun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    simwin::ResetUser32();
-    simwin::ResetProcesses();
-    ChooseAdapter();
+    SetUp();
     simwin::SetProcessHandler(SimulatedNetsh(2));
     std::u16string status;
     Answer(IDOK);  // the notice before the run
@@ -367,7 +363,7 @@ TEST_F(AddressPage, StoppingARun) {
     EXPECT_EQ(question.ownerTemplate, IDD_ADDRESS);
     EXPECT_EQ(status, c.answer == IDYES ? u"Stopping after 10.0.0.1" : u"Adding 10.0.0.1 (1 of 4)");
     EXPECT_EQ(simwin::Adapters()[0].addresses.size(), 1 + c.commands);
-    simwin::Adapters()[0].addresses.resize(1);
+    ExpectNothingHeld();
   }
 }
 
@@ -404,16 +400,13 @@ struct UnusableAdapterCase {
 TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
   const UnusableAdapterCase cases[] = {
       {"removed after the adapter page", [] { simwin::Adapters()[0].description = u"Other"; }},
-      {"query fails", [] { simwin::FailAdaptersAddresses(ERROR_NOT_SUPPORTED); }},
+      {"query fails", [] { simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_SUPPORTED, simwin::EveryCall); }},
       {"friendly name with a quote", [] { simwin::Adapters()[0].friendlyName = u"LAN\" 2"; }},
       {"command too long", [] { simwin::Adapters()[0].friendlyName = std::u16string(460, u'x'); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    simwin::ResetUser32();
-    simwin::ResetProcesses();
-    simwin::ResetIpHelper();
-    AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
+    SetUp();
     User([&] {
       Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
             {IDC_COUNT, u"3"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
@@ -424,6 +417,7 @@ TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{ChangeNotice, ChangeError}));
     EXPECT_EQ(simwin::MessageBoxes()[1].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_TRUE(simwin::ProcessStarts().empty());
+    ExpectNothingHeld();
   }
 }
 
@@ -451,9 +445,9 @@ TEST_F(AddressPage, SetUpStopsWhenTheListingFails) {
                             u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."});
 }
 
-TEST(ChangeRunner, RunsThatPassTheLastAddressRunNothing) {
-  simwin::ResetProcesses();
-  simwin::ResetIpHelper();
+using ChangeRunner = WizardMachine;
+
+TEST_F(ChangeRunner, RunsThatPassTheLastAddressRunNothing) {
   WizardState state;
   std::u16string(u"255").copy(state.startText1, 3);
   std::u16string(u"255").copy(state.startText2, 3);

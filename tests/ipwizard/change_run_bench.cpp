@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "ipwizard/change_runner.h"
+#include "simwin/control.h"
 #include "simwin/iphlpapi_control.h"
 #include "simwin/processes_control.h"
 
-int main() {
+namespace {
+void AddTwelveAdapters() {
   for (int i = 0; i < 12; ++i) {
     simwin::SimAdapter adapter;
     adapter.description = u"Adapter " + std::u16string(1, static_cast<char16_t>(u'A' + i));
@@ -15,6 +17,10 @@ int main() {
     adapter.index = static_cast<DWORD>(i + 1);
     simwin::Adapters().push_back(adapter);
   }
+}
+}  // namespace
+
+int main() {
   WizardState state;
   std::u16string(u"Adapter L").copy(state.selectedDescription, 9);
   std::u16string(u"10").copy(state.startText1, 2);
@@ -28,7 +34,8 @@ int main() {
   const int runs = 20;
   const auto begin = std::chrono::steady_clock::now();
   for (int run = 0; run < runs; ++run) {
-    simwin::ResetProcesses();
+    simwin::ResetMachine();
+    AddTwelveAdapters();
     if (RunAddressChange(state, 256) != ChangeDone) return 1;
   }
   const auto elapsed = std::chrono::steady_clock::now() - begin;

@@ -48,8 +48,7 @@ TEST_F(ChangeRun, WholeRunsGoAddressByAddressAcrossOctets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first.begin(), c.first.end()) + " count " + std::to_string(c.count));
-    simwin::ResetProcesses();
-    simwin::SetProcessHandler(SimulatedNetsh());
+    SetUp();
     SetStart(c.start);
     EXPECT_EQ(RunAddressChange(State(), c.count), ChangeDone);
     const std::vector<std::u16string> commands = Commands();
@@ -61,7 +60,7 @@ TEST_F(ChangeRun, WholeRunsGoAddressByAddressAcrossOctets) {
     ASSERT_EQ(added.size(), static_cast<std::size_t>(c.count));
     for (std::size_t i = 0; i < added.size(); ++i)
       EXPECT_EQ(commands[i], Add(u"LAN 2", std::u16string(added[i].begin(), added[i].end())));
-    simwin::Adapters()[0].addresses.clear();
+    ExpectNothingHeld();
   }
 }
 
@@ -79,14 +78,16 @@ TEST_F(ChangeRun, AnAdapterChangedDuringTheRun) {
   EXPECT_EQ(Commands(), (std::vector<std::u16string>{Add(u"LAN 2", u"10.0.0.1"), Add(u"LAN 2", u"10.0.0.2"),
                                                      Add(u"Uplink", u"10.0.0.3"), Add(u"Uplink", u"10.0.0.4")}));
 
-  simwin::ResetProcesses();
+  ExpectNothingHeld();
+  SetUp();
+  SetStart({u"10", u"0", u"0", u"1"});
   simwin::SetProcessHandler([netsh](const simwin::ProcessStart& start) {
     const simwin::ProcessOutcome outcome = netsh(start);
     simwin::Adapters().clear();  // unplugged while the first netsh ran
     return outcome;
   });
   EXPECT_EQ(RunAddressChange(State(), 4), ChangeAdapterNotFound);
-  EXPECT_EQ(Commands(), std::vector<std::u16string>{Add(u"Uplink", u"10.0.0.1")});
+  EXPECT_EQ(Commands(), std::vector<std::u16string>{Add(u"LAN 2", u"10.0.0.1")});
 }
 
 }  // namespace

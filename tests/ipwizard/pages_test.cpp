@@ -83,14 +83,14 @@ struct StopCase {
 };
 
 TEST_F(Pages, StopQuestionFromCancelAndCloseBoxNoKeepsThePageYesEndsIt) {
-  AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
   const StopCase cases[] = {{IDD_WELCOME, WelcomePageProc, false},
                             {IDD_WELCOME, WelcomePageProc, true},
                             {IDD_ADAPTER, AdapterPageProc, false},
                             {IDD_ADAPTER, AdapterPageProc, true}};
   for (const StopCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.templateId) + (c.closeBox ? " close box" : " Cancel"));
-    simwin::ResetUser32();
+    SetUp();
+    AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
     State().windowRect = {1, 2, 3, 4};
     Answer(IDNO);
     Answer(IDYES);
@@ -105,12 +105,11 @@ TEST_F(Pages, StopQuestionFromCancelAndCloseBoxNoKeepsThePageYesEndsIt) {
     ExpectStopQuestion(simwin::MessageBoxes()[0], c.templateId);
     // A stop stores no rectangle.
     EXPECT_EQ(State().windowRect.right, 3);
+    ExpectNothingHeld();
   }
 }
 
 TEST_F(Pages, EscapeDoesNothingOnAnyPage) {
-  AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
-  State().selectedIndex = 4;
   struct Page {
     int templateId;
     DLGPROC proc;
@@ -122,7 +121,9 @@ TEST_F(Pages, EscapeDoesNothingOnAnyPage) {
                         {IDD_ADDRESS, AddressPageProc, IDC_BACK, -1},
                         {IDD_COMPLETION, CompletionPageProc, IDC_NEXT, 1}};
   for (const Page& page : pages) {
-    simwin::ResetUser32();
+    SetUp();
+    AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
+    State().selectedIndex = 4;
     User([&page] {
       simwin::PressEscape();
       EXPECT_EQ(simwin::ActiveTemplate(), page.templateId);
@@ -130,6 +131,7 @@ TEST_F(Pages, EscapeDoesNothingOnAnyPage) {
       simwin::Click(page.leaveBy);
     });
     EXPECT_EQ(RunPage(page.templateId, page.proc), page.code);
+    ExpectNothingHeld();
   }
 }
 
@@ -194,11 +196,10 @@ TEST_F(Pages, AdapterPageStopsWhenTheQueryFindsNothingOrFails) {
       {false, u"No network adapter has been found.\r\nThe wizard will be stopped."},
       {true, u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."}};
   for (const QueryFailureCase& c : cases) {
-    simwin::ResetUser32();
-    simwin::ResetIpHelper();
+    SetUp();
     if (c.fail) {
       AddAdapter(u"Ethernet", u"LAN", 4, {});
-      simwin::FailAdaptersInfo(31);
+      simwin::FailCall("GetAdaptersInfo", 31, simwin::EveryCall);  // ERROR_GEN_FAILURE
     }
     EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 0);
     ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
@@ -206,6 +207,7 @@ TEST_F(Pages, AdapterPageStopsWhenTheQueryFindsNothingOrFails) {
     EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_EQ(simwin::MessageBoxes()[0].ownerTemplate, IDD_ADAPTER);
     EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Add/Remove IP Address Wizard");
+    ExpectNothingHeld();
   }
 }
 
@@ -236,14 +238,14 @@ TEST_F(Pages, CompletionStopsWhenTheListingFails) {
       {[] { AddAdapter(u"Ethernet", u"LAN", 4, std::vector<std::string>(1172, "192.168.100.100")); },
        u"The number of IP addresses acquired has exceeded the program's limit.\r\nThe wizard will be stopped."},
   };
-  State().selectedIndex = 4;
   for (const Case& c : cases) {
-    simwin::ResetUser32();
-    simwin::ResetIpHelper();
+    SetUp();
+    State().selectedIndex = 4;
     c.arrange();
     EXPECT_EQ(RunPage(IDD_COMPLETION, CompletionPageProc), 0);
     ASSERT_EQ(BoxTexts(), std::vector<std::u16string>{c.text});
     EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+    ExpectNothingHeld();
   }
 }
 
@@ -299,10 +301,9 @@ void ExpectPictureFitted() {
 
 TEST_F(Pages, WelcomePictureFillsItsPlaceAtEveryScale) {
   for (UINT dpi : {96u, 120u, 144u, 168u, 192u}) {
-    simwin::ResetUser32();
+    SetUp();
     simwin::SetMonitors({{RECT{0, 0, 2560, 1600}, dpi}});
-    State() = WizardState();
-    State().instance = Module();
+    State().firstRun = 1;
     User([] {
       ExpectPictureFitted();
       // Only the picture shown is left: the resource, the DCs and the control's own
@@ -311,8 +312,9 @@ TEST_F(Pages, WelcomePictureFillsItsPlaceAtEveryScale) {
       EXPECT_EQ(simwin::LiveDcs(), 0);
       simwin::Click(IDC_NEXT);
     });
+    SCOPED_TRACE("at " + std::to_string(dpi) + " dpi");
     EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 1);
-    EXPECT_EQ(simwin::LiveBitmaps(), 0) << "the picture outlived the page at " << dpi;
+    ExpectNothingHeld();  // the picture went with the page
   }
 }
 

@@ -11,6 +11,8 @@ class Wizard : public WizardMachine {
   void SetUp() override {
     WizardMachine::SetUp();
     State() = WizardState();
+    // Held until the process ends, so that a second wizard ends at once.
+    kept.mutexes = {u"IP Addr Dialog (Q.Varnel)"};
   }
   static int Start() { return RunWizard(Module()); }
 
@@ -124,9 +126,9 @@ TEST_F(Wizard, ASecondWizardOrNoMutexEndsAtOnceWithoutAWindow) {
   simwin::HoldMutexElsewhere(u"IP Addr Dialog (Q.Varnel)");
   EXPECT_EQ(Start(), 0);
   EXPECT_TRUE(simwin::Dialogs().empty());
-  EXPECT_EQ(simwin::KernelHandles().open, 0);
-  simwin::ResetMutexes();
-  simwin::FailCreateMutex(ERROR_ACCESS_DENIED);
+  EXPECT_EQ(simwin::HeldResources(), "");  // not even its handle to the other wizard's mutex
+  SetUp();
+  simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED);
   EXPECT_EQ(Start(), 0);
   EXPECT_TRUE(simwin::Dialogs().empty());
   EXPECT_TRUE(simwin::MessageBoxes().empty());
@@ -134,14 +136,14 @@ TEST_F(Wizard, ASecondWizardOrNoMutexEndsAtOnceWithoutAWindow) {
 
 TEST_F(Wizard, PagesThatCannotBeCreated) {
   // The welcome page: the wizard ends at once.
-  simwin::FailDialogCreation(IDD_WELCOME);
+  simwin::FailCall("DialogBoxParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, IDD_WELCOME);
   EXPECT_EQ(Start(), 0);
   EXPECT_TRUE(simwin::Dialogs().empty());
+  ExpectNothingHeld(kept);
   // The address page: back to the adapter page.
-  simwin::ResetUser32();
-  simwin::ResetMutexes();
+  SetUp();
   AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
-  simwin::FailDialogCreation(IDD_ADDRESS);
+  simwin::FailCall("DialogBoxParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, IDD_ADDRESS);
   User([] { simwin::Click(IDC_NEXT); });
   User([] { simwin::Click(IDC_NEXT); });
   User([] {

@@ -1,5 +1,6 @@
 // A simulated machine for the wizard's pages: the program's own resource script, adapters,
-// a fresh WizardState, and a user whose every action and answer must be used up.
+// a fresh WizardState, and a user whose every action and answer must be used up; nothing
+// the program obtained may be left held at the end of a test or of a table's case.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "ipwizard/wizard_state.h"
 #include "platform/win.h"
 #include "simwin/iphlpapi_control.h"
+#include "held_resources.h"
 #include "program_module.h"
 #include "simwin/user32_control.h"
 
@@ -18,18 +20,15 @@ class WizardSession : public ::testing::Test {
  protected:
   static HINSTANCE Module() { return ProgramModule(IPWIZARD_RES); }
 
+  // A fresh machine and record; the table tests call it again before each case.
   void SetUp() override {
-    simwin::ResetUser32();
-    simwin::ResetIpHelper();
+    simwin::ResetMachine();
     State() = WizardState();
     State().instance = Module();
     State().firstRun = 0;
   }
 
-  void TearDown() override {
-    EXPECT_EQ(simwin::UserFaults(), std::vector<std::string>());
-    EXPECT_EQ(simwin::PendingUserActions(), 0u) << "user actions left over";
-  }
+  void TearDown() override { ExpectNothingHeld(kept); }
 
   static WizardState& State() { return ProcessWizardState(); }
 
@@ -51,6 +50,8 @@ class WizardSession : public ::testing::Test {
   static void Answer(int answer, std::function<void()> onShow = nullptr) {
     simwin::QueueMessageBoxAnswer(answer, std::move(onShow));
   }
+
+  simwin::Allowance kept;  // what the program keeps by design for its whole run
 
   // The texts of the message boxes shown so far.
   static std::vector<std::u16string> BoxTexts() {
@@ -100,8 +101,6 @@ class WizardMachine : public WizardSession {
  protected:
   void SetUp() override {
     WizardSession::SetUp();
-    simwin::ResetProcesses();
-    simwin::ResetMutexes();
     simwin::SetProcessHandler(SimulatedNetsh());
   }
 

@@ -12,6 +12,7 @@
 
 #include "loopctl64/exit_codes.h"
 #include "dialog_table.h"
+#include "held_resources.h"
 #include "icon_file.h"
 #include "loopctl/tool_runner.h"
 #include "loopctl/loopctl_core.h"
@@ -54,9 +55,7 @@ class LoopbackDialog : public ::testing::Test {
   // Also called again by the table tests before each case: a fresh machine and tool.
   void SetUp() override {
     tool = SimTool();
-    simwin::ResetUser32();
-    simwin::ResetProcesses();
-    simwin::ResetMutexes();
+    simwin::ResetMachine();
     simwin::SetModuleFileName(ProgramPath);
     MessageProc::ClearAll();
     RegisterFrontEndMessages();
@@ -66,10 +65,7 @@ class LoopbackDialog : public ::testing::Test {
   }
 
   void TearDown() override {
-    EXPECT_EQ(simwin::UserFaults(), std::vector<std::string>());
-    EXPECT_EQ(simwin::PendingUserActions(), 0u) << "user actions left over";
-    EXPECT_EQ(simwin::KernelHandles().open, heldHandles) << "tool handles left open";
-    EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
+    ExpectNothingHeld(kept);
     MessageProc::SetLanguageMode(ModeUserLocale);
   }
 
@@ -100,18 +96,17 @@ class LoopbackDialog : public ::testing::Test {
   }
   static void User(std::function<void()> action) { simwin::QueueUserAction(std::move(action)); }
 
-  static bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(simwin::ActiveDialog(), id)) != 0; }
 
   // The state field and the two buttons as the user sees them.
   static void ExpectState(const Text& state, bool install, bool remove) {
     EXPECT_EQ(simwin::ControlText(IDC_STATE), state);
-    EXPECT_EQ(Enabled(IDC_INSTALL), install);
-    EXPECT_EQ(Enabled(IDC_REMOVE), remove);
-    EXPECT_TRUE(Enabled(IDCANCEL));
+    EXPECT_EQ(simwin::IsEnabled(IDC_INSTALL), install);
+    EXPECT_EQ(simwin::IsEnabled(IDC_REMOVE), remove);
+    EXPECT_TRUE(simwin::IsEnabled(IDCANCEL));
   }
 
   SimTool tool;
-  int heldHandles = 0;  // the start-up's mutex stays open for the life of the process
+  simwin::Allowance kept;  // the start-up's mutex, held for the life of the process
 };
 
 TEST_F(LoopbackDialog, InstallThenRemoveWithTheirCompletionBoxes) {
@@ -177,9 +172,9 @@ TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
     EXPECT_TRUE(simwin::Progress(IDC_WORKING).marquee);
     EXPECT_TRUE(simwin::IsVisible(IDC_WORKING));
     EXPECT_FALSE(simwin::IsVisible(IDC_STATE));
-    EXPECT_FALSE(Enabled(IDC_INSTALL));
-    EXPECT_FALSE(Enabled(IDC_REMOVE));
-    EXPECT_TRUE(Enabled(IDCANCEL));
+    EXPECT_FALSE(simwin::IsEnabled(IDC_INSTALL));
+    EXPECT_FALSE(simwin::IsEnabled(IDC_REMOVE));
+    EXPECT_TRUE(simwin::IsEnabled(IDCANCEL));
     simwin::MoveMouseOver();
     EXPECT_EQ(simwin::CurrentCursor(), 32650);  // the arrow with the working sign
     EXPECT_EQ(simwin::TaskbarProgress(dialog).state, TBPF_INDETERMINATE);
@@ -203,7 +198,6 @@ TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
     simwin::Click(IDCANCEL);
   });
   EXPECT_EQ(RunDialog(), 0);
-  EXPECT_EQ(simwin::PendingBusyActions(), 0u);
 }
 
 // The pressed button is disabled while the tool runs: the keyboard focus goes to Close,
@@ -272,6 +266,7 @@ TEST_F(LoopbackDialog, GetResultSetsTheState) {
       simwin::Click(IDCANCEL);
     });
     EXPECT_EQ(RunDialog(), 0);
+    ExpectNothingHeld();
   }
 }
 
@@ -290,6 +285,7 @@ TEST_F(LoopbackDialog, FailedGetReadsAsNotInstalled) {
     });
     RunDialog();
     EXPECT_TRUE(simwin::MessageBoxes().empty());
+    ExpectNothingHeld();
   }
 }
 
@@ -307,6 +303,7 @@ TEST_F(LoopbackDialog, NoBoxWhenTheChangeDoesNotEndWithDone) {
     RunDialog();
     EXPECT_TRUE(simwin::MessageBoxes().empty()) << result;
     EXPECT_EQ(tool.commandLines.size(), 3u);
+    ExpectNothingHeld();
   }
 }
 
@@ -355,13 +352,12 @@ TEST_F(LoopbackDialog, ToolGoneBeforeAChange) {
 }
 
 TEST_F(LoopbackDialog, UnreadableProgramPathRunsNothing) {
-  simwin::FailGetModuleFileName(122);
+  simwin::FailCall("GetModuleFileNameW", ERROR_INSUFFICIENT_BUFFER, simwin::EveryCall);
   User([] { simwin::Click(IDCANCEL); });
   RunDialog();
   EXPECT_TRUE(simwin::ProcessStarts().empty());
   ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
   EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1102");
-  simwin::FailGetModuleFileName(0);
 }
 
 TEST_F(LoopbackDialog, EscAndTheCloseBoxActAsCloseWhileEnterDoesNothing) {
@@ -453,8 +449,8 @@ TEST_F(LoopbackDialog, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog)
     simwin::Click(IDCANCEL);
   });
   EXPECT_EQ(RunFrontEnd(Module()), 0);
-  heldHandles = 1;
   EXPECT_TRUE(simwin::MutexOwnedHere(u"Loopctl (Q.Varnel)"));
+  kept.mutexes = {u"Loopctl (Q.Varnel)"};
   ASSERT_EQ(simwin::Dialogs().size(), 1u);
   EXPECT_EQ(simwin::Dialogs()[0].templateId, IDD_LOOPBACK);
   for (int id : {1101, 1102, 1103, 1104, 1105, AdminRightsMessageId}) {
@@ -466,16 +462,17 @@ TEST_F(LoopbackDialog, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog)
 TEST_F(LoopbackDialog, SecondStartEndsAtOnceShowingNothing) {
   simwin::HoldMutexElsewhere(u"Loopctl (Q.Varnel)");
   EXPECT_EQ(RunFrontEnd(Module()), 0);
-  heldHandles = simwin::KernelHandles().open;  // whatever the failed creation handed out
+  // Its handle to the other copy's mutex is closed again.
+  EXPECT_EQ(simwin::KernelHandlesOpened(), 1);
+  EXPECT_EQ(simwin::HeldResources(), "");
   EXPECT_TRUE(simwin::Dialogs().empty());
   EXPECT_TRUE(simwin::ProcessStarts().empty());
   EXPECT_TRUE(simwin::MessageBoxes().empty());
 }
 
 TEST_F(LoopbackDialog, MutexThatCannotBeCreatedEndsTheStartUp) {
-  simwin::FailCreateMutex(5);  // ERROR_ACCESS_DENIED
+  simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED);
   EXPECT_EQ(RunFrontEnd(Module()), 0);
-  simwin::FailCreateMutex(0);
   EXPECT_TRUE(simwin::Dialogs().empty());
   EXPECT_TRUE(simwin::ProcessStarts().empty());
 }

@@ -37,20 +37,18 @@ TEST_F(CommandGetTest, OnlyTheExactIdOnAPresentNetDeviceCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    simwin::ResetDevices();
-    simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
-    simwin::AddDeviceClass(TEXT("Keyboard"), OtherClassGuid);
+    SetUp();
     simwin::DeviceSetup d = Device(TEXT("ROOT\\NET\\0000"), c.classGuid, c.hardwareIds);
     if (!c.compatibleIds.empty()) WithCompatibleIds(d, c.compatibleIds);
     d.present = c.present;
     simwin::AddDevice(d);
     EXPECT_EQ(Get(), c.expected);
-    EXPECT_EQ(simwin::LiveDeviceSets(), 0);
+    ExpectNothingHeld();
   }
 }
 
 TEST_F(CommandGetTest, MachineWithoutNetClassHasNoAdapter) {
-  simwin::ResetDevices();
+  EmptyMachine();
   AddLoopback(TEXT("ROOT\\NET\\0000"));
   EXPECT_EQ(Get(), ExitDone);
 }

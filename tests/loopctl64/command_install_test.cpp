@@ -92,7 +92,10 @@ TEST_F(CommandInstallTest, FailureAtEachStepAndWhatStays) {
   };
   const Case cases[] = {
       {"full path", fail("GetFullPathNameW"), false, 0},
-      {"INF missing", [] { simwin::ResetDevices(); simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid); }, false, 0},
+      {"INF missing", [] {
+         EmptyMachine();
+         simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
+       }, false, 0},
       {"INF class", fail("SetupDiGetINFClassW"), false, 0},
       {"device set", fail("SetupDiCreateDeviceInfoList"), false, 0},
       {"device element", fail("SetupDiCreateDeviceInfoW"), false, 0},
@@ -116,13 +119,12 @@ TEST_F(CommandInstallTest, FailureAtEachStepAndWhatStays) {
       EXPECT_EQ(devices[0].hardwareIds, std::vector<WideString>{TEXT("*MSLOOP")});
     }
     EXPECT_EQ(static_cast<int>(simwin::Recorded().moduleLoads.size()), c.moduleLoads);
-    EXPECT_EQ(simwin::LiveModules(), 0);
-    EXPECT_EQ(simwin::LiveDeviceSets(), 0);
+    ExpectNothingHeld();
   }
 }
 
 TEST_F(CommandInstallTest, MissingInfCreatesNoDeviceSet) {
-  simwin::ResetDevices();
+  EmptyMachine();
   EXPECT_EQ(Install(), ExitFailed);
   EXPECT_EQ(simwin::Recorded().setsCreated, 0);
 }

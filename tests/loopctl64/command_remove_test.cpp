@@ -52,7 +52,7 @@ TEST_F(CommandRemoveTest, OutcomesOfOneAndTwoDevices) {
       EXPECT_EQ(request.scope, static_cast<DWORD>(DI_REMOVEDEVICE_GLOBAL));
       EXPECT_EQ(request.hwProfile, 0u);
     }
-    EXPECT_EQ(simwin::LiveDeviceSets(), 0);
+    ExpectNothingHeld();
   }
 }
 

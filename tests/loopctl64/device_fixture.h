@@ -1,5 +1,6 @@
 // A simulated machine for the device tool's tests: a Net class, the Windows loopback INF,
-// newdev.dll. Every test ends by checking that nothing the tool obtained is still held.
+// newdev.dll. Every test, and every case of a table, ends by checking that nothing the tool
+// obtained (device sets, newdev.dll, tokens, handles) is still held.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "simwin/setupapi_control.h"
 #include "simwin/processes_control.h"
 #include "simwin/user32_control.h"
+#include "held_resources.h"
 #include "program_module.h"
 #include "test_text.h"
 
@@ -20,19 +22,17 @@ inline const WideString LoopbackInf = TEXT("C:\\Windows\\Inf\\Netloop.inf");
 class DeviceMachine : public ::testing::Test {
  protected:
   void SetUp() override {
-    simwin::ResetProcesses();
-    simwin::ResetDevices();
-    LoadStrings(LOOPCTL64_RES);
+    EmptyMachine();
     simwin::AddDeviceClass(TEXT("Net"), simwin::NetClassGuid);
     simwin::AddDeviceClass(TEXT("Keyboard"), OtherClassGuid);
     simwin::AddInfFile(LoopbackInf, simwin::NetClassGuid, TEXT("Net"));
   }
-  void TearDown() override {
-    EXPECT_EQ(simwin::LiveDeviceSets(), 0) << "a device set was not destroyed";
-    EXPECT_EQ(simwin::Recorded().setsCreated, simwin::Recorded().setsDestroyed);
-    EXPECT_EQ(simwin::LiveModules(), 0) << "newdev.dll was not released";
-    EXPECT_EQ(simwin::OpenTokens(), 0) << "a token was not closed";
-    EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
+  void TearDown() override { ExpectNothingHeld(); }
+
+  // A fresh machine with nothing on it: no device class, INF file or device.
+  static void EmptyMachine() {
+    simwin::ResetMachine();
+    LoadStrings(LOOPCTL64_RES);
   }
 
   // The tool's string table as windres compiles it from its .rc file: the module of that

@@ -143,7 +143,7 @@ TEST_F(DeviceWalk, FailuresBeforeAnyVisitGiveFailed) {
     simwin::FailCall(c.function, ERROR_NOT_ENOUGH_MEMORY);
     const Visits v = Walk(c.args, ExitFailed);
     EXPECT_TRUE(v.ids.empty());
-    EXPECT_EQ(simwin::LiveDeviceSets(), 0);
+    ExpectNothingHeld();
   }
 }
 

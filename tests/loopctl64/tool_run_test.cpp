@@ -69,6 +69,7 @@ TEST_F(ToolRun, RestartOnlyWhenTheResultIsOne) {
     simwin::SetDriverUpdate(true, c.driverNeedsRestart);
     EXPECT_EQ(Tool(c.args), c.expected);
     EXPECT_EQ(simwin::Recorded().restarts.size(), c.restarts);
+    ExpectNothingHeld();
   }
   SetUp();
   simwin::FailCall("SetupDiGetINFClassW", ERROR_FILE_NOT_FOUND);
@@ -94,7 +95,7 @@ TEST_F(ToolRun, PrivilegeFailuresStillAskForTheRestart) {
     EXPECT_EQ(Tool({TEXT("-r"), TEXT("install")}), ExitRebootNeeded);
     EXPECT_TRUE(simwin::Recorded().privilegeAdjustments.empty());
     EXPECT_EQ(simwin::Recorded().restarts.size(), 1u);
-    EXPECT_EQ(simwin::OpenTokens(), 0);
+    ExpectNothingHeld();
   }
 }
 

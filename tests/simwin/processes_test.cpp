@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "held_resources.h"
 #include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 #include "test_text.h"
@@ -12,8 +13,8 @@ namespace {
 
 class Processes : public ::testing::Test {
  protected:
-  void SetUp() override { simwin::ResetProcesses(); }
-  void TearDown() override { simwin::ResetProcesses(); }
+  void SetUp() override { simwin::ResetMachine(); }
+  void TearDown() override { ExpectNothingHeld(); }
 };
 
 struct ModuleCase {
@@ -31,16 +32,16 @@ TEST_F(Processes, ModuleFileNameIsCutShortAndTerminatedWhenTooLong) {
       {10, 10, ERROR_INSUFFICIENT_BUFFER, u"C:\\T\\a.ex"},
       {1, 1, ERROR_INSUFFICIENT_BUFFER, u""},
   };
+  // The fresh machine's last error is 0; a read that fits leaves it, a cut-short one sets it.
   for (const ModuleCase& c : cases) {
     std::vector<WCHAR> buffer(c.size, u'#');
-    SetLastError(0);
     EXPECT_EQ(GetModuleFileNameW(nullptr, buffer.data(), c.size), c.result) << c.size;
     EXPECT_EQ(GetLastError(), c.error) << c.size;
     EXPECT_EQ(WideString(buffer.data()), c.text) << c.size;
   }
   WCHAR buffer[64];
   EXPECT_EQ(GetModuleFileNameW(simwin::ProgramInstance(), buffer, 64), 10u);
-  simwin::FailGetModuleFileName(ERROR_ACCESS_DENIED);
+  simwin::FailCall("GetModuleFileNameW", ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetModuleFileNameW(nullptr, buffer, 64), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
@@ -52,11 +53,11 @@ TEST_F(Processes, DirectoriesReportTheSizeNeededWhenTheBufferIsShort) {
   EXPECT_EQ(GetSystemDirectoryW(buffer, 19), 20u);
   EXPECT_EQ(GetWindowsDirectoryW(buffer, 32), 10u);
   EXPECT_EQ(WideString(buffer), u"C:\\Windows");
-  simwin::FailGetSystemDirectory(ERROR_ACCESS_DENIED);
+  simwin::FailCall("GetSystemDirectoryW", ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetSystemDirectoryW(buffer, 32), 0u);
 }
 
-// The poll loops of the GUI programs: sleep, read the exit code, again while still active.
+// A child reports STILL_ACTIVE for its polls, then its exit code; reads take no time.
 TEST_F(Processes, AChildRunsForTheGivenPollsAndThenReportsItsExitCode) {
   simwin::SetProcessHandler([](const simwin::ProcessStart& start) {
     simwin::ProcessOutcome outcome;
@@ -72,19 +73,16 @@ TEST_F(Processes, AChildRunsForTheGivenPollsAndThenReportsItsExitCode) {
                              nullptr, nullptr, &startup, &process));
   DWORD code = 0;
   do {
-    Sleep(500);
     ASSERT_TRUE(GetExitCodeProcess(process.hProcess, &code));
   } while (code == STILL_ACTIVE);
   EXPECT_EQ(code, 10u);
-  EXPECT_EQ(simwin::VirtualClock(), 1500u);
+  EXPECT_EQ(simwin::VirtualClock(), 0u);
   EXPECT_TRUE(CloseHandle(process.hProcess));
   EXPECT_TRUE(CloseHandle(process.hThread));
   EXPECT_EQ(simwin::KernelCalls(),
-            (std::vector<std::string>{"CreateProcessW #1", "Sleep 500",
-                                      "GetExitCodeProcess #1 259", "Sleep 500",
-                                      "GetExitCodeProcess #1 259", "Sleep 500",
-                                      "GetExitCodeProcess #1 10", "CloseHandle process #1",
-                                      "CloseHandle thread #1"}));
+            (std::vector<std::string>{"CreateProcessW #1", "GetExitCodeProcess #1 259",
+                                      "GetExitCodeProcess #1 259", "GetExitCodeProcess #1 10",
+                                      "CloseHandle process #1", "CloseHandle thread #1"}));
   EXPECT_EQ(simwin::ProcessStarts()[0].creationFlags, static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
   EXPECT_FALSE(simwin::ProcessStarts()[0].hasApplicationName);
 }
@@ -105,10 +103,11 @@ TEST_F(Processes, TimedWaitsTimeOutWhileTheChildRuns) {
   EXPECT_EQ(simwin::VirtualClock(), 100u);
   EXPECT_TRUE(simwin::ProcessStarts()[0].startupInfoRestZero);
   EXPECT_EQ(simwin::ProcessStarts()[0].startupInfoSize, 0u);  // cb left at zero
+  EXPECT_TRUE(CloseHandle(process.hProcess) && CloseHandle(process.hThread));
 }
 
 TEST_F(Processes, FailedStartsHandOutNothingAndSetTheError) {
-  simwin::FailProcessStarts(ERROR_FILE_NOT_FOUND);
+  simwin::FailCall("CreateProcessW", ERROR_FILE_NOT_FOUND);
   WCHAR command[] = u"missing";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -119,7 +118,7 @@ TEST_F(Processes, FailedStartsHandOutNothingAndSetTheError) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(process.hProcess, nullptr);
   EXPECT_FALSE(simwin::ProcessStarts()[0].startupInfoRestZero);
-  EXPECT_EQ(simwin::KernelHandles().opened, 0);
+  EXPECT_EQ(simwin::KernelHandlesOpened(), 0);
 }
 
 TEST_F(Processes, ClosingTwiceOrClosingNothingIsCounted) {
@@ -128,7 +127,7 @@ TEST_F(Processes, ClosingTwiceOrClosingNothingIsCounted) {
   PROCESS_INFORMATION process{};
   ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                              &startup, &process));
-  EXPECT_EQ(simwin::KernelHandles().open, 2);
+  EXPECT_EQ(simwin::HeldResources(), "2 kernel handles open: process #1, thread #1");
   EXPECT_TRUE(CloseHandle(process.hProcess));
   EXPECT_FALSE(CloseHandle(process.hProcess));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
@@ -137,10 +136,12 @@ TEST_F(Processes, ClosingTwiceOrClosingNothingIsCounted) {
   DWORD code = 0;
   EXPECT_FALSE(GetExitCodeProcess(process.hProcess, &code));
   EXPECT_EQ(WaitForSingleObject(process.hProcess, INFINITE), WAIT_FAILED);
-  const simwin::KernelHandleCounts handles = simwin::KernelHandles();
-  EXPECT_EQ(handles.opened, 2);
-  EXPECT_EQ(handles.open, 1);
-  EXPECT_EQ(handles.badCloses, 2);
+  EXPECT_EQ(simwin::KernelHandlesOpened(), 2);
+  EXPECT_EQ(simwin::HeldResources(), "1 kernel handle open: thread #1\n2 bad CloseHandle calls");
+  // The bad closes stay on the record: only a fresh machine forgets them.
+  EXPECT_TRUE(CloseHandle(process.hThread));
+  EXPECT_EQ(simwin::HeldResources(), "2 bad CloseHandle calls");
+  simwin::ResetMachine();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "held_resources.h"
 #include "simwin/gdi_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
@@ -45,8 +46,9 @@ class User32Test : public ::testing::Test {
     module = simwin::LoadModuleResources(SAMPLE_RES, error);
     ASSERT_NE(module, nullptr) << error;
   }
+  void TearDown() override { ExpectNothingHeld(); }
   void SetUp() override {
-    simwin::ResetUser32();
+    simwin::ResetMachine();
     seen.clear();
     initResult = FALSE;
     handleClose = false;
@@ -82,20 +84,21 @@ TEST_F(User32Test, CreatesCentredRunsTheUserAndEndsWithTheCode) {
   EXPECT_EQ(atStart.bottom - atStart.top, height);
   ASSERT_EQ(simwin::Dialogs().size(), 1u);
   EXPECT_EQ(simwin::Dialogs()[0].result, 42);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
   EXPECT_EQ(simwin::ActiveDialog(), nullptr);
 }
 
 TEST_F(User32Test, FailuresToCreateAndADialogLeftWaiting) {
   EXPECT_EQ(Run(999), -1);
-  simwin::FailDialogCreation(100);
+  simwin::FailCall("DialogBoxParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, 100);
   EXPECT_EQ(Run(100), -1);
   EXPECT_TRUE(seen.empty());
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
   // Nobody acts: the dialog ends with -1 and the test hears of it.
   EXPECT_EQ(Run(101), -1);
-  ASSERT_EQ(simwin::UserFaults().size(), 1u);
-  EXPECT_NE(simwin::UserFaults()[0].find("dialog 101"), std::string::npos);
+  const std::vector<std::string> faults = simwin::TakeUserFaults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("dialog 101"), std::string::npos);
 }
 
 TEST_F(User32Test, TemplatePositionWithoutCentringAndMoves) {
@@ -132,10 +135,11 @@ TEST_F(User32Test, TypingNotifiesAndHonoursDigitsLimitsAndReadOnly) {
     simwin::TypeKeys(u"1a2345");  // a is not a digit; 4 and 5 pass the limit
     EXPECT_EQ(simwin::ControlText(11), u"123");
     EXPECT_EQ(simwin::RefusedKeys(), (std::vector<simwin::RefusedKey>{{11, u'a'}, {11, u'4'}, {11, u'5'}}));
-    ASSERT_EQ(seen.size(), 6u);
-    EXPECT_EQ(seen[0].code, EN_UPDATE);
-    EXPECT_EQ(seen[1].code, EN_CHANGE);
-    EXPECT_EQ(seen[0].id, 11);
+    ASSERT_EQ(seen.size(), 3u);  // one for each key taken
+    for (const Seen& s : seen) {
+      EXPECT_EQ(s.code, EN_UPDATE);
+      EXPECT_EQ(s.id, 11);
+    }
     WCHAR two[2];
     EXPECT_EQ(GetDlgItemTextW(dialog, 11, two, 2), 1u);
     EXPECT_EQ(two[0], u'1');
@@ -143,14 +147,14 @@ TEST_F(User32Test, TypingNotifiesAndHonoursDigitsLimitsAndReadOnly) {
     seen.clear();
     simwin::TypeKeys(u"\b");
     EXPECT_EQ(simwin::ControlText(11), u"12");
-    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.size(), 1u);
     // Text set by the program ignores the limit and notifies a single-line edit only.
     seen.clear();
     SetDlgItemTextW(dialog, 11, u"98765");
     SetDlgItemTextW(dialog, 13, u"line\r\n");
     EXPECT_EQ(simwin::ControlText(11), u"98765");
     EXPECT_EQ(simwin::ControlText(13), u"line\r\n");
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].id, 11);
     simwin::Click(13);
     simwin::TypeKeys(u"x");
@@ -159,7 +163,7 @@ TEST_F(User32Test, TypingNotifiesAndHonoursDigitsLimitsAndReadOnly) {
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
 }
 
 // The edit keeps a caret and a selection as a real one does: what the program does to them
@@ -186,7 +190,7 @@ TEST_F(User32Test, EditsKeepACaretAndASelection) {
     EXPECT_EQ(simwin::Selection(12), (simwin::EditSelection{3, 1}));
     DWORD from = 9, to = 9;
     EXPECT_EQ(SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to)),
-              MAKELONG(1, 3));
+              static_cast<LRESULT>(1 | (3 << 16)));
     EXPECT_EQ(from, 1u);
     EXPECT_EQ(to, 3u);
     simwin::TypeKeys(u"9");
@@ -221,7 +225,7 @@ TEST_F(User32Test, EditsKeepACaretAndASelection) {
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
 }
 
 // The dialog manager's focus moves (Tab, WM_NEXTDLGCTL) select an edit's text; SetFocus
@@ -256,14 +260,15 @@ TEST_F(User32Test, TabOrderSkipsWhatCannotTakeTheFocus) {
     HWND dialog = simwin::ActiveDialog();
     EXPECT_EQ(simwin::FocusedControl(), 10);
     std::vector<int> order;
-    HWND at = GetFocus();
     for (int i = 0; i < 6; ++i) {
-      at = GetNextDlgTabItem(dialog, at, FALSE);
-      order.push_back(GetDlgCtrlID(at));
+      simwin::PressTab();
+      order.push_back(simwin::FocusedControl());
     }
     // 12 has no tab stop, 17 is disabled; the order wraps.
     EXPECT_EQ(order, (std::vector<int>{11, 13, 14, 15, 16, 10}));
-    EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dialog, GetDlgItem(dialog, 11), TRUE)), 10);
+    simwin::PressTab();
+    simwin::PressTab(true);
+    EXPECT_EQ(simwin::FocusedControl(), 10);
     SetDlgItemTextW(dialog, 11, u"77");
     simwin::PressTab();
     EXPECT_EQ(simwin::FocusedControl(), 11);
@@ -296,14 +301,15 @@ TEST_F(User32Test, ComboBoxesAndRadioButtons) {
     simwin::Click(16);
     EXPECT_FALSE(simwin::IsChecked(15));
     EXPECT_TRUE(simwin::IsChecked(16));
-    EXPECT_EQ(IsDlgButtonChecked(dialog, 16), static_cast<UINT>(BST_CHECKED));
-    EXPECT_EQ(SendDlgItemMessageW(dialog, 10, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SendDlgItemMessageW(dialog, 10, BM_SETCHECK, BST_CHECKED, 0);  // a push button has no check
+    EXPECT_FALSE(simwin::IsChecked(10));
     simwin::Click(17);  // disabled: the user cannot
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
-  ASSERT_EQ(simwin::UserFaults().size(), 1u);
-  EXPECT_NE(simwin::UserFaults()[0].find("control 17"), std::string::npos);
+  const std::vector<std::string> faults = simwin::TakeUserFaults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("control 17"), std::string::npos);
 }
 
 TEST_F(User32Test, EscapeAndCloseBoxReachTheProcedure) {
@@ -342,8 +348,9 @@ TEST_F(User32Test, MessageBoxesAreRecordedAndAnswered) {
   EXPECT_EQ(boxes[0].caption, u"Cap");
   EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
   EXPECT_EQ(boxes[1].answer, IDOK);
-  ASSERT_EQ(simwin::UserFaults().size(), 1u);
-  EXPECT_NE(simwin::UserFaults()[0].find("Again?"), std::string::npos);
+  const std::vector<std::string> faults = simwin::TakeUserFaults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("Again?"), std::string::npos);
 }
 
 TEST_F(User32Test, IconsAndBitmapsFromTheResources) {
@@ -367,7 +374,7 @@ TEST_F(User32Test, IconsAndBitmapsFromTheResources) {
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);
-  EXPECT_TRUE(simwin::UserFaults().empty());  // the picture's bitmap is there
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());  // the picture's bitmap is there
 }
 
 // --- display scale ---
@@ -463,14 +470,14 @@ TEST_F(DisplayScale, ADialogMovedToAMonitorOfAnotherScaleIsToldAndLaidOutAgain) 
     simwin::Click(10);
   });
   EXPECT_EQ(RunScaled(100), 1);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
 }
 
 TEST_F(DisplayScale, SystemDpiMetricsAndFunctionsThatAnOlderSystemLacks) {
   using Metrics = int(WINAPI*)(int, UINT);
   simwin::SetMonitors({{RECT{0, 0, 1920, 1080}, 120}});
   EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), 20);
-  EXPECT_EQ(GetSystemMetrics(SM_CYICON), 40);
+  EXPECT_EQ(GetSystemMetrics(SM_CXICON), 40);
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 120);
   ReleaseDC(nullptr, screen);
@@ -522,7 +529,7 @@ TEST_F(DisplayScale, IconsOfAnySizeFromTheImagesThereAre) {
   const HICON shown = simwin::LoadedIcons()[0].handle, spare = simwin::LoadedIcons()[1].handle;
   EXPECT_TRUE(DestroyIcon(spare));
   EXPECT_TRUE(simwin::LoadedIcons()[1].destroyed);
-  EXPECT_TRUE(simwin::UserFaults().empty());
+  EXPECT_TRUE(simwin::TakeUserFaults().empty());
   EXPECT_FALSE(DestroyIcon(spare));
   simwin::QueueUserAction([shown] {
     SendMessageW(simwin::ActiveDialog(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(shown));
@@ -530,15 +537,17 @@ TEST_F(DisplayScale, IconsOfAnySizeFromTheImagesThereAre) {
     simwin::Click(10);
   });
   RunScaled(100);
-  ASSERT_EQ(simwin::UserFaults().size(), 2u);
-  EXPECT_NE(simwin::UserFaults()[0].find("not a live icon"), std::string::npos);
-  EXPECT_NE(simwin::UserFaults()[1].find("still shown"), std::string::npos);
+  const std::vector<std::string> faults = simwin::TakeUserFaults();
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("not a live icon"), std::string::npos);
+  EXPECT_NE(faults[1].find("still shown"), std::string::npos);
 }
 
 // A bitmap static's own bitmap goes with it; one given to it stays the giver's, and the one it
 // gave back is now the caller's to delete.
 TEST_F(DisplayScale, StaticImagesAndWhoDeletesThem) {
-  simwin::QueueUserAction([] {
+  HBITMAP given = nullptr;
+  simwin::QueueUserAction([&given] {
     HWND dialog = simwin::ActiveDialog();
     HWND picture = nullptr;
     for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
@@ -554,6 +563,7 @@ TEST_F(DisplayScale, StaticImagesAndWhoDeletesThem) {
     void* bits = nullptr;
     HBITMAP mine = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(mine, nullptr);
+    given = mine;
     EXPECT_NE(bits, nullptr);
     const auto before = reinterpret_cast<HGDIOBJ>(
         SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(mine)));
@@ -583,7 +593,9 @@ TEST_F(DisplayScale, StaticImagesAndWhoDeletesThem) {
     simwin::Click(10);
   });
   RunScaled(100);
-  EXPECT_EQ(simwin::LiveBitmaps(), 1);  // the one given to the static outlives it
+  // The one given to the static outlives it, its giver's to delete.
+  EXPECT_EQ(simwin::HeldResources(), "1 bitmap not deleted");
+  EXPECT_TRUE(DeleteObject(given));
 }
 
 TEST_F(DisplayScale, PostedMessagesArriveAfterTheCurrentOneAndNotAfterTheEnd) {

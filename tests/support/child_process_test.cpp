@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "held_resources.h"
 #include "simwin/processes_control.h"
 #include "simwin/user32_control.h"
 
@@ -14,13 +15,14 @@ namespace {
 
 class ChildRunner : public ::testing::Test {
  protected:
-  void SetUp() override {
-    simwin::ResetProcesses();
-    simwin::ResetUser32();
-  }
-  void TearDown() override {
-    EXPECT_EQ(simwin::KernelHandles().open, 0);
-    EXPECT_EQ(simwin::KernelHandles().badCloses, 0);
+  void SetUp() override { simwin::ResetMachine(); }
+  void TearDown() override { ExpectNothingHeld(); }
+
+  // Takes the user's input that is still queued, as the program's own message loop would
+  // after the wait.
+  static void HandleQueuedInput() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   }
 
   static void ChildRunsFor(unsigned polls, DWORD exitCode = 7, bool unreadable = false) {
@@ -68,39 +70,46 @@ TEST_F(ChildRunner, MessagesAreHandledWhileTheChildRuns) {
 
 TEST_F(ChildRunner, AProgramWithoutWindowsWaitsWithoutAMessageLoop) {
   ChildRunsFor(1000);
-  simwin::QueueBusyAction([] { ADD_FAILURE() << "no message may be handled"; });
+  bool handled = false;
+  simwin::QueueBusyAction([&handled] { handled = true; });
   const ChildRun run = Run(WaitBlocking, INFINITE);
   EXPECT_TRUE(run.exitCodeRead);
-  EXPECT_EQ(simwin::PendingBusyActions(), 1u);
+  EXPECT_FALSE(handled) << "no message may be handled";
+  EXPECT_EQ(simwin::HeldResources(), "1 busy action left over");
   EXPECT_EQ(simwin::KernelCalls(),
             (std::vector<std::string>{"CreateProcessW #1", "WaitForSingleObject #1 INFINITE",
                                       "GetExitCodeProcess #1 7", "CloseHandle thread #1",
                                       "CloseHandle process #1"}));
-  simwin::ResetUser32();
+  HandleQueuedInput();
+  EXPECT_TRUE(handled);
 }
 
 TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgain) {
   ChildRunsFor(2);
   PostQuitMessage(3);
-  simwin::QueueBusyAction([] { ADD_FAILURE() << "nothing is handled after the quit request"; });
+  bool handled = false;
+  simwin::QueueBusyAction([&handled] { handled = true; });
   const ChildRun run = Run(WaitPumpingMessages, 10);
   EXPECT_TRUE(run.exitCodeRead);  // the child is still waited for
+  EXPECT_FALSE(handled) << "nothing is handled after the quit request";
   MSG message;
   ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(message.wParam, 3u);
-  simwin::ResetUser32();
+  HandleQueuedInput();
+  EXPECT_TRUE(handled);
 }
 
 TEST_F(ChildRunner, AChildThatCannotStartOrCannotBeRead) {
-  simwin::FailProcessStarts(ERROR_FILE_NOT_FOUND);
+  simwin::FailCall("CreateProcessW", ERROR_FILE_NOT_FOUND, simwin::EveryCall);
   ChildRun run = Run(WaitPumpingMessages);
   EXPECT_FALSE(run.started);
   EXPECT_FALSE(run.exitCodeRead);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(simwin::KernelCalls(), std::vector<std::string>{"CreateProcessW failed 2"});
+  ExpectNothingHeld();
 
-  simwin::ResetProcesses();
+  simwin::ResetMachine();
   ChildRunsFor(1, 0, true);
   run = Run(WaitPumpingMessages);
   EXPECT_TRUE(run.started);

@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "test_text.h"
+#ifndef _WIN32
+#include "held_resources.h"
+#endif
 
 namespace {
 
@@ -154,18 +157,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 #ifndef _WIN32
 // Fault injection exists only on the simulated machine.
-TEST(WideToAnsiFailures, SizeQueryFailureGivesNull) {
+class WideToAnsiFailures : public ::testing::Test {
+ protected:
+  void SetUp() override { simwin::ResetMachine(); }
+  void TearDown() override { ExpectNothingHeld(); }
+};
+
+TEST_F(WideToAnsiFailures, SizeQueryFailureGivesNull) {
   std::vector<WCHAR> text = ExactUnits({0x41});
-  simwin::FailWideCharToMultiByteCall(1);
+  simwin::FailCall("WideCharToMultiByte", ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(WideToAnsi(text.data()), nullptr);
 }
 
-TEST(WideToAnsiFailures, SecondPassFailureReleasesTheBufferAndGivesNull) {
+TEST_F(WideToAnsiFailures, SecondPassFailureReleasesTheBufferAndGivesNull) {
   // LeakSanitizer fails this test if the buffer of the first pass is not released.
   std::vector<WCHAR> text = ExactUnits({0x41, 0x42});
-  simwin::FailWideCharToMultiByteCall(2);
+  simwin::FailCall("WideCharToMultiByte", ERROR_INSUFFICIENT_BUFFER, 2);
   EXPECT_EQ(WideToAnsi(text.data()), nullptr);
-  simwin::FailWideCharToMultiByteCall(0);
   std::unique_ptr<char[]> ansi(WideToAnsi(text.data()));
   ASSERT_NE(ansi, nullptr);
   EXPECT_STREQ(ansi.get(), "AB");

@@ -1,18 +1,71 @@
-// The test side of simwin: what a host test sets up on the simulated machine and what it
-// reads back. Product code never includes this header.
+// The test side of simwin: the simulated machine as a whole. Each area's own set-up and
+// records are in its *_control.h (processes, mutexes, IP Helper, user32, GDI, devices);
+// this header starts a fresh machine, makes calls fail and checks at the end that nothing
+// is left held. Product code never includes these headers.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "simwin/types.h"
 
 namespace simwin {
+
+// A fresh machine, as every host test starts from: no windows, queued user actions, message
+// box answers, records or faults; no kernel handles, mutexes, device sets, loaded system
+// modules or GDI objects; no adapters, devices, classes, files or remote machines; no
+// injected failures; default paths, process handler and driver update; one monitor of
+// 1024 x 768 at 96 DPI; the virtual clock at 0; and, for the calling thread, last error 0
+// and code page 1252. The modules loaded with LoadModuleResources stay, and so does the
+// program's own among them (SetProgramModule): they stand for files on disk.
+void ResetMachine();
+
+// What a test allows to be held at its check: what the program keeps by design until its
+// process ends.
+struct Allowance {
+  // Mutexes the program created and keeps for its whole run (a single-instance mutex), by
+  // name: one open handle each, and the ownership.
+  std::vector<std::u16string> mutexes;
+};
+
+// Everything the program still holds, one line per kind, "" when it holds nothing; every
+// host test fixture ends with EXPECT_EQ(HeldResources(), ""). The lines, in this order:
+//   "2 kernel handles open: process #1, thread #1"   (processes, threads, mutexes, tokens)
+//   "1 bad CloseHandle call"                         (a closed, unknown or null handle)
+//   "1 mutex owned: <name>"
+//   "1 device set not destroyed"                     (so sets made = sets destroyed)
+//   "1 module not freed: newdev.dll"                 (LoadLibraryExW without FreeLibrary)
+//   "1 DC not released or deleted"   "1 bitmap not deleted"
+//   "1 window not destroyed"
+//   "1 COM start not ended"   "1 taskbar list not released"
+//   "1 user action left over"   "1 busy action left over"   "1 message box answer left over"
+//   "1 busy action taken from the queue and not dispatched"
+//   "user fault: <fault>"                            (each of TakeUserFaults)
+//   "injected failure of <function> met no call"     (EveryCall)
+//   "injected failure of <function> not reached, 1 more call needed"
+// A test that expects a fault takes it (TakeUserFaults); one that leaves something on
+// purpose releases it before the check, or names it in allowed.
+std::string HeldResources(const Allowance& allowed = Allowance());
 
 // The ANSI code page of the calling thread, as CP_THREAD_ACP resolves it: 1252 (Western
 // European), 932 (Japanese Shift-JIS) or 65001 (UTF-8). Each thread starts with 1252.
 void SetThreadCodePage(UINT codePage);
 UINT ThreadCodePage();
 
-// Makes the n-th WideCharToMultiByte call from now (1 = the next) fail with
-// ERROR_INSUFFICIENT_BUFFER; 0 clears the injection.
-void FailWideCharToMultiByteCall(int n);
+// Makes a call of the program fail as the real one can: the function, named as Windows
+// names it ("CreateProcessW", "GetAdaptersInfo", "SetupDiGetClassDevsExW", ...), returns
+// its failure value with error as its result or last error, having done nothing:
+//   FALSE, null, INVALID_HANDLE_VALUE or 0, as the function reports a failure, with error
+//     as the last error (CreateProcessW records the start and logs "CreateProcessW failed
+//     <error>"; DialogBoxParamW gives -1);
+//   GetAdaptersInfo and GetAdaptersAddresses return error itself (size queries included);
+//   CM_Get_Device_ID_ExW returns CR_INVALID_DEVNODE.
+// occurrence: the call that fails, counted from now (1: the next one, 2: the one after);
+// EveryCall: each call from now until ResetMachine. when, if not 0, limits the injection to
+// the calls for that value, and only they count: for DialogBoxParamW the template id. Calls
+// that simwin makes of its own functions neither fail nor count. Several injections for one
+// function each count from their own FailCall.
+constexpr int EveryCall = 0;
+void FailCall(const std::string& function, DWORD error, int occurrence = 1, int when = 0);
 
 }  // namespace simwin

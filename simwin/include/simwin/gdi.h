@@ -45,18 +45,15 @@ struct BITMAPINFO {
 
 #define BI_RGB 0L
 #define DIB_RGB_COLORS 0
-#define LOGPIXELSX 88
 #define LOGPIXELSY 90
 #define BLACKONWHITE 1
-#define WHITEONBLACK 2
-#define COLORONCOLOR 3
 #define HALFTONE 4
 #define SRCCOPY 0x00CC0020
 
 // The screen's DC for null; a window's DC otherwise. Released with ReleaseDC.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
-// LOGPIXELSX and LOGPIXELSY: the system DPI.
+// LOGPIXELSY: the system DPI.
 int GetDeviceCaps(HDC dc, int index);
 
 HDC CreateCompatibleDC(HDC dc);

@@ -7,9 +7,6 @@
 
 namespace simwin {
 
-// Forgets every GDI object and record.
-void ResetGdi();
-
 // Size and bits per pixel of a live bitmap; all 0 for anything else.
 struct BitmapView {
   LONG width, height;
@@ -28,8 +25,9 @@ struct StretchRecord {
 };
 const std::vector<StretchRecord>& Stretches();
 
-// GDI objects made and not yet deleted: DCs (from CreateCompatibleDC and GetDC) and bitmaps,
-// the bitmaps that static controls loaded for themselves left out.
+// GDI objects made and not yet deleted, for a check while the program runs: DCs (from
+// CreateCompatibleDC and GetDC) and bitmaps, the bitmaps that static controls loaded for
+// themselves left out. HeldResources reports what is left of them at the end.
 int LiveDcs();
 int LiveBitmaps();
 

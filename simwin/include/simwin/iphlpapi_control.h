@@ -23,11 +23,6 @@ struct SimAdapter {
 // processes change them freely.
 std::vector<SimAdapter>& Adapters();
 
-// The result of every GetAdaptersInfo (or GetAdaptersAddresses) call that passes a buffer,
-// instead of what the adapters give; 0 clears the injection.
-void FailAdaptersInfo(ULONG error);
-void FailAdaptersAddresses(ULONG error);
-
 int AdaptersInfoCalls();       // calls made, size queries included
 int AdaptersAddressesCalls();
 struct AdaptersAddressesCall {
@@ -36,8 +31,5 @@ struct AdaptersAddressesCall {
   bool reserved;  // a reserved argument was passed
 };
 const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog();
-
-// No adapters, no injections, no calls.
-void ResetIpHelper();
 
 }  // namespace simwin

@@ -9,12 +9,8 @@ namespace simwin {
 
 // A mutex of that name held by another process, as when another copy of a program runs.
 void HoldMutexElsewhere(const std::u16string& name);
-// The next CreateMutexW fails with error (0 clears).
-void FailCreateMutex(DWORD error);
 bool MutexExists(const std::u16string& name);
 // Ownership taken by this process when it created the mutex.
 bool MutexOwnedHere(const std::u16string& name);
-// As if this process ended: its mutexes go, and so do those held elsewhere.
-void ResetMutexes();
 
 }  // namespace simwin

@@ -65,8 +65,6 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // time limit (the virtual clock advances by it) while the child still runs.
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
                                   DWORD wakeMask, DWORD flags);
-// Advances the virtual clock; returns at once.
-void Sleep(DWORD milliseconds);
 
 // Null module: the program's own executable. Truncation as documented for Windows Vista
 // and later: size - 1 units and a terminator, result size, ERROR_INSUFFICIENT_BUFFER.

@@ -46,44 +46,33 @@ using ProcessHandler = std::function<ProcessOutcome(const ProcessStart&)>;
 
 // The default handler lets every child end at once with exit code 0.
 void SetProcessHandler(ProcessHandler handler);
-// Every start from now fails with error (ERROR_FILE_NOT_FOUND for a missing program).
-void FailProcessStarts(DWORD error);
 
 // Every CreateProcessW call, failed ones included, in order.
 const std::vector<ProcessStart>& ProcessStarts();
 
 // The calls of this area in order, as text, so that a test can check a whole session:
 //   "CreateProcessW #1"   "CreateProcessW failed 2"   "GetExitCodeProcess #1 259"
-//   "WaitForSingleObject #1 INFINITE"   "WaitForSingleObject #1 500 timeout"   "Sleep 10"
+//   "WaitForSingleObject #1 INFINITE"   "WaitForSingleObject #1 500 timeout"
 //   "MsgWait #1 ended"   "MsgWait #1 input"   "MsgWait #1 500 timeout"   "GetExitCodeProcess #1 failed"
 //   "CloseHandle process #1"   "CloseHandle thread #1"   "CloseHandle invalid"
 // #n is the n-th successful start.
 const std::vector<std::string>& KernelCalls();
 
-// Milliseconds that Sleep and timed-out waits have advanced.
+// Milliseconds that timed-out waits have advanced.
 std::uint64_t VirtualClock();
 
-// Kernel handles this area (and others, through the same table) handed out.
-struct KernelHandleCounts {
-  int opened;      // handed out in total
-  int open;        // not closed yet
-  int badCloses;   // CloseHandle on a closed, unknown or null handle
-};
-KernelHandleCounts KernelHandles();
+// Kernel handles handed out so far (processes, threads, mutexes, tokens), closed or not;
+// HeldResources names those still open.
+int KernelHandlesOpened();
 
 // The path of the program's own executable, as GetModuleFileNameW reports it for the null
 // module and for ProgramInstance().
 void SetModuleFileName(const std::u16string& path);
-void FailGetModuleFileName(DWORD error);  // 0 clears
 // The instance handle that the program's entry receives.
 HINSTANCE ProgramInstance();
 
 // Defaults C:\Windows\System32 and C:\Windows.
 void SetSystemDirectory(const std::u16string& path);
-void FailGetSystemDirectory(DWORD error);  // 0 clears
 void SetWindowsDirectory(const std::u16string& path);
-
-// Back to the start state: default handler and paths, no records, clock 0, no handles.
-void ResetProcesses();
 
 }  // namespace simwin

@@ -12,11 +12,6 @@ namespace simwin {
 
 using Text = std::basic_string<WCHAR>;
 
-// Empties every machine, class, device, file and record of these areas; newdev.dll is
-// present again with a driver update that succeeds without a restart. Tokens live in the
-// kernel handle table: reset it too (ResetProcesses).
-void ResetDevices();
-
 // --- machines: "" is the local machine; names compare without leading backslashes and
 // without regard to letter case ---
 void AddRemoteMachine(const Text& name, bool answers);
@@ -75,10 +70,6 @@ void SetNewDev(NewDev state);
 // with an error.
 void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error = ERROR_FILE_NOT_FOUND);
 
-// --- failure injection: the occurrence-th call of function from now fails with error
-// (the function's own failure value; last error set) ---
-void FailCall(const std::string& function, DWORD error, int occurrence = 1);
-
 // --- records ---
 struct ModuleLoad {
   Text name;
@@ -126,9 +117,5 @@ struct Record {
   std::vector<Text> removedDevices;          // instance ids, in the order of removal
 };
 const Record& Recorded();
-int LiveDeviceSets();
-int LiveModules();
-// Tokens from OpenProcessToken that CloseHandle has not closed yet.
-int OpenTokens();
 
 }  // namespace simwin

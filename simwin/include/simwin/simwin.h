@@ -10,7 +10,6 @@
 #define ERROR_SUCCESS 0L
 #define NO_ERROR 0L
 #define ERROR_FILE_NOT_FOUND 2L
-#define ERROR_PATH_NOT_FOUND 3L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_INVALID_PARAMETER 87L
@@ -18,10 +17,8 @@
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_NO_DATA 232L
-#define ERROR_NO_UNICODE_TRANSLATION 1113L
 
 DWORD GetLastError();
-void SetLastError(DWORD error);
 
 // --- kernel objects and modules (kernel32) ---
 // Defined by the simwin area that hands such handles out (processes, mutexes, modules).

@@ -23,7 +23,6 @@ HMODULE GetModuleHandleW(LPCWSTR name);
 
 // --- token privileges (advapi32) ---
 #define TOKEN_ADJUST_PRIVILEGES 0x0020
-#define TOKEN_QUERY 0x0008
 #define SE_PRIVILEGE_ENABLED 0x00000002
 #define SE_SHUTDOWN_NAME TEXT("SeShutdownPrivilege")
 
@@ -51,8 +50,6 @@ BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES newS
                            DWORD* returnLength);
 
 // --- restart (user32) ---
-#define EWX_LOGOFF 0x00000000
-#define EWX_SHUTDOWN 0x00000001
 #define EWX_REBOOT 0x00000002
 #define SHTDN_REASON_FLAG_PLANNED 0x80000000
 #define SHTDN_REASON_MAJOR_HARDWARE 0x00010000

@@ -15,7 +15,6 @@ using REFCLSID = const CLSID&;
 #define E_FAIL static_cast<HRESULT>(0x80004005L)
 #define E_INVALIDARG static_cast<HRESULT>(0x80070057L)
 #define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154L)
-#define RPC_E_CHANGED_MODE static_cast<HRESULT>(0x80010106L)
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 #define COINIT_APARTMENTTHREADED 0x2

@@ -8,20 +8,11 @@
 using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 #define MAKEINTRESOURCEW(i) (reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
-#define IS_INTRESOURCE(r) ((reinterpret_cast<ULONG_PTR>(r) >> 16) == 0)
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xFFFF))
 #define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xFFFF))
-#define MAKELONG(l, h) \
-  (static_cast<LONG>(static_cast<DWORD>((static_cast<WORD>(l)) | (static_cast<DWORD>(static_cast<WORD>(h)) << 16))))
-#define MAKEWPARAM(l, h) \
-  (static_cast<WPARAM>(static_cast<DWORD>((static_cast<WORD>(l)) | (static_cast<DWORD>(static_cast<WORD>(h)) << 16))))
 
 // --- window messages ---
-#define WM_NULL 0x0000
 #define WM_DESTROY 0x0002
-#define WM_SETTEXT 0x000C
-#define WM_GETTEXT 0x000D
-#define WM_GETTEXTLENGTH 0x000E
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
 #define WM_SETCURSOR 0x0020
@@ -42,44 +33,28 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
 #define EM_LIMITTEXT 0x00C5
-#define EM_SETLIMITTEXT EM_LIMITTEXT
-#define EM_GETLIMITTEXT 0x00D5
-#define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
 
 // --- buttons ---
-#define BM_GETCHECK 0x00F0
 #define BM_SETCHECK 0x00F1
-#define BM_CLICK 0x00F5
 #define BST_UNCHECKED 0x0000
 #define BST_CHECKED 0x0001
 #define BN_CLICKED 0
 
 // --- combo boxes ---
 #define CB_ERR (-1)
-#define CB_ADDSTRING 0x0143
-#define CB_GETCOUNT 0x0146
 #define CB_GETCURSEL 0x0147
-#define CB_GETLBTEXT 0x0148
-#define CB_GETLBTEXTLEN 0x0149
 #define CB_INSERTSTRING 0x014A
-#define CB_RESETCONTENT 0x014B
 #define CB_SETCURSEL 0x014E
 #define CBN_SELCHANGE 1
 
 // --- message boxes ---
 #define MB_OK 0x00000000L
-#define MB_OKCANCEL 0x00000001L
 #define MB_YESNO 0x00000004L
-#define MB_ICONHAND 0x00000010L
+#define MB_ICONERROR 0x00000010L
 #define MB_ICONQUESTION 0x00000020L
-#define MB_ICONEXCLAMATION 0x00000030L
-#define MB_ICONASTERISK 0x00000040L
-#define MB_ICONERROR MB_ICONHAND
-#define MB_ICONWARNING MB_ICONEXCLAMATION
-#define MB_ICONINFORMATION MB_ICONASTERISK
-#define MB_TYPEMASK 0x0000000FL
-#define MB_ICONMASK 0x000000F0L
+#define MB_ICONWARNING 0x00000030L
+#define MB_ICONINFORMATION 0x00000040L
 
 // --- images ---
 #define IMAGE_BITMAP 0
@@ -98,14 +73,9 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
 BOOL EndDialog(HWND dialog, INT_PTR result);
 
 HWND GetDlgItem(HWND dialog, int id);
-int GetDlgCtrlID(HWND control);
-HWND GetParent(HWND window);
 HWND SetFocus(HWND window);
 HWND GetFocus();
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 BOOL EnableWindow(HWND window, BOOL enable);
-BOOL IsWindowEnabled(HWND window);
-BOOL IsWindow(HWND window);
 
 UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int maxCount);
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
@@ -113,14 +83,10 @@ int GetWindowTextW(HWND window, LPWSTR text, int maxCount);
 BOOL SetWindowTextW(HWND window, LPCWSTR text);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL CheckDlgButton(HWND dialog, int id, UINT check);
-UINT IsDlgButtonChecked(HWND dialog, int id);
 
 #define GW_HWNDNEXT 2
 #define GW_CHILD 5
 #define GWL_STYLE (-16)
-#define GWL_EXSTYLE (-20)
-#define GWLP_ID (-12)
 // A dialog's controls in template order: the first child, then each one's next sibling.
 HWND GetWindow(HWND window, UINT command);
 LONG_PTR GetWindowLongPtrW(HWND window, int index);
@@ -131,11 +97,9 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-#define SWP_NOSIZE 0x0001
-#define SWP_NOMOVE 0x0002
 #define SWP_NOZORDER 0x0004
 #define SWP_NOACTIVATE 0x0010
-// Moves and sizes as MoveWindow does; only the flags above are known.
+// Moves and sizes as MoveWindow does; the flags above change nothing more here.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 
 // --- the thread's message queue ---
@@ -148,7 +112,6 @@ struct MSG {
   POINT pt;
 };
 using LPMSG = MSG*;
-#define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 #define QS_ALLINPUT 0x04FF
 #define MWMO_INPUTAVAILABLE 0x0004
@@ -162,7 +125,6 @@ void PostQuitMessage(int exitCode);
 // A message for a dialog, handled after the current message: by the dialog's own loop before
 // the user's next action, or by a program's message pump.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-#define GA_PARENT 1
 #define GA_ROOT 2
 HWND GetAncestor(HWND window, UINT flags);
 
@@ -182,19 +144,16 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
 
 // --- cursors ---
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
-#define IDC_WAIT MAKEINTRESOURCEW(32514)
 #define IDC_APPSTARTING MAKEINTRESOURCEW(32650)
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 
 // --- progress bars (comctl32) ---
 #define PROGRESS_CLASSW u"msctls_progress32"
-#define PBS_SMOOTH 0x01
 #define PBS_MARQUEE 0x08
 #define PBM_SETPOS (WM_USER + 2)
 #define PBM_SETRANGE32 (WM_USER + 6)
 #define PBM_GETRANGE (WM_USER + 7)
-#define PBM_GETPOS (WM_USER + 8)
 #define PBM_SETMARQUEE (WM_USER + 10)
 #define ICC_PROGRESS_CLASS 0x00000020
 struct INITCOMMONCONTROLSEX {
@@ -205,9 +164,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes);
 
 // --- static controls' images ---
 #define STM_SETICON 0x0170
-#define STM_GETICON 0x0171
 #define STM_SETIMAGE 0x0172
-#define STM_GETIMAGE 0x0173
 
 // --- display scale ---
 // Every window has the DPI of the monitor it is on (simwin::SetMonitors); the system DPI is
@@ -220,11 +177,8 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes);
 //   HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon);
 //     the icon of that size, or failing that the next larger image scaled down (or the
 //     largest smaller one scaled up); the caller destroys it
-#define USER_DEFAULT_SCREEN_DPI 96
 #define SM_CXICON 11
-#define SM_CYICON 12
 #define SM_CXSMICON 49
-#define SM_CYSMICON 50
 // At the system DPI.
 int GetSystemMetrics(int index);
 

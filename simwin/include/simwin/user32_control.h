@@ -22,12 +22,8 @@ namespace simwin {
 HINSTANCE LoadModuleResources(const std::string& resPath, std::string& error);
 
 // Makes a loaded module the program's own: LoadStringW with GetModuleHandleW(nullptr) reads
-// its string table. Null forgets it. It stays across ResetUser32, as the modules do.
+// its string table. Null forgets it. It stays across ResetMachine, as the modules do.
 void SetProgramModule(HINSTANCE module);
-
-// Forgets windows, queues, records, GDI objects and faults, and sets the screen back to one
-// monitor of 1024 x 768 at 96 DPI; the loaded modules stay.
-void ResetUser32();
 
 // The screen and the dialog base units (pixels per 4 horizontal and 8 vertical dialog
 // units). Defaults: 1024 x 768, 8 x 16. A dialog's frame adds FrameWidth on each side and
@@ -57,17 +53,13 @@ struct Monitor {
 void SetMonitors(const std::vector<Monitor>& monitors);
 UINT SystemDpi();
 // A function that GetProcAddress then does not find in user32 or comctl32, as on a system
-// without it (Windows 7 and 8.1 have no GetDpiForWindow); until ResetUser32.
+// without it (Windows 7 and 8.1 have no GetDpiForWindow); until ResetMachine.
 void HideExport(const std::string& name);
 // The active dialog's DPI; 0 when none is shown.
 UINT DialogDpi();
 
-// Makes DialogBoxParamW of that template fail (-1), as when the system cannot create it.
-void FailDialogCreation(int templateId);
-
 // --- the user ---
 void QueueUserAction(std::function<void()> action);
-std::size_t PendingUserActions();
 
 HWND ActiveDialog();     // the dialog whose loop runs, null when none
 int ActiveTemplate();    // its template id, 0 when none
@@ -94,7 +86,6 @@ void MoveMouseOver();              // the pointer moves over the dialog (WM_SETC
 // MsgWaitForMultipleObjectsEx reported input). Actions queued with QueueUserAction are for
 // the dialogs' own loops and are never taken there.
 void QueueBusyAction(std::function<void()> action);
-std::size_t PendingBusyActions();
 
 // --- what the user sees on the active dialog ---
 std::u16string ControlText(int controlId);
@@ -163,8 +154,9 @@ struct DialogRecord {
 };
 const std::vector<DialogRecord>& Dialogs();
 // Faults of the test script or of the program's use of user32 (a dialog left waiting, a
-// message to a destroyed window, a missing resource); empty when all went well.
-const std::vector<std::string>& UserFaults();
+// message to a destroyed window, a missing resource), in order, taken away: a test that
+// expects one takes it; HeldResources reports those not taken.
+std::vector<std::string> TakeUserFaults();
 
 // Icons handed out by LoadImageW and LoadIconWithScaleDown, in order.
 struct IconRecord {

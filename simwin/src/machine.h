@@ -1,0 +1,55 @@
+// Inside simwin: each area's part of the reset and the check of the whole machine, the one
+// table of failures that tests inject (simwin/control.h), and what one area asks of another.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "simwin/types.h"
+
+namespace simwin::detail {
+
+// Each area back to its start state; only ResetMachine calls them, all together.
+void ResetProcesses();
+void ResetMutexes();
+void ResetIpHelper();
+void ResetGdi();
+void ResetUser32();
+void ResetDevices();
+
+// Each area's lines of HeldResources, appended to lines in the order of the report.
+using Report = std::vector<std::string>;
+// Kernel handles still open, but one handle of each mutex numbered in kept; bad closes.
+void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes);
+// Mutexes this process owns, but those named in kept.
+void ReportMutexes(Report& lines, const std::vector<std::u16string>& kept);
+// The number of the named mutex (as in its handles' "mutex #n"), 0 when there is none.
+int MutexNumber(const std::u16string& name);
+void ReportDevices(Report& lines);
+void ReportGdi(Report& lines);
+void ReportUser32(Report& lines);
+
+// Whether a window of the simulated dialogs exists (user32), for GDI's GetDC.
+bool WindowExists(HWND window);
+
+// "1 device set" or "3 device sets".
+std::string Counted(std::size_t count, const char* one, const char* many);
+// A text of the machine in a line of the report: ASCII as it is, anything else as "?".
+std::string Narrow(const std::u16string& text);
+
+// Whether this call of function is to fail, as FailCall asked: true with the last error set
+// to the injected error. match is the call's value that an injection may be limited to (the
+// template id of DialogBoxParamW), 0 for a function without one.
+bool CallFails(const char* function, int match = 0);
+
+// While one lives, the calls made are simwin's own (a function of one area using another's):
+// they never fail by injection and do not count as the program's calls.
+class OwnCalls {
+ public:
+  OwnCalls();
+  ~OwnCalls();
+  OwnCalls(const OwnCalls&) = delete;
+  OwnCalls& operator=(const OwnCalls&) = delete;
+};
+
+}  // namespace simwin::detail

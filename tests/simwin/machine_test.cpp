@@ -1,0 +1,150 @@
+// The machine as a whole: one way to make any area's call fail, one check of what is still
+// held, and the one reset that undoes both.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "held_resources.h"
+#include "simwin/iphlpapi_control.h"
+#include "simwin/simwin.h"
+#include "simwin/user32_control.h"
+
+namespace {
+
+class Machine : public ::testing::Test {
+ protected:
+  void SetUp() override { simwin::ResetMachine(); }
+  void TearDown() override { ExpectNothingHeld(); }
+
+  // The last error of an unnamed CreateMutexW that failed, 0 when it succeeded (its handle
+  // closed again).
+  static DWORD CreateMutexError() {
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
+    if (mutex == nullptr) return GetLastError();
+    CloseHandle(mutex);
+    return 0;
+  }
+};
+
+TEST_F(Machine, TheCallOfTheGivenOccurrenceFailsWithTheGivenErrorAndOnlyThatOne) {
+  simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED, 2);
+  EXPECT_EQ(CreateMutexError(), 0u);
+  EXPECT_EQ(CreateMutexError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(CreateMutexError(), 0u);
+}
+
+TEST_F(Machine, EveryCallFailsUntilTheMachineIsReset) {
+  simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED, simwin::EveryCall);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(CreateMutexError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << i;
+  simwin::ResetMachine();
+  EXPECT_EQ(CreateMutexError(), 0u);
+}
+
+TEST_F(Machine, InjectionsForOneFunctionEachCountFromTheirOwnRequest) {
+  simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED, 2);
+  EXPECT_EQ(CreateMutexError(), 0u);
+  simwin::FailCall("CreateMutexW", ERROR_INVALID_PARAMETER, 2);
+  EXPECT_EQ(CreateMutexError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(CreateMutexError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(CreateMutexError(), 0u);
+}
+
+// The IP Helper reports its error as its result, for the size query too.
+TEST_F(Machine, AnIpHelperQueryGivesTheInjectedErrorAsItsResult) {
+  simwin::Adapters().push_back(simwin::SimAdapter{u"Ethernet", u"LAN", 4, {}, false, {}});
+  simwin::FailCall("GetAdaptersInfo", ERROR_NOT_SUPPORTED, simwin::EveryCall);
+  ULONG size = 0;
+  EXPECT_EQ(GetAdaptersInfo(nullptr, &size), static_cast<ULONG>(ERROR_NOT_SUPPORTED));
+  IP_ADAPTER_INFO records[2];
+  size = sizeof records;
+  EXPECT_EQ(GetAdaptersInfo(records, &size), static_cast<ULONG>(ERROR_NOT_SUPPORTED));
+}
+
+// GetAdaptersInfo converts each description with WideCharToMultiByte; that conversion is not
+// the program's call, so an injection waits for the program's own.
+TEST_F(Machine, SimwinsOwnUseOfAFunctionNeitherFailsNorCounts) {
+  simwin::Adapters().push_back(simwin::SimAdapter{u"Ethernet", u"LAN", 4, {}, false, {}});
+  simwin::FailCall("WideCharToMultiByte", ERROR_INSUFFICIENT_BUFFER);
+  IP_ADAPTER_INFO records[2];
+  ULONG size = sizeof records;
+  ASSERT_EQ(GetAdaptersInfo(records, &size), static_cast<ULONG>(NO_ERROR));
+  EXPECT_EQ(std::string(records[0].Description), "Ethernet");
+  char bytes[8];
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"A", -1, bytes, sizeof bytes, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
+// Everything a program can leave behind, each kind one line, in the documented order.
+TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
+  WCHAR command[] = u"child";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  EXPECT_FALSE(CloseHandle(nullptr));
+  ASSERT_NE(CreateMutexW(nullptr, TRUE, u"One copy"), nullptr);
+  ASSERT_NE(SetupDiCreateDeviceInfoList(nullptr, nullptr), INVALID_HANDLE_VALUE);
+  ASSERT_NE(LoadLibraryExW(u"newdev.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
+  ASSERT_NE(LoadLibraryExW(u"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
+  ASSERT_NE(CreateCompatibleDC(nullptr), nullptr);  // its own 1 x 1 bitmap is not counted
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  ASSERT_NE(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  void* list = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &list), S_OK);
+  simwin::QueueUserAction([] {});
+  simwin::QueueBusyAction([] {});
+  simwin::QueueBusyAction([] {});
+  simwin::QueueMessageBoxAnswer(IDOK);
+  simwin::Click(7);
+  simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED, simwin::EveryCall);
+  simwin::FailCall("GetFullPathNameW", ERROR_ACCESS_DENIED, 3);
+  WCHAR full[MAX_PATH];
+  EXPECT_NE(GetFullPathNameW(u"C:\\a", MAX_PATH, full, nullptr), 0u);
+
+  EXPECT_EQ(simwin::HeldResources(),
+            "3 kernel handles open: process #1, thread #1, mutex #1\n"
+            "1 bad CloseHandle call\n"
+            "1 mutex owned: One copy\n"
+            "1 device set not destroyed\n"
+            "2 modules not freed: newdev.dll, ole32.dll\n"
+            "1 DC not released or deleted\n"
+            "1 bitmap not deleted\n"
+            "1 COM start not ended\n"
+            "1 taskbar list not released\n"
+            "1 user action left over\n"
+            "2 busy actions left over\n"
+            "1 message box answer left over\n"
+            "user fault: Click: no dialog is shown\n"
+            "injected failure of CreateMutexW met no call\n"
+            "injected failure of GetFullPathNameW not reached, 2 more calls needed");
+  static_cast<ITaskbarList3*>(list)->Release();
+  simwin::ResetMachine();
+}
+
+// A mutex the program keeps by design is allowed by name: one handle of it and its ownership,
+// nothing more.
+TEST_F(Machine, AnAllowedMutexKeepsOneHandleAndItsOwnership) {
+  ASSERT_NE(CreateMutexW(nullptr, TRUE, u"One copy"), nullptr);
+  const HANDLE second = CreateMutexW(nullptr, TRUE, u"One copy");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  simwin::Allowance allowed;
+  allowed.mutexes = {u"One copy"};
+  EXPECT_EQ(simwin::HeldResources(allowed), "1 kernel handle open: mutex #1");
+  EXPECT_TRUE(CloseHandle(second));
+  EXPECT_EQ(simwin::HeldResources(allowed), "");
+  EXPECT_EQ(simwin::HeldResources(), "1 kernel handle open: mutex #1\n1 mutex owned: One copy");
+  simwin::ResetMachine();
+}
+
+// A test expects a fault by taking it; what it does not take stays in the report.
+TEST_F(Machine, AFaultTakenIsNoLongerReported) {
+  simwin::PressEscape();
+  simwin::PressTab();
+  EXPECT_EQ(simwin::HeldResources(), "user fault: PressEscape: no dialog is shown\nuser fault: PressTab: no dialog is shown");
+  EXPECT_EQ(simwin::TakeUserFaults(),
+            (std::vector<std::string>{"PressEscape: no dialog is shown", "PressTab: no dialog is shown"}));
+}
+
+}  // namespace
