@@ -13,7 +13,7 @@ namespace simwin {
 namespace devices {
 
 struct Device {
-  Text instanceId;
+  std::u16string instanceId;
   GUID classGuid;
   DEVINST devInst;
   bool registered = false;
@@ -30,12 +30,12 @@ struct Device {
 };
 
 struct DeviceClass {
-  Text name;
+  std::u16string name;
   GUID guid;
 };
 
 struct Machine {
-  Text name;
+  std::u16string name;
   bool answers = true;
   std::vector<DeviceClass> classes;
   std::vector<std::shared_ptr<Device>> devices;  // registered ones, in order
@@ -57,15 +57,15 @@ struct DeviceSet {
 
 struct InfFile {
   GUID classGuid;
-  Text className;
+  std::u16string className;
 };
 
 struct DevicesState {
   DevicesState() { machines.push_back(std::make_unique<Machine>()); }
   std::vector<std::unique_ptr<Machine>> machines;  // [0] is the local machine
   std::vector<std::unique_ptr<DeviceSet>> sets;
-  std::vector<Text> files;
-  std::map<Text, InfFile> infFiles;  // by folded path
+  std::vector<std::u16string> files;
+  std::map<std::u16string, InfFile> infFiles;  // by folded path
   NewDev newDev = NewDev::Present;
   bool updateSucceeds = true;
   bool updateNeedsReboot = false;
@@ -78,8 +78,8 @@ struct DevicesState {
 
 // The area's state: one record, reset whole.
 DevicesState& State();
-Text Fold(const Text& text);
-Text FromWide(LPCWSTR text);
+std::u16string Fold(const std::u16string& text);
+std::u16string FromWide(LPCWSTR text);
 // Looks up a machine by the name a caller passed (null or empty: local); null if unknown.
 Machine* FindMachine(LPCWSTR name);
 

@@ -104,7 +104,7 @@ class Cursor {
     return text;
   }
   // UTF-16 units up to a zero unit, which is passed over.
-  std::u16string Text(const std::string& what) {
+  std::u16string ZeroEndedText(const std::string& what) {
     std::size_t end = at;
     while (true) {
       if (size - end < 2) Fail(what + " is not terminated before the end of the data (byte " + std::to_string(at) + ")");
@@ -124,7 +124,7 @@ class Cursor {
       name.ordinal = Word(what + "'s number");
     } else if (first != 0) {
       at = start;
-      name.text = Text(what);
+      name.text = ZeroEndedText(what);
     }
     return name;
   }
@@ -227,13 +227,13 @@ ResDialog ReadDialog(int id, const std::uint8_t* data, std::size_t size) {
   d.cy = in.Short("the size");
   d.menu = in.NameOrNumber("the menu");
   d.windowClass = in.NameOrNumber("the class");
-  d.caption = in.Text("the caption");
+  d.caption = in.ZeroEndedText("the caption");
   if (d.style & DS_SETFONT) {
     d.fontSize = in.Word("the font size");
     d.fontWeight = in.Word("the font weight");
     d.fontItalic = in.Byte("the font's italic flag") != 0;
     d.fontCharset = in.Byte("the font's character set");
-    d.fontName = in.Text("the font name");
+    d.fontName = in.ZeroEndedText("the font name");
   }
   for (std::size_t i = 0; i < count; ++i) {
     in.AlignDword();  // each control starts on a 4-byte boundary

@@ -17,19 +17,19 @@ DevicesState& State() {
   return state;
 }
 
-Text Fold(const Text& text) {
-  Text folded = text;
+std::u16string Fold(const std::u16string& text) {
+  std::u16string folded = text;
   for (auto& c : folded) {
     if (c >= u'A' && c <= u'Z') c = static_cast<WCHAR>(c - u'A' + u'a');
   }
   return folded;
 }
 
-Text FromWide(LPCWSTR text) { return text == nullptr ? Text() : Text(text); }
+std::u16string FromWide(LPCWSTR text) { return text == nullptr ? std::u16string() : std::u16string(text); }
 
 namespace {
 
-Text MachineKey(const Text& name) {
+std::u16string MachineKey(const std::u16string& name) {
   std::size_t start = 0;
   while (start < name.size() && name[start] == u'\\') ++start;
   return Fold(name.substr(start));
@@ -38,7 +38,7 @@ Text MachineKey(const Text& name) {
 }  // namespace
 
 Machine* FindMachine(LPCWSTR name) {
-  const Text key = MachineKey(FromWide(name));
+  const std::u16string key = MachineKey(FromWide(name));
   for (auto& machine : State().machines) {
     if (MachineKey(machine->name) == key) return machine.get();
   }
@@ -116,7 +116,7 @@ std::vector<BYTE>* Property(Device& device, DWORD property, bool** has) {
   return nullptr;
 }
 
-Device* FindDevice(Machine& machine, const Text& instanceId) {
+Device* FindDevice(Machine& machine, const std::u16string& instanceId) {
   for (auto& device : machine.devices) {
     if (Fold(device->instanceId) == Fold(instanceId)) return device.get();
   }
@@ -152,24 +152,24 @@ void ReportDevices(Report& lines) {
 
 }  // namespace detail
 
-void AddRemoteMachine(const Text& name, bool answers) {
+void AddRemoteMachine(const std::u16string& name, bool answers) {
   auto machine = std::make_unique<Machine>();
   machine->name = name;
   machine->answers = answers;
   State().machines.push_back(std::move(machine));
 }
 
-void AddDeviceClass(const Text& name, const GUID& guid, const Text& machine) {
+void AddDeviceClass(const std::u16string& name, const GUID& guid, const std::u16string& machine) {
   FindMachine(machine.c_str())->classes.push_back({name, guid});
 }
 
-std::vector<BYTE> MultiString(const std::vector<Text>& texts) {
+std::vector<BYTE> MultiString(const std::vector<std::u16string>& texts) {
   std::vector<BYTE> bytes;
   auto unit = [&bytes](WCHAR c) {
     bytes.push_back(static_cast<BYTE>(c & 0xFF));
     bytes.push_back(static_cast<BYTE>(c >> 8));
   };
-  for (const Text& text : texts) {
+  for (const std::u16string& text : texts) {
     for (WCHAR c : text) unit(c);
     unit(0);
   }
@@ -177,7 +177,7 @@ std::vector<BYTE> MultiString(const std::vector<Text>& texts) {
   return bytes;
 }
 
-void AddDevice(const DeviceSetup& setup, const Text& machine) {
+void AddDevice(const DeviceSetup& setup, const std::u16string& machine) {
   auto device = std::make_shared<Device>();
   device->instanceId = setup.instanceId;
   device->classGuid = setup.classGuid;
@@ -194,8 +194,8 @@ void AddDevice(const DeviceSetup& setup, const Text& machine) {
   FindMachine(machine.c_str())->devices.push_back(device);
 }
 
-void SetRawProperty(const Text& instanceId, DWORD property, const std::vector<BYTE>& bytes,
-                    const Text& machine) {
+void SetRawProperty(const std::u16string& instanceId, DWORD property, const std::vector<BYTE>& bytes,
+                    const std::u16string& machine) {
   Device* device = FindDevice(*FindMachine(machine.c_str()), instanceId);
   bool* has = nullptr;
   std::vector<BYTE>* value = Property(*device, property, &has);
@@ -205,9 +205,9 @@ void SetRawProperty(const Text& instanceId, DWORD property, const std::vector<BY
 
 namespace {
 
-std::vector<Text> SplitMultiString(const std::vector<BYTE>& bytes) {
-  std::vector<Text> texts;
-  Text current;
+std::vector<std::u16string> SplitMultiString(const std::vector<BYTE>& bytes) {
+  std::vector<std::u16string> texts;
+  std::u16string current;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const WCHAR c = static_cast<WCHAR>(bytes[i] | (bytes[i + 1] << 8));
     if (c != 0) {
@@ -224,22 +224,22 @@ std::vector<Text> SplitMultiString(const std::vector<BYTE>& bytes) {
 
 }  // namespace
 
-std::vector<DeviceState> Devices(const Text& machine) {
+std::vector<DeviceState> Devices(const std::u16string& machine) {
   std::vector<DeviceState> states;
   for (const auto& device : FindMachine(machine.c_str())->devices) {
     states.push_back({device->instanceId, device->classGuid,
                       device->hasHardwareIds ? SplitMultiString(device->hardwareIds)
-                                             : std::vector<Text>(),
+                                             : std::vector<std::u16string>(),
                       device->hardwareIds, device->present, device->removalPending,
                       device->driverInstalled});
   }
   return states;
 }
 
-int CountDevicesWithHardwareId(const Text& hardwareId, const Text& machine) {
+int CountDevicesWithHardwareId(const std::u16string& hardwareId, const std::u16string& machine) {
   int count = 0;
   for (const DeviceState& device : Devices(machine)) {
-    for (const Text& id : device.hardwareIds) {
+    for (const std::u16string& id : device.hardwareIds) {
       if (id == hardwareId) {
         ++count;
         break;
@@ -366,7 +366,7 @@ BOOL SetupDiGetDeviceInfoListDetailW(HDEVINFO handle, SP_DEVINFO_LIST_DETAIL_DAT
   detail->RemoteMachineHandle = local ? nullptr : static_cast<HANDLE>(set->machine);
   detail->RemoteMachineName[0] = 0;
   if (!local) {
-    const Text name = u"\\\\" + set->machine->name;
+    const std::u16string name = u"\\\\" + set->machine->name;
     std::size_t n = std::min<std::size_t>(name.size(), SP_MAX_MACHINENAME_LENGTH - 1);
     std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n), detail->RemoteMachineName);
     detail->RemoteMachineName[n] = 0;
@@ -432,7 +432,7 @@ BOOL SetupDiGetINFClassW(LPCWSTR infPath, GUID* classGuid, LPWSTR className,
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  const Text& name = it->second.className;
+  const std::u16string& name = it->second.className;
   if (requiredSize != nullptr) *requiredSize = static_cast<DWORD>(name.size() + 1);
   if (classGuid == nullptr || className == nullptr || classNameSize < name.size() + 1) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -458,15 +458,15 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
     SetLastError(ERROR_CLASS_MISMATCH);
     return FALSE;
   }
-  Text id = FromWide(deviceName);
+  std::u16string id = FromWide(deviceName);
   if ((flags & DICD_GENERATE_ID) != 0) {
     // ROOT\<NAME>\nnnn, the first number no device of the machine or set has taken.
-    Text upper = id;
+    std::u16string upper = id;
     for (auto& c : upper) {
       if (c >= u'a' && c <= u'z') c = static_cast<WCHAR>(c - u'a' + u'A');
     }
     for (int n = 0;; ++n) {
-      Text candidate = u"ROOT\\" + upper + u"\\";
+      std::u16string candidate = u"ROOT\\" + upper + u"\\";
       const char digits[] = {char('0' + n / 1000 % 10), char('0' + n / 100 % 10),
                              char('0' + n / 10 % 10), char('0' + n % 10)};
       for (char d : digits) candidate.push_back(static_cast<WCHAR>(d));
@@ -581,7 +581,7 @@ CONFIGRET CM_Get_Device_ID_ExW(DEVINST devInst, LPWSTR buffer, ULONG bufferLengt
       if (e.device->devInst != devInst || set->machine != machine) continue;
       if (e.device->instanceIdUnreadable) return CR_INVALID_DEVNODE;
       if (e.device->instanceIdSilent) return CR_SUCCESS;
-      const Text& id = e.device->instanceId;
+      const std::u16string& id = e.device->instanceId;
       if (id.size() + 1 > bufferLength) return CR_BUFFER_SMALL;
       std::copy(id.begin(), id.end(), buffer);
       buffer[id.size()] = 0;
@@ -608,7 +608,7 @@ BOOL UpdateDriverForPlugAndPlayDevicesW(HWND parent, LPCWSTR hardwareId, LPCWSTR
   }
   bool found = false;
   for (auto& device : s.machines[0]->devices) {
-    for (const Text& id : SplitMultiString(device->hardwareIds)) {
+    for (const std::u16string& id : SplitMultiString(device->hardwareIds)) {
       if (device->hasHardwareIds && Fold(id) == Fold(FromWide(hardwareId))) {
         device->driverInstalled = true;
         found = true;

@@ -29,9 +29,9 @@ bool IsOpenToken(HANDLE token) { return detail::OpenKernelObject(token, "token")
 
 }  // namespace
 
-void AddFile(const Text& path) { State().files.push_back(Fold(path)); }
+void AddFile(const std::u16string& path) { State().files.push_back(Fold(path)); }
 
-void AddInfFile(const Text& path, const GUID& classGuid, const Text& className) {
+void AddInfFile(const std::u16string& path, const GUID& classGuid, const std::u16string& className) {
   AddFile(path);
   State().infFiles[Fold(path)] = {classGuid, className};
 }
@@ -69,14 +69,14 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* 
     return 0;
   }
   // A relative path is taken from the root of drive C:; "." and ".." parts are resolved.
-  Text in = path;
-  Text root = u"C:";
+  std::u16string in = path;
+  std::u16string root = u"C:";
   if (in.size() >= 2 && in[1] == u':') {
     root = in.substr(0, 2);
     in = in.substr(2);
   }
-  std::vector<Text> parts;
-  Text part;
+  std::vector<std::u16string> parts;
+  std::u16string part;
   auto flush = [&] {
     if (part == u"..") {
       if (!parts.empty()) parts.pop_back();
@@ -93,8 +93,8 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* 
     }
   }
   flush();
-  Text full = root;
-  for (const Text& p : parts) full += u"\\" + p;
+  std::u16string full = root;
+  for (const std::u16string& p : parts) full += u"\\" + p;
   if (parts.empty()) full += u"\\";
   if (full.size() + 1 > bufferLength || buffer == nullptr) {
     return static_cast<DWORD>(full.size() + 1);
@@ -112,20 +112,20 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* 
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
   DevicesState& s = State();
   s.record.moduleLoads.push_back({FromWide(name), flags});
-  const Text folded = Fold(FromWide(name));
+  const std::u16string folded = Fold(FromWide(name));
   WCHAR system[MAX_PATH];
   UINT length = 0;
   {
     const detail::OwnCalls own;
     length = GetSystemDirectoryW(system, MAX_PATH);
   }
-  const Text folder = length > 0 && length < MAX_PATH ? Fold(Text(system) + u"\\") : Text();
+  const std::u16string folder = length > 0 && length < MAX_PATH ? Fold(std::u16string(system) + u"\\") : std::u16string();
   if (s.newDev == NewDev::WithoutSecureSearch && (flags & 0xFFFFFF00) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   // The bare name is found by the search, in the system folder; a full path only there.
-  const auto named = [&](const Text& file) { return folded == file || (!folder.empty() && folded == folder + file); };
+  const auto named = [&](const std::u16string& file) { return folded == file || (!folder.empty() && folded == folder + file); };
   if (named(u"ole32.dll")) {
     ++s.liveOle32;
     return Handle(SystemDll::Ole32);

@@ -10,6 +10,7 @@
 #include "simwin/control.h"
 #include "simwin/setupapi_control.h"
 #include "support/catalog.h"
+#include "test_text.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ void DeviceWalk(benchmark::State& state) {
   const int devices = static_cast<int>(state.range(0));
   for (int i = 0; i < devices; ++i) {
     simwin::DeviceSetup d;
-    std::u16string id = u"PCI\\VEN_8086&DEV_100E\\3&";
+    WideString id = u"PCI\\VEN_8086&DEV_100E\\3&";
     for (char c : std::to_string(i)) id += static_cast<char16_t>(c);
-    d.instanceId = i == 0 ? std::u16string(u"ROOT\\NET\\0000") : id;
+    d.instanceId = i == 0 ? WideString(u"ROOT\\NET\\0000") : id;
     d.classGuid = simwin::NetClassGuid;
     d.hardwareIds = {i == 0 ? u"*MSLOOP" : u"PCI\\VEN_8086&DEV_100E"};
     simwin::AddDevice(d);

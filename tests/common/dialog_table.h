@@ -13,6 +13,7 @@
 
 #include "platform/win.h"
 #include "simwin/resfile.h"
+#include "test_text.h"
 
 struct ExpectedControl {
   int id;
@@ -33,7 +34,7 @@ struct ExpectedDialog {
   std::vector<ExpectedControl> controls;  // template order, which is the tab order
 };
 
-inline std::string Narrow(const std::u16string& text) {
+inline std::string Narrow(const WideString& text) {
   std::string out;
   for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
   return out;

@@ -9,18 +9,18 @@ namespace {
 
 using AdapterQueries = WizardSession;
 
-std::u16string Listing(int& result) {
+WideString Listing(int& result) {
   auto listing = std::make_unique<WCHAR[]>(ListingChars);
   result = ListAdapterAddresses(ProcessWizardState(), listing.get());
-  return std::u16string(listing.get());
+  return WideString(listing.get());
 }
 
 TEST_F(AdapterQueries, AdapterListKeepsTheSystemOrderUpToEleven) {
   for (DWORD i = 0; i < 12; ++i)
-    AddAdapter(u"Adapter " + std::u16string(1, static_cast<char16_t>(u'A' + i)), u"LAN", 100 - i, {});
+    AddAdapter(u"Adapter " + WideString(1, static_cast<char16_t>(u'A' + i)), u"LAN", 100 - i, {});
   EXPECT_EQ(QueryAdapterList(State()), 11);
-  EXPECT_EQ(std::u16string(State().adapterNames[0]), u"Adapter A");
-  EXPECT_EQ(std::u16string(State().adapterNames[10]), u"Adapter K");
+  EXPECT_EQ(WideString(State().adapterNames[0]), u"Adapter A");
+  EXPECT_EQ(WideString(State().adapterNames[10]), u"Adapter K");
   EXPECT_EQ(State().adapterIndexes[10], 90u);
 }
 
@@ -32,7 +32,7 @@ TEST_F(AdapterQueries, DescriptionsAreWidenedFromTheAnsiCodePage) {
   adapter.index = 7;
   simwin::Adapters().push_back(adapter);
   EXPECT_EQ(QueryAdapterList(State()), 1);
-  EXPECT_EQ(std::u16string(State().adapterNames[0]), u"Carte réseau");
+  EXPECT_EQ(WideString(State().adapterNames[0]), u"Carte réseau");
 }
 
 TEST_F(AdapterQueries, NoAdapterAndFailuresOfBothQueries) {
@@ -72,7 +72,7 @@ TEST_F(AdapterQueries, ListingLimitTakes1171LongLinesButNotThe1172nd) {
     AddAdapter(u"Busy", u"LAN", 9, addresses);
     State().selectedIndex = 9;
     int result = 0;
-    const std::u16string listing = Listing(result);
+    const WideString listing = Listing(result);
     if (lines == 1171) {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(listing.size(), 1171u * 17);
@@ -102,7 +102,7 @@ TEST_F(AdapterQueries, ListingLimitAtAndJustPastItsCharacterCount) {
     AddAdapter(u"Busy", u"LAN", 9, addresses);
     State().selectedIndex = 9;
     int result = 0;
-    const std::u16string listing = Listing(result);
+    const WideString listing = Listing(result);
     if (before == 19900) {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(listing.size(), 19900u + 10);

@@ -35,14 +35,14 @@ class AddressPage : public WizardMachine {
     State().instance = Module();
     State().firstRun = 0;
     State().selectedIndex = 4;
-    std::u16string description = u"Intel(R) Ethernet";
+    WideString description = u"Intel(R) Ethernet";
     description.copy(State().selectedDescription, description.size());
   }
 
   static INT_PTR Run() { return RunPage(IDD_ADDRESS, AddressPageProc); }
 
   // Types into each field by clicking it first, as a user with a mouse would.
-  static void Fill(const std::vector<std::pair<int, std::u16string>>& fields) {
+  static void Fill(const std::vector<std::pair<int, WideString>>& fields) {
     for (const auto& [id, text] : fields) {
       simwin::ClearEdit(id);
       simwin::TypeKeys(text);
@@ -52,8 +52,8 @@ class AddressPage : public WizardMachine {
 
 TEST_F(AddressPage, ArrivalShowsTheListingTheStoredTextsAndTheFirstField) {
   State().operation = Operation::Remove;
-  std::u16string(u"10").copy(State().startText1, 2);
-  std::u16string(u"5").copy(State().countText, 1);
+  WideString(u"10").copy(State().startText1, 2);
+  WideString(u"5").copy(State().countText, 1);
   User([] {
     EXPECT_EQ(simwin::ControlText(IDC_ADDRESS_LISTING), u"192.168.0.1\r\n");
     EXPECT_EQ(simwin::FocusedControl(), IDC_START1);
@@ -79,13 +79,13 @@ TEST_F(AddressPage, FocusMovesOnAfterThreeCharactersAndLeadingZerosGo) {
     simwin::ClearEdit(IDC_START4);
     simwin::TypeKeys(u"05");
     EXPECT_EQ(simwin::ControlText(IDC_START4), u"5");
-    EXPECT_EQ(std::u16string(State().startText4), u"5");
+    EXPECT_EQ(WideString(State().startText4), u"5");
     simwin::TypeKeys(u"00");  // 50, then 500 (three characters): on to the count
     EXPECT_EQ(simwin::ControlText(IDC_START4), u"500");
     EXPECT_EQ(simwin::FocusedControl(), IDC_COUNT);
     simwin::TypeKeys(u"256255255255000");  // count, then the four mask fields
-    EXPECT_EQ(std::u16string(State().countText), u"256");
-    EXPECT_EQ(std::u16string(State().maskText4), u"0");
+    EXPECT_EQ(WideString(State().countText), u"256");
+    EXPECT_EQ(WideString(State().maskText4), u"0");
     EXPECT_EQ(simwin::FocusedControl(), IDC_MASK4);
     // From the last field the focus goes to the next tab stop of the template.
     simwin::ClearEdit(IDC_MASK4);
@@ -94,7 +94,7 @@ TEST_F(AddressPage, FocusMovesOnAfterThreeCharactersAndLeadingZerosGo) {
     simwin::Click(IDC_BACK);
   });
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(std::u16string(State().startText3), u"12");
+  EXPECT_EQ(WideString(State().startText3), u"12");
 }
 
 // Key by key, as a person types: a field put into canonical form keeps the caret after the
@@ -117,7 +117,7 @@ TEST_F(AddressPage, ZeroPaddedDigitsTypedKeyByKey) {
     User([&] {
       simwin::TypeKeys(c.keys);
       EXPECT_EQ(simwin::ControlText(IDC_START1), c.shown);
-      EXPECT_EQ(std::u16string(State().startText1), c.shown);
+      EXPECT_EQ(WideString(State().startText1), c.shown);
       EXPECT_EQ(simwin::FocusedControl(), c.focus);
       if (c.focus == IDC_START1) {
         const int end = static_cast<int>(std::char_traits<char16_t>::length(c.shown));
@@ -151,9 +151,9 @@ TEST_F(AddressPage, TheCaretKeepsItsPlaceAmongTheDigitsThatStay) {
 TEST_F(AddressPage, AZeroPaddedEntryTypedThroughRunsTheMeantAddresses) {
   User([] {
     simwin::TypeKeys(u"192168000\t010\t003\t255255255000");
-    const std::vector<std::u16string> expected = {u"192", u"168", u"0",   u"10", u"3",
+    const std::vector<WideString> expected = {u"192", u"168", u"0",   u"10", u"3",
                                                   u"255", u"255", u"255", u"0"};
-    std::vector<std::u16string> shown;
+    std::vector<WideString> shown;
     for (int id = IDC_START1; id <= IDC_MASK4; ++id) shown.push_back(simwin::ControlText(id));
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(simwin::RefusedKeys().empty());
@@ -161,7 +161,7 @@ TEST_F(AddressPage, AZeroPaddedEntryTypedThroughRunsTheMeantAddresses) {
   });
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Commands(),
-            (std::vector<std::u16string>{
+            (std::vector<WideString>{
                 u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.10 mask=255.255.255.0",
                 u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.11 mask=255.255.255.0",
                 u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.12 mask=255.255.255.0"}));
@@ -174,7 +174,7 @@ TEST_F(AddressPage, FullFieldsAreEnteredSelectedSoTypingReplacesThem) {
   FieldText* texts[] = {&State().startText1, &State().startText2, &State().startText3,
                         &State().startText4, &State().countText,  &State().maskText1,
                         &State().maskText2,  &State().maskText3,  &State().maskText4};
-  for (std::size_t i = 0; i < 9; ++i) std::u16string(stored[i]).copy(*texts[i], 3);
+  for (std::size_t i = 0; i < 9; ++i) WideString(stored[i]).copy(*texts[i], 3);
   User([] {
     EXPECT_EQ(simwin::FocusedControl(), IDC_START1);
     EXPECT_EQ(simwin::Selection(IDC_START1), (simwin::EditSelection{0, 3}));
@@ -196,15 +196,15 @@ TEST_F(AddressPage, FullFieldsAreEnteredSelectedSoTypingReplacesThem) {
     simwin::Click(IDC_BACK);
   });
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(std::u16string(State().startText1), u"10");
-  EXPECT_EQ(std::u16string(State().startText2), u"172");
-  EXPECT_EQ(std::u16string(State().startText3), u"1");
+  EXPECT_EQ(WideString(State().startText1), u"10");
+  EXPECT_EQ(WideString(State().startText2), u"172");
+  EXPECT_EQ(WideString(State().startText3), u"1");
 }
 
 TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
   struct Case {
     const char* what;
-    std::vector<std::pair<int, std::u16string>> fields;
+    std::vector<std::pair<int, WideString>> fields;
     Operation operation;
   };
   const Case cases[] = {
@@ -223,12 +223,12 @@ TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
       const WizardState before = State();
       simwin::Click(IDC_NEXT);
       EXPECT_EQ(simwin::ActiveTemplate(), IDD_ADDRESS);  // the page stays
-      EXPECT_EQ(std::u16string(State().startText1), std::u16string(before.startText1));
-      EXPECT_EQ(std::u16string(State().countText), std::u16string(before.countText));
+      EXPECT_EQ(WideString(State().startText1), WideString(before.startText1));
+      EXPECT_EQ(WideString(State().countText), WideString(before.countText));
       simwin::Click(IDC_BACK);
     });
     EXPECT_EQ(Run(), -1);
-    EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{Rejected});
+    EXPECT_EQ(BoxTexts(), std::vector<WideString>{Rejected});
     EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_TRUE(simwin::ProcessStarts().empty());
     ExpectNothingHeld();
@@ -246,9 +246,9 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
   });
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(startsWhenNoticeShown, 0u);  // the change starts after the notice is closed
-  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{ChangeNotice});
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
   EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
-  EXPECT_EQ(Commands(), (std::vector<std::u16string>{
+  EXPECT_EQ(Commands(), (std::vector<WideString>{
                             u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.1 mask=255.0.0.0",
                             u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.2 mask=255.0.0.0"}));
   for (const auto& start : simwin::ProcessStarts()) {
@@ -277,7 +277,7 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
 // the address at work, the progress bar and the taskbar button count the addresses done.
 TEST_F(AddressPage, ThePageDuringARun) {
   HWND page = nullptr;
-  std::vector<std::u16string> statuses;
+  std::vector<WideString> statuses;
   std::vector<int> positions;
   // While each netsh runs, the user looks at the page.
   const simwin::ProcessHandler netsh = SimulatedNetsh(2);
@@ -313,8 +313,8 @@ TEST_F(AddressPage, ThePageDuringARun) {
   });
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Commands().size(), 3u);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{ChangeNotice, u"Stop after the current address?"}));
-  EXPECT_EQ(statuses, (std::vector<std::u16string>{u"Adding 10.0.0.254 (1 of 3)", u"Adding 10.0.0.255 (2 of 3)",
+  EXPECT_EQ(BoxTexts(), (std::vector<WideString>{ChangeNotice, u"Stop after the current address?"}));
+  EXPECT_EQ(statuses, (std::vector<WideString>{u"Adding 10.0.0.254 (1 of 3)", u"Adding 10.0.0.255 (2 of 3)",
                                                     u"Adding 10.0.1.0 (3 of 3)"}));
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(simwin::TaskbarProgress(page).state, TBPF_NOPROGRESS);  // cleared after the run
@@ -339,7 +339,7 @@ TEST_F(AddressPage, StoppingARun) {
     SCOPED_TRACE(c.how);
     SetUp();
     simwin::SetProcessHandler(SimulatedNetsh(2));
-    std::u16string status;
+    WideString status;
     Answer(IDOK);  // the notice before the run
     User([] {
       Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
@@ -375,7 +375,7 @@ TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {
     simwin::Click(IDC_NEXT);
   });
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(Commands(), std::vector<std::u16string>{
+  EXPECT_EQ(Commands(), std::vector<WideString>{
                             u"netsh interface ip delete address name=\"LAN 2\" addr=192.168.0.10"});
   EXPECT_EQ(simwin::Adapters()[0].addresses, std::vector<std::string>{"192.168.0.1"});
 }
@@ -387,7 +387,7 @@ TEST_F(AddressPage, CountZeroChangesNothingAndGoesOn) {
     simwin::Click(IDC_NEXT);
   });
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{ChangeNotice});
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
   EXPECT_TRUE(simwin::ProcessStarts().empty());
   EXPECT_EQ(simwin::AdaptersAddressesCalls(), 0);
 }
@@ -402,7 +402,7 @@ TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
       {"removed after the adapter page", [] { simwin::Adapters()[0].description = u"Other"; }},
       {"query fails", [] { simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_SUPPORTED, simwin::EveryCall); }},
       {"friendly name with a quote", [] { simwin::Adapters()[0].friendlyName = u"LAN\" 2"; }},
-      {"command too long", [] { simwin::Adapters()[0].friendlyName = std::u16string(460, u'x'); }},
+      {"command too long", [] { simwin::Adapters()[0].friendlyName = WideString(460, u'x'); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -414,7 +414,7 @@ TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
       simwin::Click(IDC_NEXT);
     });
     EXPECT_EQ(Run(), 1);  // the completion page still follows
-    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{ChangeNotice, ChangeError}));
+    EXPECT_EQ(BoxTexts(), (std::vector<WideString>{ChangeNotice, ChangeError}));
     EXPECT_EQ(simwin::MessageBoxes()[1].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_TRUE(simwin::ProcessStarts().empty());
     ExpectNothingHeld();
@@ -441,7 +441,7 @@ TEST_F(AddressPage, StopDeclinedKeepsTypedTextsAndConfirmedStopsWithoutARun) {
 TEST_F(AddressPage, SetUpStopsWhenTheListingFails) {
   State().selectedIndex = 9;
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{
                             u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."});
 }
 
@@ -449,10 +449,10 @@ using ChangeRunner = WizardMachine;
 
 TEST_F(ChangeRunner, RunsThatPassTheLastAddressRunNothing) {
   WizardState state;
-  std::u16string(u"255").copy(state.startText1, 3);
-  std::u16string(u"255").copy(state.startText2, 3);
-  std::u16string(u"255").copy(state.startText3, 3);
-  std::u16string(u"0").copy(state.startText4, 1);
+  WideString(u"255").copy(state.startText1, 3);
+  WideString(u"255").copy(state.startText2, 3);
+  WideString(u"255").copy(state.startText3, 3);
+  WideString(u"0").copy(state.startText4, 1);
   EXPECT_EQ(RunAddressChange(state, 256), ChangeDone);
   EXPECT_TRUE(simwin::ProcessStarts().empty());
   EXPECT_EQ(simwin::AdaptersAddressesCalls(), 0);

@@ -7,13 +7,14 @@
 #include "simwin/control.h"
 #include "simwin/iphlpapi_control.h"
 #include "simwin/processes_control.h"
+#include "test_text.h"
 
 namespace {
 void AddTwelveAdapters() {
   for (int i = 0; i < 12; ++i) {
     simwin::SimAdapter adapter;
-    adapter.description = u"Adapter " + std::u16string(1, static_cast<char16_t>(u'A' + i));
-    adapter.friendlyName = u"LAN " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    adapter.description = u"Adapter " + WideString(1, static_cast<char16_t>(u'A' + i));
+    adapter.friendlyName = u"LAN " + WideString(1, static_cast<char16_t>(u'A' + i));
     adapter.index = static_cast<DWORD>(i + 1);
     simwin::Adapters().push_back(adapter);
   }
@@ -22,15 +23,15 @@ void AddTwelveAdapters() {
 
 int main() {
   WizardState state;
-  std::u16string(u"Adapter L").copy(state.selectedDescription, 9);
-  std::u16string(u"10").copy(state.startText1, 2);
-  std::u16string(u"0").copy(state.startText2, 1);
-  std::u16string(u"0").copy(state.startText3, 1);
-  std::u16string(u"1").copy(state.startText4, 1);
-  std::u16string(u"255").copy(state.maskText1, 3);
-  std::u16string(u"0").copy(state.maskText2, 1);
-  std::u16string(u"0").copy(state.maskText3, 1);
-  std::u16string(u"0").copy(state.maskText4, 1);
+  WideString(u"Adapter L").copy(state.selectedDescription, 9);
+  WideString(u"10").copy(state.startText1, 2);
+  WideString(u"0").copy(state.startText2, 1);
+  WideString(u"0").copy(state.startText3, 1);
+  WideString(u"1").copy(state.startText4, 1);
+  WideString(u"255").copy(state.maskText1, 3);
+  WideString(u"0").copy(state.maskText2, 1);
+  WideString(u"0").copy(state.maskText3, 1);
+  WideString(u"0").copy(state.maskText4, 1);
   const int runs = 20;
   const auto begin = std::chrono::steady_clock::now();
   for (int run = 0; run < runs; ++run) {

@@ -13,32 +13,32 @@ class ChangeRun : public WizardMachine {
   void SetUp() override {
     WizardMachine::SetUp();
     AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {});
-    std::u16string(u"Intel(R) Ethernet").copy(State().selectedDescription, 17);
+    WideString(u"Intel(R) Ethernet").copy(State().selectedDescription, 17);
     State().operation = Operation::Add;
     SetTexts({&State().maskText1, &State().maskText2, &State().maskText3, &State().maskText4},
              {u"255", u"255", u"255", u"0"});
   }
 
-  static void SetTexts(std::vector<FieldText*> fields, std::vector<std::u16string> texts) {
+  static void SetTexts(std::vector<FieldText*> fields, std::vector<WideString> texts) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       FieldText& field = *fields[i];
       field[texts[i].copy(field, FieldChars)] = 0;
     }
   }
-  static void SetStart(const std::vector<std::u16string>& octets) {
+  static void SetStart(const std::vector<WideString>& octets) {
     SetTexts({&State().startText1, &State().startText2, &State().startText3, &State().startText4}, octets);
   }
 
-  static std::u16string Add(const std::u16string& name, const std::u16string& address) {
+  static WideString Add(const WideString& name, const WideString& address) {
     return u"netsh interface ip add address name=\"" + name + u"\" addr=" + address + u" mask=255.255.255.0";
   }
 };
 
 TEST_F(ChangeRun, WholeRunsGoAddressByAddressAcrossOctets) {
   struct Case {
-    std::vector<std::u16string> start;
+    std::vector<WideString> start;
     int count;
-    std::u16string first, last;
+    WideString first, last;
   };
   const Case cases[] = {
       {{u"10", u"0", u"0", u"0"}, 256, u"10.0.0.0", u"10.0.0.255"},
@@ -51,7 +51,7 @@ TEST_F(ChangeRun, WholeRunsGoAddressByAddressAcrossOctets) {
     SetUp();
     SetStart(c.start);
     EXPECT_EQ(RunAddressChange(State(), c.count), ChangeDone);
-    const std::vector<std::u16string> commands = Commands();
+    const std::vector<WideString> commands = Commands();
     ASSERT_EQ(commands.size(), static_cast<std::size_t>(c.count));
     EXPECT_EQ(commands.front(), Add(u"LAN 2", c.first));
     EXPECT_EQ(commands.back(), Add(u"LAN 2", c.last));
@@ -59,7 +59,7 @@ TEST_F(ChangeRun, WholeRunsGoAddressByAddressAcrossOctets) {
     const auto& added = simwin::Adapters()[0].addresses;
     ASSERT_EQ(added.size(), static_cast<std::size_t>(c.count));
     for (std::size_t i = 0; i < added.size(); ++i)
-      EXPECT_EQ(commands[i], Add(u"LAN 2", std::u16string(added[i].begin(), added[i].end())));
+      EXPECT_EQ(commands[i], Add(u"LAN 2", WideString(added[i].begin(), added[i].end())));
     ExpectNothingHeld();
   }
 }
@@ -75,7 +75,7 @@ TEST_F(ChangeRun, AnAdapterChangedDuringTheRun) {
     return outcome;
   });
   EXPECT_EQ(RunAddressChange(State(), 4), ChangeDone);
-  EXPECT_EQ(Commands(), (std::vector<std::u16string>{Add(u"LAN 2", u"10.0.0.1"), Add(u"LAN 2", u"10.0.0.2"),
+  EXPECT_EQ(Commands(), (std::vector<WideString>{Add(u"LAN 2", u"10.0.0.1"), Add(u"LAN 2", u"10.0.0.2"),
                                                      Add(u"Uplink", u"10.0.0.3"), Add(u"Uplink", u"10.0.0.4")}));
 
   ExpectNothingHeld();
@@ -87,7 +87,7 @@ TEST_F(ChangeRun, AnAdapterChangedDuringTheRun) {
     return outcome;
   });
   EXPECT_EQ(RunAddressChange(State(), 4), ChangeAdapterNotFound);
-  EXPECT_EQ(Commands(), std::vector<std::u16string>{Add(u"LAN 2", u"10.0.0.1")});
+  EXPECT_EQ(Commands(), std::vector<WideString>{Add(u"LAN 2", u"10.0.0.1")});
 }
 
 }  // namespace

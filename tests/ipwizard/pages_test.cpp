@@ -143,15 +143,15 @@ TEST_F(Pages, AdapterListInQueryOrderFirstChosenWithoutAction) {
   User([] {
     // Entries at their query positions, whatever the list's sort style.
     EXPECT_EQ(simwin::ComboItems(IDC_ADAPTER_LIST),
-              (std::vector<std::u16string>{u"Zeta card", u"Alpha card", u"Middle card"}));
+              (std::vector<WideString>{u"Zeta card", u"Alpha card", u"Middle card"}));
     EXPECT_EQ(simwin::ComboSelection(IDC_ADAPTER_LIST), 0);
     EXPECT_EQ(simwin::FocusedControl(), IDC_ADAPTER_LIST);
     EXPECT_EQ(State().selectedIndex, 11u);
-    EXPECT_EQ(std::u16string(State().selectedDescription), u"Zeta card");
+    EXPECT_EQ(WideString(State().selectedDescription), u"Zeta card");
     simwin::ChooseComboItem(IDC_ADAPTER_LIST, 2);
     EXPECT_EQ(State().listPosition, 2);
     EXPECT_EQ(State().selectedIndex, 13u);
-    EXPECT_EQ(std::u16string(State().selectedDescription), u"Middle card");
+    EXPECT_EQ(WideString(State().selectedDescription), u"Middle card");
     simwin::Click(IDC_NEXT);
   });
   EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 1);
@@ -174,7 +174,7 @@ TEST_F(Pages, AdapterListInQueryOrderFirstChosenWithoutAction) {
 
 TEST_F(Pages, TwelveAdaptersListTheFirstEleven) {
   for (DWORD i = 0; i < 12; ++i)
-    AddAdapter(u"Adapter " + std::u16string(1, static_cast<char16_t>(u'A' + i)), u"LAN", i + 1, {});
+    AddAdapter(u"Adapter " + WideString(1, static_cast<char16_t>(u'A' + i)), u"LAN", i + 1, {});
   User([] {
     const auto items = simwin::ComboItems(IDC_ADAPTER_LIST);
     ASSERT_EQ(items.size(), 11u);
@@ -243,7 +243,7 @@ TEST_F(Pages, CompletionStopsWhenTheListingFails) {
     State().selectedIndex = 4;
     c.arrange();
     EXPECT_EQ(RunPage(IDD_COMPLETION, CompletionPageProc), 0);
-    ASSERT_EQ(BoxTexts(), std::vector<std::u16string>{c.text});
+    ASSERT_EQ(BoxTexts(), std::vector<WideString>{c.text});
     EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
     ExpectNothingHeld();
   }

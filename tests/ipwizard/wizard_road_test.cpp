@@ -16,8 +16,8 @@ class Wizard : public WizardMachine {
   }
   static int Start() { return RunWizard(Module()); }
 
-  static void TypeAddress(const std::u16string& start, const std::u16string& count,
-                          const std::u16string& mask) {
+  static void TypeAddress(const WideString& start, const WideString& count,
+                          const WideString& mask) {
     simwin::TypeKeys(start);  // the focus moves from field to field on its own
     simwin::ClearEdit(IDC_COUNT);
     simwin::TypeKeys(count);
@@ -53,7 +53,7 @@ TEST_F(Wizard, AddingThreeAddressesFromWelcomeToClose) {
   EXPECT_EQ(Start(), 0);
   EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER, IDD_ADDRESS, IDD_COMPLETION}));
   EXPECT_EQ(Commands(),
-            (std::vector<std::u16string>{
+            (std::vector<WideString>{
                 u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.10 mask=255.255.255.0",
                 u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.11 mask=255.255.255.0",
                 u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.12 mask=255.255.255.0"}));
@@ -76,7 +76,7 @@ TEST_F(Wizard, AddingThreeAddressesFromWelcomeToClose) {
 
 TEST_F(Wizard, BackAndNextKeepTheChoiceTheTextsAndTheOperation) {
   for (DWORD i = 1; i <= 3; ++i)
-    AddAdapter(u"Adapter " + std::u16string(1, static_cast<char16_t>(u'0' + i)), u"LAN", i, {"10.0.0." + std::to_string(i)});
+    AddAdapter(u"Adapter " + WideString(1, static_cast<char16_t>(u'0' + i)), u"LAN", i, {"10.0.0." + std::to_string(i)});
   User([] { simwin::Click(IDC_NEXT); });
   User([] {
     simwin::ChooseComboItem(IDC_ADAPTER_LIST, 2);
@@ -117,7 +117,7 @@ TEST_F(Wizard, BackAndNextKeepTheChoiceTheTextsAndTheOperation) {
 TEST_F(Wizard, NoAdapterEndsTheWizardAfterItsMessage) {
   User([] { simwin::Click(IDC_NEXT); });
   EXPECT_EQ(Start(), 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{
                             u"No network adapter has been found.\r\nThe wizard will be stopped."});
   EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER}));
 }

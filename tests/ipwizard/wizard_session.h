@@ -15,6 +15,7 @@
 #include "held_resources.h"
 #include "program_module.h"
 #include "simwin/user32_control.h"
+#include "test_text.h"
 
 class WizardSession : public ::testing::Test {
  protected:
@@ -32,7 +33,7 @@ class WizardSession : public ::testing::Test {
 
   static WizardState& State() { return ProcessWizardState(); }
 
-  static void AddAdapter(const std::u16string& description, const std::u16string& friendlyName,
+  static void AddAdapter(const WideString& description, const WideString& friendlyName,
                          DWORD index, std::vector<std::string> addresses) {
     simwin::SimAdapter adapter;
     adapter.description = description;
@@ -54,8 +55,8 @@ class WizardSession : public ::testing::Test {
   simwin::Allowance kept;  // what the program keeps by design for its whole run
 
   // The texts of the message boxes shown so far.
-  static std::vector<std::u16string> BoxTexts() {
-    std::vector<std::u16string> texts;
+  static std::vector<WideString> BoxTexts() {
+    std::vector<WideString> texts;
     for (const auto& box : simwin::MessageBoxes()) texts.push_back(box.text);
     return texts;
   }
@@ -68,19 +69,19 @@ class WizardSession : public ::testing::Test {
 // real one applies them to the machine, and stays running for activePolls exit-code reads.
 inline simwin::ProcessHandler SimulatedNetsh(unsigned activePolls = 0) {
   return [activePolls](const simwin::ProcessStart& start) {
-    const std::u16string& line = start.commandLine;
-    const std::u16string namePrefix = u"name=\"";
+    const WideString& line = start.commandLine;
+    const WideString namePrefix = u"name=\"";
     const auto nameAt = line.find(namePrefix);
     const auto nameEnd = line.find(u'"', nameAt + namePrefix.size());
     const auto addrAt = line.find(u"addr=");
-    if (nameAt != std::u16string::npos && nameEnd != std::u16string::npos && addrAt != std::u16string::npos) {
-      const std::u16string name = line.substr(nameAt + namePrefix.size(), nameEnd - nameAt - namePrefix.size());
-      std::u16string address = line.substr(addrAt + 5, line.find(u' ', addrAt) - addrAt - 5);
+    if (nameAt != WideString::npos && nameEnd != WideString::npos && addrAt != WideString::npos) {
+      const WideString name = line.substr(nameAt + namePrefix.size(), nameEnd - nameAt - namePrefix.size());
+      WideString address = line.substr(addrAt + 5, line.find(u' ', addrAt) - addrAt - 5);
       const std::string narrow(address.begin(), address.end());
       for (auto& adapter : simwin::Adapters()) {
         if (adapter.friendlyName != name) continue;
         auto& list = adapter.addresses;
-        if (line.find(u" add address ") != std::u16string::npos) {
+        if (line.find(u" add address ") != WideString::npos) {
           list.push_back(narrow);
         } else {
           for (auto it = list.begin(); it != list.end(); ++it)
@@ -105,8 +106,8 @@ class WizardMachine : public WizardSession {
   }
 
   // The netsh command lines started so far.
-  static std::vector<std::u16string> Commands() {
-    std::vector<std::u16string> lines;
+  static std::vector<WideString> Commands() {
+    std::vector<WideString> lines;
     for (const auto& start : simwin::ProcessStarts()) lines.push_back(start.commandLine);
     return lines;
   }

@@ -26,15 +26,13 @@
 
 namespace {
 
-using Text = std::u16string;
+const WideString ProgramPath = u"C:\\Program Files\\Loopback Tools\\loopctl.exe";
+const WideString ToolPath = u"C:\\Program Files\\Loopback Tools\\loopctl64.exe";
 
-const Text ProgramPath = u"C:\\Program Files\\Loopback Tools\\loopctl.exe";
-const Text ToolPath = u"C:\\Program Files\\Loopback Tools\\loopctl64.exe";
-
-const Text NotInstalled = u"The loopback adapter is not installed.";
-const Text Installed = u"The loopback adapter is already installed.";
-const Text Completed = u"The operation has completed.";
-const Text ToolFailed =
+const WideString NotInstalled = u"The loopback adapter is not installed.";
+const WideString Installed = u"The loopback adapter is already installed.";
+const WideString Completed = u"The operation has completed.";
+const WideString ToolFailed =
     u"Failed to execute command.\r\nCheck whether the command file [loopctl32.exe or loopctl64.exe] "
     u"is located in the same folder as this program [loopctl.dll].";
 
@@ -45,7 +43,7 @@ struct SimTool {
   DWORD installResult = ExitDone;
   DWORD removeResult = ExitDone;
   unsigned runningPolls = 0;  // exit-code reads that still find it running
-  std::vector<Text> commandLines;
+  std::vector<WideString> commandLines;
 };
 
 class LoopbackDialog : public ::testing::Test {
@@ -98,7 +96,7 @@ class LoopbackDialog : public ::testing::Test {
 
 
   // The state field and the two buttons as the user sees them.
-  static void ExpectState(const Text& state, bool install, bool remove) {
+  static void ExpectState(const WideString& state, bool install, bool remove) {
     EXPECT_EQ(simwin::ControlText(IDC_STATE), state);
     EXPECT_EQ(simwin::IsEnabled(IDC_INSTALL), install);
     EXPECT_EQ(simwin::IsEnabled(IDC_REMOVE), remove);
@@ -127,7 +125,7 @@ TEST_F(LoopbackDialog, InstallThenRemoveWithTheirCompletionBoxes) {
   User([] { simwin::Click(IDCANCEL); });
   EXPECT_EQ(RunDialog(), 0);
 
-  EXPECT_EQ(tool.commandLines, (std::vector<Text>{u"loopctl64.exe get", u"loopctl64.exe install",
+  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install",
                                                    u"loopctl64.exe get", u"loopctl64.exe remove",
                                                    u"loopctl64.exe get"}));
   ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
@@ -227,7 +225,7 @@ TEST_F(LoopbackDialog, CloseWhileTheToolRuns) {
     simwin::Click(IDC_INSTALL);
   });
   EXPECT_EQ(RunDialog(), 0);
-  EXPECT_EQ(tool.commandLines, (std::vector<Text>{u"loopctl64.exe get", u"loopctl64.exe install"}));
+  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install"}));
   EXPECT_TRUE(simwin::MessageBoxes().empty());
 }
 
@@ -256,7 +254,7 @@ TEST_F(LoopbackDialog, GetResultSetsTheState) {
   struct Case {
     int adapters;
     bool toolUsage;
-    Text state;
+    WideString state;
   };
   for (const Case& c : std::vector<Case>{{1, false, Installed}, {2, false, Installed}, {0, false, NotInstalled}}) {
     SetUp();
@@ -500,7 +498,7 @@ TEST_F(LoopbackDialogLocale, JapaneseUserSeesJapaneseMessages) {
     EXPECT_EQ(simwin::ControlText(IDCANCEL), u"Close");
     WCHAR caption[64];
     GetWindowTextW(simwin::ActiveDialog(), caption, 64);
-    EXPECT_EQ(Text(caption), u"Install/remove loopback network adapter");
+    EXPECT_EQ(WideString(caption), u"Install/remove loopback network adapter");
     simwin::Click(IDC_INSTALL);
   });
   User([] { simwin::Click(IDCANCEL); });

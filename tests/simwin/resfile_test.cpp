@@ -32,7 +32,7 @@ struct Builder {
   }
   Builder& U16(unsigned v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
   Builder& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-  Builder& Text(const std::u16string& text) {  // terminated
+  Builder& Text(const WideString& text) {  // terminated
     for (char16_t c : text) U16(c);
     return U16(0);
   }
@@ -50,7 +50,7 @@ struct Builder {
 constexpr unsigned Bitmap = 2, Icon = 3, Dialog = 5, String = 6, RcData = 10, GroupIcon = 14;
 
 // A record: the header (type and name by number, or the name as a text when given) and data.
-Data Record(unsigned type, unsigned name, const Data& data, const std::u16string& textName = u"") {
+Data Record(unsigned type, unsigned name, const Data& data, const WideString& textName = u"") {
   Builder header;
   header.Number(type);
   if (textName.empty()) header.Number(name);
@@ -90,13 +90,13 @@ Data Control(const Data& cls, const Data& title, const Data& extra = {}) {
   return c.bytes;
 }
 Data Ordinal(unsigned n) { return Builder().Number(n).bytes; }
-Data Named(const std::u16string& text) { return Builder().Text(text).bytes; }
+Data Named(const WideString& text) { return Builder().Text(text).bytes; }
 
 // A string block of 16 strings, the given ones first.
-Data StringBlock(const std::vector<std::u16string>& strings, int count = 16) {
+Data StringBlock(const std::vector<WideString>& strings, int count = 16) {
   Builder b;
   for (int i = 0; i < count; ++i) {
-    const std::u16string text = i < static_cast<int>(strings.size()) ? strings[static_cast<std::size_t>(i)] : u"";
+    const WideString text = i < static_cast<int>(strings.size()) ? strings[static_cast<std::size_t>(i)] : u"";
     b.U16(static_cast<unsigned>(text.size()));
     for (char16_t c : text) b.U16(c);
   }
@@ -243,7 +243,7 @@ TEST_F(SampleResources, TheDialogManagersDialogs) {
 // Block 1 holds ids 0 to 15, block 2 ids 16 to 31, block 188 ids 2992 to 3007; an empty
 // string is no string.
 TEST_F(SampleResources, StringTablesByBlock) {
-  const std::map<int, std::u16string> expected = {
+  const std::map<int, WideString> expected = {
       {1, u"one"},
       {15, u"last of the first block"},
       {16, u"first of the second block"},

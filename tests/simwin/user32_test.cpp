@@ -8,6 +8,7 @@
 #include "simwin/gdi_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
+#include "test_text.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ TEST_F(User32Test, ComboBoxesAndRadioButtons) {
     EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"zeta")), 0);
     EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_INSERTSTRING, 1, reinterpret_cast<LPARAM>(u"alpha")), 1);
     EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_INSERTSTRING, 5, reinterpret_cast<LPARAM>(u"far")), CB_ERR);
-    EXPECT_EQ(simwin::ComboItems(14), (std::vector<std::u16string>{u"zeta", u"alpha"}));
+    EXPECT_EQ(simwin::ComboItems(14), (std::vector<WideString>{u"zeta", u"alpha"}));
     EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_GETCURSEL, 0, 0), CB_ERR);
     EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_SETCURSEL, 7, 0), CB_ERR);
     EXPECT_EQ(SendDlgItemMessageW(dialog, 14, CB_SETCURSEL, 0, 0), 0);

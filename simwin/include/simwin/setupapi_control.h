@@ -10,55 +10,53 @@
 
 namespace simwin {
 
-using Text = std::basic_string<WCHAR>;
-
 // --- machines: "" is the local machine; names compare without leading backslashes and
 // without regard to letter case ---
-void AddRemoteMachine(const Text& name, bool answers);
+void AddRemoteMachine(const std::u16string& name, bool answers);
 
 // --- device setup classes ---
-void AddDeviceClass(const Text& name, const GUID& guid, const Text& machine = Text());
+void AddDeviceClass(const std::u16string& name, const GUID& guid, const std::u16string& machine = std::u16string());
 extern const GUID NetClassGuid;  // {4d36e972-e325-11ce-bfc1-08002be10318}
 
 // --- devices ---
 enum class Removal { Succeeds, NeedsRestart, NeedsReboot, Fails };
 
 struct DeviceSetup {
-  Text instanceId;
+  std::u16string instanceId;
   GUID classGuid;
-  std::vector<Text> hardwareIds;  // written as a multi-string unless absent
+  std::vector<std::u16string> hardwareIds;  // written as a multi-string unless absent
   bool hasHardwareIds = true;
-  std::vector<Text> compatibleIds;
+  std::vector<std::u16string> compatibleIds;
   bool hasCompatibleIds = false;
   bool present = true;
   Removal removal = Removal::Succeeds;
   bool instanceIdUnreadable = false;  // CM_Get_Device_ID_ExW fails for it
   bool instanceIdSilent = false;      // ... or reports success and writes nothing (Wine)
 };
-void AddDevice(const DeviceSetup& setup, const Text& machine = Text());
+void AddDevice(const DeviceSetup& setup, const std::u16string& machine = std::u16string());
 // Replaces a property's stored bytes (odd sizes, missing terminators, long values).
-void SetRawProperty(const Text& instanceId, DWORD property, const std::vector<BYTE>& bytes,
-                    const Text& machine = Text());
+void SetRawProperty(const std::u16string& instanceId, DWORD property, const std::vector<BYTE>& bytes,
+                    const std::u16string& machine = std::u16string());
 
 struct DeviceState {
-  Text instanceId;
+  std::u16string instanceId;
   GUID classGuid;
-  std::vector<Text> hardwareIds;
+  std::vector<std::u16string> hardwareIds;
   std::vector<BYTE> hardwareIdBytes;  // as written
   bool present;
   bool removalPending;  // removed, completing at the next restart
   bool driverInstalled;
 };
 // The registered devices of a machine, in the order of registration.
-std::vector<DeviceState> Devices(const Text& machine = Text());
-int CountDevicesWithHardwareId(const Text& hardwareId, const Text& machine = Text());
+std::vector<DeviceState> Devices(const std::u16string& machine = std::u16string());
+int CountDevicesWithHardwareId(const std::u16string& hardwareId, const std::u16string& machine = std::u16string());
 // Multi-string bytes of texts: each text and its terminator, then one more terminator.
-std::vector<BYTE> MultiString(const std::vector<Text>& texts);
+std::vector<BYTE> MultiString(const std::vector<std::u16string>& texts);
 
 // --- files (paths compare without regard to letter case) ---
-void AddFile(const Text& path);
+void AddFile(const std::u16string& path);
 // An INF file that SetupDiGetINFClassW reads the class from.
-void AddInfFile(const Text& path, const GUID& classGuid, const Text& className);
+void AddInfFile(const std::u16string& path, const GUID& classGuid, const std::u16string& className);
 
 // --- newdev.dll ---
 // WithoutSecureSearch: a system without the secure-loading update, which refuses the
@@ -72,7 +70,7 @@ void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error = ERROR_FIL
 
 // --- records ---
 struct ModuleLoad {
-  Text name;
+  std::u16string name;
   DWORD flags;
 };
 struct PrivilegeAdjustment {
@@ -88,19 +86,19 @@ struct RestartRequest {
   DWORD reason;
 };
 struct RemovalRequest {
-  Text instanceId;
+  std::u16string instanceId;
   DWORD installFunction;
   DWORD scope;
   DWORD hwProfile;
 };
 struct DriverUpdate {
-  Text hardwareId;
-  Text infPath;
+  std::u16string hardwareId;
+  std::u16string infPath;
   DWORD flags;
 };
 struct PrivilegeLookup {
   bool local;
-  Text name;
+  std::u16string name;
 };
 struct Record {
   int setsCreated = 0;
@@ -114,7 +112,7 @@ struct Record {
   std::vector<RestartRequest> restarts;
   std::vector<RemovalRequest> removals;      // class-install parameters set for DIF_REMOVE
   std::vector<DriverUpdate> driverUpdates;
-  std::vector<Text> removedDevices;          // instance ids, in the order of removal
+  std::vector<std::u16string> removedDevices;          // instance ids, in the order of removal
 };
 const Record& Recorded();
 
