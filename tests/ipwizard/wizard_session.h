@@ -1,4 +1,4 @@
-// A simulated machine for the wizard's pages: the program's own resource script, adapters,
+// A simulated machine for the wizard's pages: the program's own compiled resources, adapters,
 // a fresh WizardState, and a user whose every action and answer must be used up; nothing
 // the program obtained may be left held at the end of a test or of a table's case.
 #pragma once
