@@ -148,6 +148,13 @@ welcome='page IDC_NEXT IDC_CANCEL -IDC_BACK'
   # The box that Change on the address page shows before the commands run.
   notice='This operation will take a while to finish.\r\nPlease wait for the next screen to appear.'
   stop_question='Are you sure you want to stop the wizard?'
+  # From the welcome page (Space on its focused Next) to lan0 chosen with Down on the adapter
+  # page, whose list starts at lan1.
+  to_lan0="keys space
+$adapter
+focus IDC_ADAPTER_LIST
+keys Down
+expect IDC_ADAPTER_LIST lan0"
 }
 # Checks that a key pressed just before did nothing: Tab, pressed after it, moves the focus to
 # control $1, so the key before has been handled too; no box came of it.
@@ -159,11 +166,7 @@ did_nothing() { printf 'keys Tab\nfocus %s\nnobox\n' "$1"; }
 # about.
 steps_to_run() {
   steps <<STEPS
-keys space
-$adapter
-focus IDC_ADAPTER_LIST
-keys Down
-expect IDC_ADAPTER_LIST lan0
+$to_lan0
 keys Tab space
 $address
 set IDC_START1 10

@@ -18,11 +18,7 @@ expected=(
 ipwizard_start
 
 steps <<STEPS
-keys space
-$adapter
-focus IDC_ADAPTER_LIST
-keys Down
-expect IDC_ADAPTER_LIST lan0
+$to_lan0
 mouse IDC_NEXT
 $address
 expect IDC_ADDRESS_LISTING 192.168.0.1\r\n192.168.0.20\r\n192.168.0.21\r\n
