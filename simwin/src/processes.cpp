@@ -40,6 +40,7 @@ struct ProcessesState {
   std::u16string modulePath = DefaultModulePath;
   std::u16string systemDirectory = DefaultSystemDirectory;
   std::u16string windowsDirectory = DefaultWindowsDirectory;
+  std::u16string sessionWindowsDirectory;  // empty: the shared one
 };
 
 // The area's state: one record, reset whole.
@@ -276,6 +277,14 @@ UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
 }
 
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
+  if (simwin::detail::CallFails("GetWindowsDirectoryW")) return 0;
+  const ProcessesState& m = State();
+  return CopyDirectory(m.sessionWindowsDirectory.empty() ? m.windowsDirectory : m.sessionWindowsDirectory,
+                       buffer, size);
+}
+
+UINT GetSystemWindowsDirectoryW(LPWSTR buffer, UINT size) {
+  if (simwin::detail::CallFails("GetSystemWindowsDirectoryW")) return 0;
   return CopyDirectory(State().windowsDirectory, buffer, size);
 }
 
@@ -301,6 +310,8 @@ HINSTANCE ProgramInstance() {
 void SetSystemDirectory(const std::u16string& path) { State().systemDirectory = path; }
 
 void SetWindowsDirectory(const std::u16string& path) { State().windowsDirectory = path; }
+
+void SetSessionWindowsDirectory(const std::u16string& path) { State().sessionWindowsDirectory = path; }
 
 }  // namespace simwin
 

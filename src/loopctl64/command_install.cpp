@@ -13,10 +13,11 @@ constexpr int MaxHardwareIdChars = 255;
 using UpdateDriverProc = BOOL(WINAPI*)(HWND, LPCWSTR, LPCWSTR, DWORD, PBOOL);
 
 // The absolute path of the Windows loopback INF into path; false when it cannot be formed
-// or does not fit.
+// or does not fit. The Windows directory is the machine's: on a terminal server
+// GetWindowsDirectoryW may give a per-user folder that holds no INF files.
 bool ComposeInfPath(WCHAR (&path)[MAX_PATH]) {
   WCHAR windowsDirectory[WindowsDirectoryChars];
-  const UINT length = GetWindowsDirectoryW(windowsDirectory, WindowsDirectoryChars);
+  const UINT length = GetSystemWindowsDirectoryW(windowsDirectory, WindowsDirectoryChars);
   if (length == 0 || length >= WindowsDirectoryChars) return false;
   WCHAR composed[WindowsDirectoryChars];
   TextBuilder text = StartText(composed, WindowsDirectoryChars);

@@ -80,6 +80,15 @@ TEST_F(CommandInstallTest, WindowsDirectoryOddities) {
   EXPECT_EQ(simwin::Recorded().setsCreated, 1);
 }
 
+// On a terminal server the session's own Windows directory holds no INF files: the INF is
+// the machine's, in the Windows directory every session shares.
+TEST_F(CommandInstallTest, InfFromTheSharedWindowsDirectoryWhenTheSessionHasItsOwn) {
+  simwin::SetSessionWindowsDirectory(TEXT("C:\\Users\\admin\\WINDOWS"));
+  EXPECT_EQ(Install(), ExitDone);
+  ASSERT_EQ(simwin::Recorded().driverUpdates.size(), 1u);
+  EXPECT_EQ(simwin::Recorded().driverUpdates[0].infPath, LoopbackInf);
+}
+
 TEST_F(CommandInstallTest, FailureAtEachStepAndWhatStays) {
   struct Case {
     const char* name;
@@ -91,6 +100,7 @@ TEST_F(CommandInstallTest, FailureAtEachStepAndWhatStays) {
     return [function] { simwin::FailCall(function, ERROR_NOT_ENOUGH_MEMORY); };
   };
   const Case cases[] = {
+      {"Windows directory", fail("GetSystemWindowsDirectoryW"), false, 0},
       {"full path", fail("GetFullPathNameW"), false, 0},
       {"INF missing", [] {
          EmptyMachine();

@@ -57,6 +57,21 @@ TEST_F(Processes, DirectoriesReportTheSizeNeededWhenTheBufferIsShort) {
   EXPECT_EQ(GetSystemDirectoryW(buffer, 32), 0u);
 }
 
+// On a terminal server a process may see a per-user Windows directory; the shared one stays.
+TEST_F(Processes, ASessionsOwnWindowsDirectoryLeavesTheSharedOne) {
+  WCHAR buffer[64];
+  EXPECT_EQ(GetSystemWindowsDirectoryW(buffer, 64), 10u);
+  EXPECT_EQ(WideString(buffer), u"C:\\Windows");
+  simwin::SetSessionWindowsDirectory(u"C:\\Users\\admin\\WINDOWS");
+  EXPECT_EQ(GetWindowsDirectoryW(buffer, 64), 22u);
+  EXPECT_EQ(WideString(buffer), u"C:\\Users\\admin\\WINDOWS");
+  EXPECT_EQ(GetSystemWindowsDirectoryW(buffer, 10), 11u);
+  EXPECT_EQ(GetSystemWindowsDirectoryW(buffer, 11), 10u);
+  EXPECT_EQ(WideString(buffer), u"C:\\Windows");
+  simwin::FailCall("GetSystemWindowsDirectoryW", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(GetSystemWindowsDirectoryW(buffer, 64), 0u);
+}
+
 // A child reports STILL_ACTIVE for its polls, then its exit code; reads take no time.
 TEST_F(Processes, AChildRunsForTheGivenPollsAndThenReportsItsExitCode) {
   simwin::SetProcessHandler([](const simwin::ProcessStart& start) {

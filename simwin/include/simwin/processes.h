@@ -72,4 +72,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 // Length without the terminator when it fits; otherwise the size needed, terminator
 // included, and nothing written. 0 on failure.
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
+// The Windows directory as this process sees it: on a terminal server, a per-user one for an
+// image not marked terminal-server aware (simwin::SetSessionWindowsDirectory).
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
+// The machine's Windows directory, shared by every session.
+UINT GetSystemWindowsDirectoryW(LPWSTR buffer, UINT size);

@@ -71,8 +71,13 @@ void SetModuleFileName(const std::u16string& path);
 // The instance handle that the program's entry receives.
 HINSTANCE ProgramInstance();
 
-// Defaults C:\Windows\System32 and C:\Windows.
+// Defaults C:\Windows\System32 and C:\Windows. The Windows directory is the machine's, as
+// GetSystemWindowsDirectoryW reports it, and also GetWindowsDirectoryW's unless the session
+// has its own.
 void SetSystemDirectory(const std::u16string& path);
 void SetWindowsDirectory(const std::u16string& path);
+// What GetWindowsDirectoryW reports in a terminal-server session that gives the process a
+// per-user Windows directory; empty (the default): the machine's.
+void SetSessionWindowsDirectory(const std::u16string& path);
 
 }  // namespace simwin
