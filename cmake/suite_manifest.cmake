@@ -7,8 +7,10 @@
 #   the description         the PROGRAM_DESCRIPTION of RC_SCRIPT, so that the manifest and the
 #                           version resource say the same
 #   LEVEL                   the requested execution level (requireAdministrator, asInvoker)
-#   WINDOWED                the common controls 6 dependency and per-monitor DPI awareness,
-#                           which only a program with windows needs
+#   WINDOWED                the common controls 6 dependency and DPI awareness, which only a
+#                           program with windows needs: per-monitor v2 where Windows has it
+#                           (10 1703 on), system awareness before (dpiAware for 7 to 10 1511,
+#                           the fallback in dpiAwareness for 10 1607, which reads only that)
 set(SUITE_MANIFEST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/program.manifest.in)
 
 function(suite_manifest name rc_script)

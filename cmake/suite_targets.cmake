@@ -2,20 +2,21 @@
 # project's warnings and the preset's instrumentation (sanitizers, fuzzing) from
 # CMakeLists.txt.
 #
-#   suite_exception_free()     called first in a program's folder whose code throws nothing:
-#                              everything the folder builds goes without exception support
+#   suite_exception_free()     called first in every program's folder: everything the
+#                              folder builds goes without exception support
 #   suite_program(NAME SRC...) one of the shipped Windows programs
 #   suite_test_program(NAME [WINDOWED] [STRIPPED] SRC...)
 #                              a Windows program of the tests: a probe, a double, the dialog
 #                              driver, a benchmark's yardstick or timer
-#   suite_quiet_terminate(TARGET)
-#                              the C++ run time's terminate handler pointed at abort
+#   suite_abort_on_no_memory(TARGET)
+#                              a failed allocation ends the process through abort
 
 # Without exception support and unwind tables a static program leaves the C++ run time's
-# exception handling out: fwclean is about 20 KB instead of 130 KB. For loopctl64 and fwclean,
-# whose allocations that can fail use malloc and are checked. ipwizard and loopctl keep
-# exceptions: the message catalog lets a failed allocation propagate. The folder's own
-# targets only: the tests that link its libraries keep GoogleTest's exceptions.
+# exception handling out (about 110 KB; and the threads library it brings). Every shipped
+# program's folder calls it: nothing in them throws, allocations that may fail are checked
+# (new (std::nothrow), malloc), and one that must not fail ends the process (see
+# suite_abort_on_no_memory). The folder's own targets only: the tests that link its libraries
+# keep GoogleTest's exceptions.
 function(suite_exception_free)
   get_directory_property(targets BUILDSYSTEM_TARGETS)
   if(targets)
@@ -25,26 +26,37 @@ function(suite_exception_free)
   set_directory_properties(PROPERTIES SUITE_EXCEPTION_FREE ON)
 endfunction()
 
-# suite_quiet_terminate(target): the C++ run time's default terminate handler writes the type
-# of an uncaught exception to stderr, demangled, and then aborts. A windowed program has no
-# stderr, and the demangler and printf that the handler brings are half of a small program.
-# Pointing the handler at abort keeps the outcome (the process ends through abort, exit code
-# 3; tests/wine checks it) and leaves them out.
-function(suite_quiet_terminate target)
-  target_link_options(${target} PRIVATE
-                      -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort)
+# suite_abort_on_no_memory(target): the global operator new family of
+# src/support/abort_on_no_memory.cpp, which ends the process through abort (exit code 3) when
+# an allocation fails instead of throwing std::bad_alloc, so that the run time's throwing
+# operator new and with it the unwinder stay out of a program built without exceptions.
+function(suite_abort_on_no_memory target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/support/abort_on_no_memory.cpp)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/support/abort_on_no_memory.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 endfunction()
 
 # A shipped program: GUI subsystem (no console window, also for the windowless loopctl64),
-# Unicode entry point (wWinMain), stripped. One built with exceptions gets the quiet
-# terminate handler.
+# Unicode entry point (wWinMain), stripped, built without exceptions (its folder must call
+# suite_exception_free first), marked terminal-server aware, so that on a Remote Desktop
+# Session Host Windows applies none of its compatibility redirections (such as a per-user
+# Windows directory) to it, and with a load configuration whose DependentLoadFlags
+# (LOAD_LIBRARY_SEARCH_SYSTEM32) make Windows 10 1607 and later take its static imports from
+# the system directory only.
 function(suite_program name)
-  add_executable(${name} WIN32 ${ARGN})
-  target_link_options(${name} PRIVATE -municode -s)
   get_directory_property(exception_free SUITE_EXCEPTION_FREE)
   if(NOT exception_free)
-    suite_quiet_terminate(${name})
+    message(FATAL_ERROR "suite_program(${name}): its folder must call suite_exception_free() first")
   endif()
+  add_executable(${name} WIN32 ${ARGN})
+  target_link_options(${name} PRIVATE -municode -s -Wl,--tsaware -Wl,-Map,$<TARGET_FILE:${name}>.map)
+  suite_abort_on_no_memory(${name})
+  # The load configuration that keeps its static imports to the system directory, and the
+  # directory entry that GNU ld does not set, from the link map.
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/support/load_config.cpp)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/set_load_config.sh $<TARGET_FILE:${name}> $<TARGET_FILE:${name}>.map
+    VERBATIM)
 endfunction()
 
 # A Windows program of the tests, with a Unicode entry point (wmain, or wWinMain when

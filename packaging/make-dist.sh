@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Packs a Windows build's programs as they ship: packaging/make-dist.sh BUILD_DIR DIST_DIR
 # (tools/release: build/release and dist; the Wine tests pack the windows build the same way).
-#   1. each program is checked as tests/wine/check_program.sh does: Windows system DLLs only,
-#      its manifest's execution level, its version resource with the build's version, its
-#      size against the 150 KB goal;
+#   1. each program is checked by tests/wine/check_program.sh: Known DLLs only, terminal-server
+#      aware, its manifest's execution level and DPI awareness, its version resource with the
+#      build's version, its own part (the file less a specified picture) within its limit;
 #   2. with a certificate (packaging/signing.sh), each program is signed and verified;
 #   3. the programs go into network-setup-suite-<version>.zip (reproducible: its files carry
 #      the time of the last commit) and network-setup-suite-<version>-x64.msi
@@ -18,13 +18,14 @@ build=${1:?$usage} dist=${2:?$usage}
 # shellcheck source=packaging/signing.sh
 source "$root/packaging/signing.sh"
 
-# program and its manifest's execution level; each program is built in src/<program>/ from
-# its resource script <program>.rc
+# program, its manifest's execution level, the limit of its own part in bytes and the resource
+# that does not count as its own (- for none; the same limits as the *.program tests in
+# tests/wine); each program is built in src/<program>/ from its resource script <program>.rc
 programs=(
-  "ipwizard requireAdministrator"
-  "loopctl requireAdministrator"
-  "loopctl64 none"
-  "fwclean asInvoker"
+  "ipwizard requireAdministrator 122880 bitmap:132"
+  "loopctl requireAdministrator 81920 -"
+  "loopctl64 none 40960 -"
+  "fwclean asInvoker 32768 -"
 )
 
 rm -rf "$dist"
@@ -40,7 +41,9 @@ chmod 755 "$stage"
 failed=0
 shipped=()
 for entry in "${programs[@]}"; do
-  read -r name level <<<"$entry"
+  read -r name level limit aside <<<"$entry"
+  size_options=(--own-size "$limit")
+  [ "$aside" = - ] || size_options+=(--set-aside "$aside")
   exe=$build/src/$name/$name.exe
   description=$(sed -n 's/^#define PROGRAM_DESCRIPTION "\(.*\)"/\1/p' "$root/src/$name/$name.rc")
   if ! cp "$exe" "$stage/" 2>/dev/null; then
@@ -48,7 +51,8 @@ for entry in "${programs[@]}"; do
     failed=$((failed + 1))
     continue
   fi
-  "$root/tests/wine/check_program.sh" "$stage/$name.exe" gui "$level" "$description" "$version" ||
+  "$root/tests/wine/check_program.sh" "${size_options[@]}" "$stage/$name.exe" gui "$level" \
+    "$description" "$version" ||
     { failed=$((failed + 1)); continue; }
   if [ "$SUITE_SIGNING" = 1 ]; then
     signing_sign "$stage/$name.exe" "$description" || exit 1

@@ -46,8 +46,8 @@ void Replace(Char*& entry, Char* text) {
 }  // namespace
 
 MessageProc::MessageProc() : store(new MessageStore()) {
-  // new MessageStore() zero-fills the block and constructs logLock: every text entry is
-  // null, languageMode is 0 and the log state is cleared.
+  // new MessageStore() zero-fills the block: every text entry is null, languageMode is 0,
+  // the log state is cleared and logLock is an unlocked lock.
 }
 
 MessageProc::~MessageProc() {

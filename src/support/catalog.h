@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "platform/win.h"
 
@@ -38,13 +37,13 @@ struct MessageStore {
   std::uint8_t logStopRequested;
   std::uint8_t logStopped;
   char logPending[LogPendingBytes];
-  std::mutex logLock;  // guards logPending
+  SRWLOCK logLock;  // guards logPending; all zero is an unlocked lock
 };
 
 class MessageProc {
  public:
-  // The one instance, created on the first call. If its store cannot be allocated,
-  // std::bad_alloc propagates and the next call tries again.
+  // The one instance, created on the first call. A store that cannot be allocated ends the
+  // process (the programs' operator new aborts; elsewhere std::bad_alloc propagates).
   static MessageProc* Instance();
 
   // Copies text in all three forms into [id][language], replacing what was there.

@@ -1,8 +1,10 @@
-// The display scale of the windowed programs. They declare per-monitor DPI awareness, so
-// each window has the DPI of the monitor it is on, draws itself for it, and hears of a change
-// through WM_DPICHANGED. Windows 10's per-window functions are looked up at run time, so that
-// the programs still start on Windows 7 and 8.1; there the system DPI stands for every
-// window.
+// The display scale of the windowed programs. Where Windows offers per-monitor v2 awareness
+// (10 1703 on) they declare it, so each window has the DPI of the monitor it is on, draws
+// itself for it, and hears of a change through WM_DPICHANGED. Elsewhere they are system
+// aware: every window has the system DPI, which does not change while they run, and no
+// WM_DPICHANGED comes. Windows 10's per-window functions are looked up at run time, so that
+// the programs still start on Windows 7 and 8.1; where they are missing the system DPI stands
+// for every window, as it does for a system-aware process where they exist.
 #pragma once
 
 #include "platform/win.h"

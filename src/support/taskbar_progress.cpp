@@ -11,6 +11,11 @@ TaskbarProgress::~TaskbarProgress() {
 
 namespace {
 
+// The taskbar list's class and interface ids, here rather than from the SDK's uuid library,
+// whose one object holds every id of the SDK (about 40 KB).
+const CLSID TaskbarListClass = {0x56fdf344, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0x60, 0x97, 0xc9, 0xa0, 0x90}};
+const IID TaskbarList3Interface = {0xea1afb91, 0x9e28, 0x4b86, {0x90, 0xe9, 0x9e, 0x9f, 0x8a, 0x5e, 0xef, 0xaf}};
+
 template <typename Function>
 Function Procedure(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -31,7 +36,7 @@ void StartTaskbarProgress(TaskbarProgress& progress, HWND window) {
   if (FAILED(start(nullptr, COINIT_APARTMENTTHREADED))) return;
   progress.comEnd = end;
   void* object = nullptr;
-  if (FAILED(create(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &object)) ||
+  if (FAILED(create(TaskbarListClass, nullptr, CLSCTX_INPROC_SERVER, TaskbarList3Interface, &object)) ||
       object == nullptr)
     return;
   progress.list.Reset(static_cast<ITaskbarList3*>(object));

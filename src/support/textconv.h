@@ -13,7 +13,8 @@
 // The only look-ahead is the unit after a high surrogate, so no read passes the terminator.
 std::size_t EncodeUtf8(char* destination, std::size_t capacity, const WCHAR* text);
 
-// New UTF-8 copy of text; never null (allocation failure propagates as std::bad_alloc).
+// New UTF-8 copy of text; never null (an allocation failure ends the program through its
+// operator new).
 char* WideToUtf8(const WCHAR* text);
 
 // New copy of text in the calling thread's ANSI code page, followed by one extra 0 byte;

@@ -1,38 +1,111 @@
 #!/usr/bin/env bash
-# Checks a built program as it ships: check_program.sh EXE SUBSYSTEM LEVEL DESCRIPTION [VERSION]
+# Checks a built program as it ships:
+#   check_program.sh [--own-size LIMIT [--set-aside TYPE:ID]] EXE SUBSYSTEM LEVEL DESCRIPTION [VERSION]
 #   SUBSYSTEM    gui or console
 #   LEVEL        the manifest's execution level (asInvoker, requireAdministrator) or none
 #   DESCRIPTION  the FileDescription of its version resource
 #   VERSION      the suite's version, MAJOR.MINOR.PATCH: the version resource's file and
 #                product versions and the manifest's assembly version must all be it
-# It must import Windows system DLLs only (a DLL of the compiler's run time would be missing
-# on the user's machine) and carry its manifest and version resource. Its size is reported
-# against the suite's goal of 150 KB (153,600 bytes) a program; a goal, not a check: the
-# wizard's specified 400 x 300 24-bit welcome picture alone takes 360,054 bytes.
+#   --own-size LIMIT      the program's own part, its file size less the resource set aside,
+#                         must be at most LIMIT bytes
+#   --set-aside TYPE:ID   that resource (TYPE bitmap, icon or a number; ID a number), a
+#                         picture whose size is specified, does not count as the program's own
+# What Windows loads:
+# - Its static imports are Known DLLs only, which Windows takes from the system directory
+#   whatever lies beside the program: an elevated program in a folder a user can write to
+#   must load nothing from there. comctl32 is allowed where the manifest asks for common
+#   controls 6, which Windows then takes from its side-by-side store.
+# - It is marked terminal-server aware, so that on a Remote Desktop Session Host Windows
+#   does not give it a per-user Windows directory or other compatibility redirections.
+# - A manifest that declares DPI awareness (every program with common controls must) asks
+#   for per-monitor v2 where Windows has it and system awareness everywhere else.
+# - Its load configuration's DependentLoadFlags are LOAD_LIBRARY_SEARCH_SYSTEM32, so that
+#   Windows 10 1607 and later look for its imports in the system directory only.
+# - It carries no C++ exception run time (the unwinder imports RtlUnwindEx): nothing in the
+#   programs throws.
+# It must also carry its manifest and version resource.
 set -euo pipefail
-exe=${1:?} subsystem=${2:?} level=${3:?} description=${4:?} version=${5:-}
-size_goal=153600
+usage="usage: check_program.sh [--own-size LIMIT [--set-aside TYPE:ID]] EXE SUBSYSTEM LEVEL DESCRIPTION [VERSION]"
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+own_limit='' set_aside=''
+while [ $# -gt 0 ]; do
+  case $1 in
+    --own-size) own_limit=${2:?$usage} && shift 2 ;;
+    --set-aside) set_aside=${2:?$usage} && shift 2 ;;
+    --*) fail "unknown option $1 ($usage)" ;;
+    *) break ;;
+  esac
+done
+[[ -z $own_limit || $own_limit =~ ^[0-9]+$ ]] || fail "--own-size takes a number of bytes"
+[[ -z $set_aside || -n $own_limit ]] || fail "--set-aside goes with --own-size"
+exe=${1:?$usage} subsystem=${2:?$usage} level=${3:?$usage} description=${4:?$usage} version=${5:-}
+[ -f "$exe" ] || fail "$exe does not exist"
+
+# The DLLs that are Known DLLs on every Windows from 7 to 11 (the KnownDLLs list of the
+# Session Manager on each).
+known_dlls='advapi32|clbcatq|comdlg32|difxapi|gdi32|imagehlp|imm32|kernel32|msctf|msvcrt|normaliz|nsi|ole32|oleaut32|psapi|rpcrt4|sechost|setupapi|shell32|shlwapi|user32|wldap32|ws2_32'
+
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null || true)
+
 case $subsystem in
   gui) grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "not a GUI-subsystem program" ;;
   console) grep -q 'Subsystem.*(Windows CUI)' <<<"$headers" || fail "not a console program" ;;
+  *) fail "SUBSYSTEM is gui or console ($usage)" ;;
 esac
-allowed='^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|comctl32|comdlg32|ole32|oleaut32|iphlpapi|ws2_32|setupapi|cfgmgr32|newdev|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$'
-while read -r dll; do
-  grep -qiE "$allowed" <<<"$dll" || fail "imports $dll"
-done < <(sed -n 's/.*DLL Name: //p' <<<"$headers")
 
-resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null || true)
+common_controls=no
+grep -qF 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' <<<"$resources" &&
+  common_controls=yes
+while read -r dll; do
+  [ -n "$dll" ] || continue
+  grep -qiE "^($known_dlls)\.dll$" <<<"$dll" && continue
+  if grep -qiE '^comctl32\.dll$' <<<"$dll"; then
+    [ "$common_controls" = yes ] && continue
+    fail "imports $dll without the manifest's common controls 6 dependency"
+  fi
+  fail "imports $dll, which is not a Known DLL on every Windows from 7 to 11"
+done < <(sed -n 's/.*DLL Name: //p' <<<"$headers")
+! grep -qE '^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+RtlUnwindEx$' <<<"$headers" ||
+  fail "carries the C++ exception run time (imports RtlUnwindEx)"
+
+characteristics=$(sed -n 's/^DllCharacteristics[[:space:]]*\([0-9a-fA-F]*\)$/\1/p' <<<"$headers")
+[ -n "$characteristics" ] || fail "no DllCharacteristics in the optional header"
+(((16#$characteristics & 0x8000) != 0)) || fail "not marked terminal-server aware (DllCharacteristics $characteristics)"
+
+# DependentLoadFlags, the 16-bit field 0x4E into the load configuration directory.
+read -r config_rva config_size < <(sed -n 's/^Entry a \([0-9a-f]*\) \([0-9a-f]*\) Load Configuration Directory$/\1 \2/p' <<<"$headers")
+((16#${config_rva:-0} != 0 && 16#${config_size:-0} >= 0x50)) ||
+  fail "has no load configuration to keep its imports to the system directory"
+image_base=$(sed -n 's/^ImageBase[[:space:]]*\([0-9a-f]*\)$/\1/p' <<<"$headers")
+config_offset=
+while read -r _ _ section_size vma _ file_offset _; do
+  start=$((16#$vma - 16#$image_base))
+  if ((16#$config_rva >= start && 16#$config_rva < start + 16#$section_size)); then
+    config_offset=$((16#$file_offset + 16#$config_rva - start))
+  fi
+done < <(x86_64-w64-mingw32-objdump -h "$exe" | grep -E '^ +[0-9]+ ')
+[ -n "$config_offset" ] || fail "its load configuration lies in none of its sections"
+load_flags=$(od -An -tu2 -j $((config_offset + 0x4e)) -N 2 "$exe" | tr -d ' ')
+[ "$load_flags" = 2048 ] ||
+  fail "its load configuration's DependentLoadFlags are $load_flags, not LOAD_LIBRARY_SEARCH_SYSTEM32"
+
 if [ "$level" = none ]; then
   ! grep -q 'requestedExecutionLevel' <<<"$resources" || fail "has a manifest with an execution level"
 else
   grep -q "requestedExecutionLevel level=\"\"$level\"\" uiAccess=\"\"false\"\"" <<<"$resources" ||
     fail "manifest does not ask for $level without UI access"
 fi
+if [ "$common_controls" = yes ] || grep -qE 'dpiAware|dpiAwareness' <<<"$resources"; then
+  grep -qF '<dpiAware xmlns=""http://schemas.microsoft.com/SMI/2005/WindowsSettings"">true</dpiAware>' \
+    <<<"$resources" || fail "manifest's dpiAware is not true (system awareness before Windows 10 1607)"
+  grep -qF '<dpiAwareness xmlns=""http://schemas.microsoft.com/SMI/2016/WindowsSettings"">PerMonitorV2, System</dpiAwareness>' \
+    <<<"$resources" || fail "manifest's dpiAwareness is not \"PerMonitorV2, System\""
+fi
+
 grep -q 'VERSIONINFO' <<<"$resources" || fail "no version resource"
 grep -qF "VALUE \"FileDescription\", \"$description\"" <<<"$resources" ||
   fail "version resource does not describe it as $description"
@@ -47,8 +120,52 @@ if [ -n "$version" ]; then
       <<<"$resources" || fail "manifest's assembly version is not $version.0"
   fi
 fi
+
+# resource_size TYPE ID: the size of that resource's data in the program, from the records of
+# its resources as windres writes them to a .res file (each: data size, header size, type and
+# name as 0xFFFF and a number, or as text; the next record on a 4-byte boundary after the data).
+resource_size() {
+  local type=$1 id=$2 res offset=0 total fields
+  res=$(mktemp)
+  x86_64-w64-mingw32-windres -i "$exe" -O res -o "$res" 2>/dev/null || { rm -f "$res"; return 1; }
+  total=$(stat -c %s "$res")
+  while [ $((offset + 16)) -le "$total" ]; do
+    read -r -d '' -a fields < <(od -An -v -tu4 -j "$offset" -N 8 "$res"; od -An -v -tu2 -j $((offset + 8)) -N 8 "$res") || true
+    local data=${fields[0]} header=${fields[1]}
+    [ "$header" -ge 16 ] || break
+    if [ "${fields[2]}" = 65535 ] && [ "${fields[3]}" = "$type" ] && [ "${fields[4]}" = 65535 ] &&
+      [ "${fields[5]}" = "$id" ]; then
+      rm -f "$res"
+      echo "$data"
+      return 0
+    fi
+    offset=$(((offset + header + data + 3) / 4 * 4))
+  done
+  rm -f "$res"
+  return 1
+}
+
 size=$(stat -c %s "$exe")
-over=
-[ "$size" -le "$size_goal" ] || over=", OVER THE GOAL"
-echo "$(basename "$exe"): $subsystem, $level, system DLLs only, version resource present," \
-  "$size bytes ($((size * 100 / size_goal))% of the 150 KB goal$over)"
+report="$size bytes"
+if [ -n "$own_limit" ]; then
+  own=$size
+  if [ -n "$set_aside" ]; then
+    [[ $set_aside =~ ^([a-z]+|[0-9]+):([0-9]+)$ ]] || fail "--set-aside takes TYPE:ID"
+    type=${BASH_REMATCH[1]} id=${BASH_REMATCH[2]}
+    case $type in
+      bitmap) type=2 ;;
+      icon) type=3 ;;
+      [0-9]*) ;;
+      *) fail "--set-aside: unknown resource type $type" ;;
+    esac
+    aside=$(resource_size "$type" "$id") || fail "has no resource $set_aside to set aside"
+    own=$((size - aside))
+    report="$report, its own part $own bytes beside $aside of resource $set_aside"
+  else
+    report="$report, all its own"
+  fi
+  [ "$own" -le "$own_limit" ] || fail "its own part, $own bytes, is over its limit of $own_limit"
+  report="$report (limit $own_limit)"
+fi
+echo "$(basename "$exe"): $subsystem, $level, Known DLLs only from the system directory, terminal-server aware," \
+  "version resource present, $report"

@@ -2,7 +2,10 @@
 # the wizard driven through its pages by dialog_driver in a network namespace of its own, one
 # script a scenario in ipwizard/.
 
-wine_script_test(ipwizard.program check_program.sh $<TARGET_FILE:ipwizard> gui requireAdministrator
+# Its own part, the file less the specified 400 x 300 welcome picture (bitmap 132), is at most
+# 120 KB; the same limits as in packaging/make-dist.sh.
+wine_script_test(ipwizard.program check_program.sh --own-size 122880 --set-aside bitmap:132
+                 $<TARGET_FILE:ipwizard> gui requireAdministrator
                  "Add/Remove IP Address Wizard" ${PROJECT_VERSION})
 foreach(scenario road remove stop progress stoprun)
   wine_scenario(ipwizard.${scenario} ipwizard/${scenario}.sh $<TARGET_FILE:ipwizard>
