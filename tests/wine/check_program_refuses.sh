@@ -65,6 +65,13 @@ printf "\\$(printf '%03o' $((high & 0x7f)))" |
   dd of="$work/not-tsaware.exe" bs=1 seek=$((pe + 95)) conv=notrunc status=none
 expect_refusal "not terminal-server aware" "not marked terminal-server aware" "$work/not-tsaware.exe" gui
 
+# The load configuration directory, entry 10 of the data directories 112 bytes into the
+# optional header, emptied as GNU ld leaves it.
+cp "$exe" "$work/no-load-config.exe"
+dd if=/dev/zero of="$work/no-load-config.exe" bs=1 seek=$((pe + 24 + 112 + 80)) count=8 conv=notrunc status=none
+expect_refusal "imports searched for beside the program" "has no load configuration" \
+  "$work/no-load-config.exe" gui
+
 size=$(stat -c %s "$exe")
 expect_refusal "over its size limit" "is over its limit of $((size - 1))" --own-size $((size - 1)) "$exe" gui
 expect_refusal "a resource to set aside that it lacks" "has no resource bitmap:9999" \
