@@ -6,8 +6,8 @@
 
 namespace {
 
-// What both functions' reference pages recommend as the first buffer: enough for a typical
-// machine in one call.
+// The first buffer that GetAdaptersAddresses's reference page recommends (15 KB): a typical
+// machine's answer fits, so one call is enough. GetAdaptersInfo starts with it too.
 constexpr ULONG FirstBufferBytes = 15000;
 // Calls again while the system answers that the size it asked for became too small: the
 // adapters changed in between.

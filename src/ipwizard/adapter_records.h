@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+// Before any header that brings <cwchar> in: the SDK's strsafe.h renames its functions.
 #include "platform/win.h"
+
+#include <memory>
 
 // Storage that holds one query's records and all they point to.
 struct AdapterRecords {

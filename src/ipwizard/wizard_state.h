@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+// Before any header that brings <cwchar> in: the SDK's strsafe.h renames its functions.
 #include "platform/win.h"
+
+#include <memory>
 
 constexpr int AdapterNameChars = 1024;  // 1023 UTF-16 units and a terminator
 constexpr int FieldChars = 3;           // what an address page field holds

@@ -2,7 +2,8 @@
 # Many adapters, and the wanted one named outside the ANSI code page: 16 adapters come before
 # it in the list, and its name is Japanese, which the prefix's code page (1252) cannot hold.
 # The person goes down the list to it with the arrow keys (End, then Up past its peer), adds
-# two addresses, and every command names it; the completion page lists them.
+# two addresses, and every command names it; the completion page lists them and is closed
+# with a click on Close.
 #   adapters.sh WIZARD_EXE DRIVER_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,8 +59,7 @@ keys Return
 $completion
 expect IDC_RESULT_LISTING 192.168.5.1\r\n192.168.5.10\r\n192.168.5.11\r\n
 shot 3-completion
-focus IDC_NEXT
-keys space
+mouse IDC_NEXT
 gone
 STEPS
 ipwizard_finish "${expected[@]}"
