@@ -1,7 +1,8 @@
 // The two read-only queries of the IPv4 configuration, each a fresh query: the adapters
 // the adapter page offers (GetAdaptersAddresses, whose UTF-16 descriptions are the ones the
-// change run finds the adapter by again) and the addresses of one of them (GetAdaptersInfo). Results: 1 done (QueryAdapterList: the number of adapters stored), 0 no
-// adapter, -1 the query failed (or the adapter is gone), -2 the listing passed its limit.
+// change run finds the adapter by again) and the addresses of one of them (GetAdaptersInfo).
+// Results: 1 done (QueryAdapterList: the number of adapters stored), 0 no adapter, -1 the
+// query failed (or the adapter is gone), -2 the listing passed its limit.
 #pragma once
 
 #include "ipwizard/wizard_state.h"
