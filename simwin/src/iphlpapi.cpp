@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine.h"
+#include "simwin/control.h"
 #include "simwin/iphlpapi_control.h"
 #include "simwin/simwin.h"
 
@@ -14,6 +15,11 @@ struct IpHelperState {
   int infoCalls = 0;
   int addressesCalls = 0;
   std::vector<simwin::AdaptersAddressesCall> addressesLog;
+  std::function<void()> overflowChange;
+  int overflowChanges = 0;  // still to make; EveryCall: after every overflow
+  bool changeEveryOverflow = false;
+  simwin::IpHelperDll dll = simwin::IpHelperDll::Present;
+  int liveModules = 0;  // loaded iphlpapi.dll references
 };
 
 // The area's state: one record, reset whole.
@@ -43,6 +49,20 @@ void CopyAnsi(char* to, std::size_t capacity, const std::string& from) {
 
 constexpr std::size_t Align8(std::size_t n) { return (n + 7) & ~static_cast<std::size_t>(7); }
 
+// The answer to a buffer that cannot hold needed bytes; the adapters may change just after.
+ULONG Overflow(ULONG* size, std::size_t needed) {
+  *size = static_cast<ULONG>(needed);
+  IpHelperState& s = State();
+  if (s.overflowChange && (s.changeEveryOverflow || s.overflowChanges > 0)) {
+    if (!s.changeEveryOverflow) --s.overflowChanges;
+    const std::function<void()> change = s.overflowChange;
+    change();
+  }
+  return ERROR_BUFFER_OVERFLOW;
+}
+
+bool Loopback(const simwin::SimAdapter& a) { return a.ifType == IF_TYPE_SOFTWARE_LOOPBACK; }
+
 }  // namespace
 
 namespace simwin {
@@ -50,17 +70,57 @@ std::vector<SimAdapter>& Adapters() { return State().adapters; }
 int AdaptersInfoCalls() { return State().infoCalls; }
 int AdaptersAddressesCalls() { return State().addressesCalls; }
 const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog() { return State().addressesLog; }
+
+void ChangeAdaptersAfterOverflow(std::function<void()> change, int times) {
+  State().overflowChange = std::move(change);
+  State().changeEveryOverflow = times == EveryCall;
+  State().overflowChanges = times == EveryCall ? 0 : times;
+}
+
+void SetIpHelperDll(IpHelperDll state) { State().dll = state; }
 }  // namespace simwin
 
 namespace simwin::detail {
 void ResetIpHelper() { State() = IpHelperState(); }
+
+void ReportIpHelper(Report& lines) {
+  const int left = State().overflowChanges;
+  if (left > 0) lines.push_back(Counted(static_cast<std::size_t>(left), "adapter change after an overflow not made",
+                                        "adapter changes after an overflow not made"));
+}
+
+bool LoadIpHelper() {
+  if (State().dll == IpHelperDll::Missing) return false;
+  ++State().liveModules;
+  return true;
+}
+
+bool FreeIpHelper() {
+  if (State().liveModules == 0) return false;
+  --State().liveModules;
+  return true;
+}
+
+int LiveIpHelperModules() { return State().liveModules; }
+
+FARPROC IpHelperExport(LPCSTR name) {
+  const IpHelperDll dll = State().dll;
+  if (State().liveModules == 0 || name == nullptr) return nullptr;
+  if (std::strcmp(name, "GetAdaptersInfo") == 0 && dll != IpHelperDll::WithoutAdaptersInfo)
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&GetAdaptersInfo));
+  if (std::strcmp(name, "GetAdaptersAddresses") == 0 && dll != IpHelperDll::WithoutAdaptersAddresses)
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&GetAdaptersAddresses));
+  return nullptr;
+}
 }  // namespace simwin::detail
 
 ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size) {
   ++State().infoCalls;
   if (simwin::detail::CallFails("GetAdaptersInfo")) return GetLastError();
   if (size == nullptr) return ERROR_INVALID_PARAMETER;
-  const auto& list = State().adapters;
+  std::vector<simwin::SimAdapter> list;
+  for (const auto& a : State().adapters)
+    if (!Loopback(a)) list.push_back(a);
   if (list.empty()) return ERROR_NO_DATA;
   // One record per adapter holds its first address; each further address takes a chain
   // entry after the records. An adapter without IPv4 address reports 0.0.0.0.
@@ -69,10 +129,7 @@ ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size) {
     needed += sizeof(IP_ADAPTER_INFO);
     if (a.addresses.size() > 1) needed += (a.addresses.size() - 1) * sizeof(IP_ADDR_STRING);
   }
-  if (adapters == nullptr || *size < needed) {
-    *size = static_cast<ULONG>(needed);
-    return ERROR_BUFFER_OVERFLOW;
-  }
+  if (adapters == nullptr || *size < needed) return Overflow(size, needed);
   auto* bytes = reinterpret_cast<unsigned char*>(adapters);
   std::memset(bytes, 0, needed);
   auto* extra = reinterpret_cast<IP_ADDR_STRING*>(bytes + list.size() * sizeof(IP_ADAPTER_INFO));
@@ -107,17 +164,14 @@ ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPT
   if (size == nullptr || reserved != nullptr ||
       (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
     return ERROR_INVALID_PARAMETER;
-  const auto& list = State().adapters;
+  const std::vector<simwin::SimAdapter> list = State().adapters;
   if (list.empty()) return ERROR_NO_DATA;
   // Records first, then each adapter's name, description and friendly name.
   std::size_t needed = Align8(list.size() * sizeof(IP_ADAPTER_ADDRESSES));
   for (const auto& a : list)
     needed += Align8(40) + Align8((a.description.size() + 1) * sizeof(WCHAR)) +
               Align8((a.friendlyName.size() + 1) * sizeof(WCHAR)) + Align8(sizeof(WCHAR));
-  if (adapters == nullptr || *size < needed) {
-    *size = static_cast<ULONG>(needed);
-    return ERROR_BUFFER_OVERFLOW;
-  }
+  if (adapters == nullptr || *size < needed) return Overflow(size, needed);
   auto* bytes = reinterpret_cast<unsigned char*>(adapters);
   std::memset(bytes, 0, needed);
   unsigned char* data = bytes + Align8(list.size() * sizeof(IP_ADAPTER_ADDRESSES));
@@ -140,7 +194,7 @@ ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPT
     r.Description = wide(a.description);
     r.FriendlyName = wide(a.friendlyName);
     r.Mtu = 1500;
-    r.IfType = 6;
+    r.IfType = a.ifType;
     r.OperStatus = 1;
   }
   return NO_ERROR;

@@ -54,6 +54,7 @@ std::string HeldResources(const Allowance& allowed) {
   detail::ReportKernelHandles(lines, keptMutexes);
   detail::ReportMutexes(lines, allowed.mutexes);
   detail::ReportDevices(lines);
+  detail::ReportIpHelper(lines);
   detail::ReportGdi(lines);
   detail::ReportUser32(lines);
   for (const Injection& injection : State().injections) {

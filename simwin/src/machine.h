@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "simwin/system.h"
 #include "simwin/types.h"
 
 namespace simwin::detail {
@@ -28,6 +29,16 @@ int MutexNumber(const std::u16string& name);
 void ReportDevices(Report& lines);
 void ReportGdi(Report& lines);
 void ReportUser32(Report& lines);
+
+void ReportIpHelper(Report& lines);
+
+// iphlpapi.dll, loaded and freed by the module calls (system.cpp) and kept count of by the IP
+// Helper: false when it cannot be loaded, or was not loaded when freed.
+bool LoadIpHelper();
+bool FreeIpHelper();
+int LiveIpHelperModules();
+// One of its functions by name, null when it lacks it or is not loaded.
+FARPROC IpHelperExport(LPCSTR name);
 
 // Whether a window of the simulated dialogs exists (user32), for GDI's GetDC.
 bool WindowExists(HWND window);

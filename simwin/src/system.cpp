@@ -1,6 +1,7 @@
 // Files, run-time modules, token privileges and restart requests of the simulated machine.
-// newdev.dll is the one module that can be loaded (user32.dll and comctl32.dll are always
-// there, for the functions programs look up by name); a restart is recorded, never done.
+// newdev.dll, ole32.dll and iphlpapi.dll are the modules that can be loaded (user32.dll and
+// comctl32.dll are always there, for the functions programs look up by name); a restart is
+// recorded, never done.
 #include <algorithm>
 #include <cstring>
 
@@ -17,7 +18,7 @@ using namespace devices;
 
 namespace {
 
-enum class SystemDll { User32 = 1, Comctl32, Ole32, NewDev };
+enum class SystemDll { User32 = 1, Comctl32, Ole32, NewDev, IpHlpApi };
 
 // The handle of a system DLL: a fixed fake address like the program's own, never
 // dereferenced.
@@ -130,6 +131,11 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
     ++s.liveOle32;
     return Handle(SystemDll::Ole32);
   }
+  if (named(u"iphlpapi.dll")) {
+    if (detail::LoadIpHelper()) return Handle(SystemDll::IpHlpApi);
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
   if (!named(u"newdev.dll") || s.newDev == NewDev::Missing) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
@@ -144,6 +150,7 @@ BOOL FreeLibrary(HMODULE module) {
     --s.liveOle32;
     return TRUE;
   }
+  if (module == Handle(SystemDll::IpHlpApi) && detail::FreeIpHelper()) return TRUE;
   if (module != Handle(SystemDll::NewDev) || s.liveNewDev == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -161,6 +168,11 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   if (module == Handle(SystemDll::User32) || module == Handle(SystemDll::Comctl32)) {
     const FARPROC proc = simwin::detail::Export(module == Handle(SystemDll::User32), name);
     if (proc == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
+    return proc;
+  }
+  if (module == Handle(SystemDll::IpHlpApi)) {
+    const FARPROC proc = detail::IpHelperExport(name);
+    if (proc == nullptr) SetLastError(detail::LiveIpHelperModules() > 0 ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
     return proc;
   }
   DevicesState& s = State();

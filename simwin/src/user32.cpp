@@ -603,6 +603,14 @@ void ChooseComboItem(int controlId, int position) {
     Fault("ChooseComboItem: list " + std::to_string(controlId) + " has no entry " + std::to_string(position));
     return;
   }
+  // The drop-down list of common controls 6 shows 30 entries at once (CB_SETMINVISIBLE's
+  // default); a click reaches those after them only by its scroll bar.
+  constexpr int VisibleEntries = 30;
+  if (position >= VisibleEntries && (c->style & WS_VSCROLL) == 0) {
+    Fault("ChooseComboItem: list " + std::to_string(controlId) + " shows entry " + std::to_string(position) +
+          " only with a scroll bar");
+    return;
+  }
   State().focus = c->handle;
   c->selection = position;
   Notify(c, CBN_SELCHANGE);

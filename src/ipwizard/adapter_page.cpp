@@ -9,10 +9,12 @@
 namespace {
 
 void SelectRow(WizardState& state, int position) {
+  const AdapterRow& row = state.adapters.rows[position];
   state.listPosition = position;
-  state.selectedIndex = state.adapterIndexes[position];
+  state.selectedIndex = row.index;
+  // The table holds no name longer than the description's storage.
   TextBuilder description = StartText(state.selectedDescription, AdapterNameChars);
-  AppendText(description, state.adapterNames[position], AdapterNameChars - 1);
+  AppendText(description, row.name, AdapterNameChars - 1);
 }
 
 void InitPage(HWND page) {
@@ -24,9 +26,15 @@ void InitPage(HWND page) {
     return;
   }
   // Inserted at explicit positions, so that entry p is row p whatever the list's sort style.
-  for (int row = 0; row < count; ++row)
-    SendDlgItemMessageW(page, IDC_ADAPTER_LIST, CB_INSERTSTRING, static_cast<WPARAM>(row),
-                        reinterpret_cast<LPARAM>(state.adapterNames[row]));
+  // A list that cannot take every adapter would offer another set than the query found.
+  for (int row = 0; row < count; ++row) {
+    const LRESULT at = SendDlgItemMessageW(page, IDC_ADAPTER_LIST, CB_INSERTSTRING, static_cast<WPARAM>(row),
+                                           reinterpret_cast<LPARAM>(state.adapters.rows[row].name));
+    if (at != row) {
+      StopAfterQuery(page, QueryFailed);
+      return;
+    }
+  }
   if (state.listPosition < 0 || state.listPosition >= count) state.listPosition = 0;
   SelectRow(state, state.listPosition);
   SendDlgItemMessageW(page, IDC_ADAPTER_LIST, CB_SETCURSEL, static_cast<WPARAM>(state.listPosition), 0);
@@ -36,7 +44,8 @@ void InitPage(HWND page) {
 // The user chose another entry: record its row.
 void ListChoiceChanged(HWND page) {
   const auto position = SendDlgItemMessageW(page, IDC_ADAPTER_LIST, CB_GETCURSEL, 0, 0);
-  if (position >= 0 && position < MaxAdapters) SelectRow(ProcessWizardState(), static_cast<int>(position));
+  WizardState& state = ProcessWizardState();
+  if (position >= 0 && position < state.adapters.count) SelectRow(state, static_cast<int>(position));
 }
 
 }  // namespace

@@ -1,35 +1,13 @@
 #include "ipwizard/adapter_queries.h"
 
+#include <climits>
 #include <cstdint>
-#include <memory>
 #include <new>
 
+#include "ipwizard/adapter_records.h"
 #include "support/bounded_text.h"
 
 namespace {
-
-// The adapter records of one GetAdaptersInfo query, in storage aligned for them.
-struct AdapterRecords {
-  std::unique_ptr<std::uint64_t[]> storage;
-  const IP_ADAPTER_INFO* First() const {
-    return reinterpret_cast<const IP_ADAPTER_INFO*>(storage.get());
-  }
-};
-
-// Size query, then the query itself: 1 with the records read, 0 for no adapter, -1 for a
-// failure. The storage goes with the records, whatever the result.
-int ReadAdapterRecords(AdapterRecords& records) {
-  ULONG size = 0;
-  GetAdaptersInfo(nullptr, &size);  // only the size it reports matters
-  const std::size_t units = (static_cast<std::size_t>(size) + 7) / 8;
-  records.storage.reset(new (std::nothrow) std::uint64_t[units == 0 ? 1 : units]);
-  if (!records.storage) return QueryFailed;
-  const ULONG result =
-      GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(records.storage.get()), &size);
-  if (result == ERROR_NO_DATA) return QueryNoAdapter;
-  if (result != NO_ERROR) return QueryFailed;
-  return 1;
-}
 
 // Widens a fixed ANSI field (terminated within its bytes, or cut at their end) with the
 // system's ANSI code page into wide, which always ends terminated.
@@ -42,27 +20,57 @@ void WidenField(const char* field, std::size_t fieldBytes, WCHAR* wide, int wide
   wide[written > 0 ? written : 0] = 0;
 }
 
+// The length of an adapter's description when the page offers the adapter: every one the
+// system reports but the loopback interface (which the listing's query leaves out) and one
+// whose description could not be held for the run to find it again; -1 otherwise.
+int OfferedNameLength(const IP_ADAPTER_ADDRESSES& adapter) {
+  if (adapter.IfType == IF_TYPE_SOFTWARE_LOOPBACK || adapter.Description == nullptr) return -1;
+  const int length = lstrlenW(adapter.Description);
+  return length < AdapterNameChars ? length : -1;
+}
+
 }  // namespace
 
 int QueryAdapterList(WizardState& state) {
   AdapterRecords records;
-  const int read = ReadAdapterRecords(records);
-  if (read != 1) return read;
-  int count = 0;
-  for (const IP_ADAPTER_INFO* adapter = records.First(); adapter != nullptr && count < MaxAdapters;
-       adapter = adapter->Next, ++count) {
-    WidenField(adapter->Description, sizeof adapter->Description, state.adapterNames[count],
-               AdapterNameChars);
-    state.adapterIndexes[count] = adapter->Index;
+  const IP_ADAPTER_ADDRESSES* first = nullptr;
+  const int read = ReadAdaptersAddresses(records, first);
+  if (read == NoRecords) return QueryNoAdapter;
+  if (read != RecordsRead) return QueryFailed;
+
+  // Storage for exactly the adapters offered: the rows, then their names in one block.
+  std::size_t count = 0, units = 0;
+  for (const IP_ADAPTER_ADDRESSES* adapter = first; adapter != nullptr; adapter = adapter->Next) {
+    const int length = OfferedNameLength(*adapter);
+    if (length < 0) continue;
+    ++count;
+    units += static_cast<std::size_t>(length) + 1;
   }
-  return count;
+  if (count == 0) return QueryNoAdapter;
+  if (count > static_cast<std::size_t>(INT_MAX)) return QueryFailed;
+  AdapterTable table;
+  table.rows.reset(new (std::nothrow) AdapterRow[count]);
+  table.text.reset(new (std::nothrow) WCHAR[units]);
+  if (!table.rows || !table.text) return QueryFailed;
+
+  WCHAR* name = table.text.get();
+  for (const IP_ADAPTER_ADDRESSES* adapter = first; adapter != nullptr; adapter = adapter->Next) {
+    const int length = OfferedNameLength(*adapter);
+    if (length < 0) continue;
+    for (int i = 0; i <= length; ++i) name[i] = adapter->Description[i];
+    table.rows[table.count++] = {name, adapter->IfIndex};
+    name += length + 1;
+  }
+  state.adapters = std::move(table);
+  return state.adapters.count;
 }
 
 int ListAdapterAddresses(const WizardState& state, WCHAR* listing) {
   AdapterRecords records;
-  const int read = ReadAdapterRecords(records);
-  if (read != 1) return read;
-  const IP_ADAPTER_INFO* adapter = records.First();
+  const IP_ADAPTER_INFO* adapter = nullptr;
+  const int read = ReadAdaptersInfo(records, adapter);
+  if (read == NoRecords) return QueryNoAdapter;
+  if (read != RecordsRead) return QueryFailed;
   while (adapter != nullptr && adapter->Index != state.selectedIndex) adapter = adapter->Next;
   if (adapter == nullptr) return QueryFailed;
 

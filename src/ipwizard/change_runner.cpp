@@ -1,9 +1,8 @@
 #include "ipwizard/change_runner.h"
 
 #include <cstdint>
-#include <memory>
-#include <new>
 
+#include "ipwizard/adapter_records.h"
 #include "ipwizard/address_rules.h"
 #include "support/child_process.h"
 #include "support/program_path.h"
@@ -19,13 +18,9 @@ constexpr DWORD PollMilliseconds = 10;
 // its friendly name cannot be put into the command safely.
 bool CommandForAdapter(const WizardState& state, Operation operation, const WCHAR* address,
                        const WCHAR* mask, WCHAR (&command)[CommandChars]) {
-  ULONG size = 0;
-  GetAdaptersAddresses(AF_INET, 0, nullptr, nullptr, &size);
-  const std::size_t units = (static_cast<std::size_t>(size) + 7) / 8;
-  std::unique_ptr<std::uint64_t[]> storage(new (std::nothrow) std::uint64_t[units == 0 ? 1 : units]);
-  if (!storage) return false;
-  auto* first = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(storage.get());
-  if (GetAdaptersAddresses(AF_INET, 0, nullptr, first, &size) != NO_ERROR) return false;
+  AdapterRecords records;
+  const IP_ADAPTER_ADDRESSES* first = nullptr;
+  if (ReadAdaptersAddresses(records, first) != RecordsRead) return false;
   for (const IP_ADAPTER_ADDRESSES* adapter = first; adapter != nullptr; adapter = adapter->Next) {
     if (adapter->Description != nullptr && lstrcmpW(adapter->Description, state.selectedDescription) == 0)
       return adapter->FriendlyName != nullptr &&

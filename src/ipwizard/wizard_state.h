@@ -4,13 +4,29 @@
 
 #include <cstdint>
 
+// Before any header that brings <cwchar> in: the SDK's strsafe.h renames its functions.
 #include "platform/win.h"
 
-constexpr int MaxAdapters = 11;
+#include <memory>
+
 constexpr int AdapterNameChars = 1024;  // 1023 UTF-16 units and a terminator
 constexpr int FieldChars = 3;           // what an address page field holds
 
 using FieldText = WCHAR[FieldChars + 1];
+
+// One adapter that the adapter page offers: its description, exactly as the change run
+// compares it, and its IPv4 interface index.
+struct AdapterRow {
+  const WCHAR* name;  // into the table's text
+  std::uint32_t index;
+};
+
+// The adapters of the adapter page's last query, in storage sized to that query.
+struct AdapterTable {
+  int count = 0;
+  std::unique_ptr<AdapterRow[]> rows;  // count rows
+  std::unique_ptr<WCHAR[]> text;       // the names, each terminated, one after another
+};
 
 // What a change run does with each address.
 enum class Operation : std::int32_t { Remove = 0, Add = 1 };
@@ -23,10 +39,7 @@ struct WizardState {
   std::int32_t firstRun = 1;  // 1 until the welcome page captured the first rectangle
   RECT windowRect = {0, 0, 0, 0};  // carried from page to page, screen coordinates
   UINT windowDpi = 0;  // the DPI of the page windowRect was taken from; 0 when not known
-  // Rows of the adapter page's last query; only the rows up to that query's count mean
-  // anything.
-  WCHAR adapterNames[MaxAdapters][AdapterNameChars] = {};
-  std::uint32_t adapterIndexes[MaxAdapters] = {};
+  AdapterTable adapters;  // the adapter page's last query, every adapter it offered
   std::int32_t listPosition = 0;
   std::uint32_t selectedIndex = 0;
   WCHAR selectedDescription[AdapterNameChars] = {};

@@ -11,3 +11,10 @@
 // folder, and its own imports are looked up from that folder. It is never loaded by a bare
 // name through the default search.
 UniqueModule LoadSystemLibrary(const WCHAR* fileName);
+
+// A function of a loaded library by name, as the type it is called by; null when the library
+// has none of that name.
+template <typename Function>
+Function LibraryFunction(const UniqueModule& library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library.Get(), name)));
+}

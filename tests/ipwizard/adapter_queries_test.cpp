@@ -1,13 +1,31 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ipwizard/adapter_queries.h"
+#include "simwin/setupapi_control.h"
 #include "wizard_session.h"
 
 namespace {
 
 using AdapterQueries = WizardSession;
+
+WideString Decimal(unsigned value) {
+  const std::string digits = std::to_string(value);
+  return WideString(digits.begin(), digits.end());
+}
+
+void AddLoopback(DWORD index) {
+  simwin::SimAdapter loopback;
+  loopback.description = u"Software Loopback Interface 1";
+  loopback.friendlyName = u"Loopback Pseudo-Interface 1";
+  loopback.index = index;
+  loopback.addresses = {"127.0.0.1"};
+  loopback.ifType = IF_TYPE_SOFTWARE_LOOPBACK;
+  simwin::Adapters().push_back(loopback);
+}
 
 WideString Listing(int& result) {
   auto listing = std::make_unique<WCHAR[]>(ListingChars);
@@ -15,24 +33,56 @@ WideString Listing(int& result) {
   return WideString(listing.get());
 }
 
-TEST_F(AdapterQueries, AdapterListKeepsTheSystemOrderUpToEleven) {
-  for (DWORD i = 0; i < 12; ++i)
-    AddAdapter(u"Adapter " + WideString(1, static_cast<char16_t>(u'A' + i)), u"LAN", 100 - i, {});
-  EXPECT_EQ(QueryAdapterList(State()), 11);
-  EXPECT_EQ(WideString(State().adapterNames[0]), u"Adapter A");
-  EXPECT_EQ(WideString(State().adapterNames[10]), u"Adapter K");
-  EXPECT_EQ(State().adapterIndexes[10], 90u);
+std::vector<WideString> ListedNames() {
+  std::vector<WideString> names;
+  const AdapterTable& table = ProcessWizardState().adapters;
+  for (int row = 0; row < table.count; ++row) names.push_back(table.rows[row].name);
+  return names;
 }
 
-TEST_F(AdapterQueries, DescriptionsAreWidenedFromTheAnsiCodePage) {
-  simwin::SimAdapter adapter;
-  adapter.description = u"Carte réseau";
-  adapter.hasAnsiDescription = true;
-  adapter.ansiDescription = "Carte r\xE9seau";  // code page 1252
-  adapter.index = 7;
-  simwin::Adapters().push_back(adapter);
-  EXPECT_EQ(QueryAdapterList(State()), 1);
-  EXPECT_EQ(WideString(State().adapterNames[0]), u"Carte réseau");
+// Every adapter, in the system's order, by the UTF-16 description the change run compares:
+// the one that code page 1252 cannot hold ("???0" in GetAdaptersInfo) and the one longer
+// than GetAdaptersInfo's 131 characters as they are. The loopback interface, which the
+// listing's query never reports, is not offered.
+TEST_F(AdapterQueries, AdapterListOffersEveryAdapterByItsTrueName) {
+  const WideString japanese = u"ネットワーク アダプター 0";
+  const WideString long200 = LongDescription(200);
+  std::vector<WideString> expected;
+  for (DWORD i = 0; i < 16; ++i) {
+    expected.push_back(u"Adapter " + Decimal(i));
+    AddAdapter(expected.back(), u"LAN " + Decimal(i), 100 - i, {});
+  }
+  AddLoopback(1);
+  AddAdapter(japanese, u"イーサネット", 40, {});
+  AddAdapter(long200, u"LAN long", 41, {});
+  expected.push_back(japanese);
+  expected.push_back(long200);
+  EXPECT_EQ(QueryAdapterList(State()), 18);
+  EXPECT_EQ(ListedNames(), expected);
+  EXPECT_EQ(State().adapters.rows[0].index, 100u);
+  EXPECT_EQ(State().adapters.rows[15].index, 85u);
+  EXPECT_EQ(State().adapters.rows[16].index, 40u);
+  EXPECT_EQ(State().adapters.rows[17].index, 41u);
+  // The listing finds each by the same interface index.
+  for (DWORD index : {40u, 41u}) {
+    State().selectedIndex = index;
+    int result = 0;
+    Listing(result);
+    EXPECT_EQ(result, 1);
+  }
+  // A new query replaces the table whole.
+  simwin::Adapters().resize(2);
+  EXPECT_EQ(QueryAdapterList(State()), 2);
+  EXPECT_EQ(ListedNames(), (std::vector<WideString>{u"Adapter 0", u"Adapter 1"}));
+}
+
+TEST_F(AdapterQueries, OnlyTheLoopbackInterfaceIsNoAdapter) {
+  AddLoopback(1);
+  EXPECT_EQ(QueryAdapterList(State()), 0);
+  int result = 99;
+  State().selectedIndex = 1;
+  Listing(result);
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(AdapterQueries, NoAdapterAndFailuresOfBothQueries) {
@@ -41,11 +91,79 @@ TEST_F(AdapterQueries, NoAdapterAndFailuresOfBothQueries) {
   EXPECT_EQ(Listing(result), u"");
   EXPECT_EQ(result, 0);
   AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
+  simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_SUPPORTED, simwin::EveryCall);
   simwin::FailCall("GetAdaptersInfo", ERROR_NOT_SUPPORTED, simwin::EveryCall);
   EXPECT_EQ(QueryAdapterList(State()), -1);
   State().selectedIndex = 4;
   Listing(result);
   EXPECT_EQ(result, -1);
+}
+
+// iphlpapi.dll comes from the system folder at each query and is freed after it (the
+// fixture's check); without it, or without the function a query calls, the query fails.
+TEST_F(AdapterQueries, TheLibraryIsLoadedFromTheSystemFolderForEachQuery) {
+  struct Case {
+    simwin::IpHelperDll dll;
+    int list, listing;
+  };
+  const Case cases[] = {{simwin::IpHelperDll::Present, 1, 1},
+                        {simwin::IpHelperDll::Missing, -1, -1},
+                        {simwin::IpHelperDll::WithoutAdaptersAddresses, -1, 1},
+                        {simwin::IpHelperDll::WithoutAdaptersInfo, 1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.dll));
+    SetUp();
+    simwin::SetIpHelperDll(c.dll);
+    AddAdapter(u"Ethernet", u"LAN", 4, {"10.0.0.1"});
+    State().selectedIndex = 4;
+    EXPECT_EQ(QueryAdapterList(State()), c.list);
+    int result = 0;
+    Listing(result);
+    EXPECT_EQ(result, c.listing);
+    EXPECT_EQ(simwin::AdaptersInfoCalls(), c.listing == 1 ? 1 : 0);
+    const auto& loads = simwin::Recorded().moduleLoads;
+    ASSERT_EQ(loads.size(), 2u);
+    for (const auto& load : loads) {
+      EXPECT_EQ(load.name, u"iphlpapi.dll");
+      EXPECT_EQ(load.flags, static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
+    }
+    ExpectNothingHeld();
+  }
+}
+
+// A machine whose adapters do not fit the first buffer, and change right after the system
+// told the size it needs: each query asks again with the new size, up to four times after
+// the first call with a size the system gave.
+TEST_F(AdapterQueries, AdaptersThatChangeBetweenTheSizeAndTheFetch) {
+  constexpr int None = -1;
+  struct Case {
+    int changes;  // adapters added, one after each overflow; EveryCall: with no end
+    int list;     // the list's result, and whether the listing is complete
+  };
+  const Case cases[] = {{None, 30}, {1, 31}, {4, 34}, {simwin::EveryCall, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changes);
+    SetUp();
+    AddLargeMachine(30);
+    DWORD next = 1000;
+    const auto grow = [&next] { AddAdapter(LongDescription(200, next), u"New", next++, {}); };
+    if (c.changes != None) simwin::ChangeAdaptersAfterOverflow(grow, c.changes);
+    EXPECT_EQ(QueryAdapterList(State()), c.list);
+    if (c.changes == None) EXPECT_EQ(simwin::AdaptersAddressesCalls(), 2);  // the first buffer too small
+    if (c.changes == simwin::EveryCall) EXPECT_EQ(simwin::AdaptersAddressesCalls(), 6);
+    ExpectNothingHeld();
+
+    SetUp();
+    AddLargeMachine(30);
+    if (c.changes != None) simwin::ChangeAdaptersAfterOverflow(grow, c.changes);
+    State().selectedIndex = 7;
+    int result = 0;
+    const WideString listing = Listing(result);
+    EXPECT_EQ(result, c.list > 0 ? 1 : -1);
+    if (c.list > 0) EXPECT_EQ(listing, u"10.0.0.7\r\n");
+    if (c.changes == simwin::EveryCall) EXPECT_EQ(simwin::AdaptersInfoCalls(), 6);
+    ExpectNothingHeld();
+  }
 }
 
 TEST_F(AdapterQueries, ListingOfTheSelectedAdapter) {

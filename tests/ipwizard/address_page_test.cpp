@@ -220,11 +220,11 @@ TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
     User([&] {
       Fill(c.fields);
       simwin::Click(operation == Operation::Add ? IDC_ADD : IDC_REMOVE);
-      const WizardState before = State();
+      const WideString startBefore(State().startText1), countBefore(State().countText);
       simwin::Click(IDC_NEXT);
       EXPECT_EQ(simwin::ActiveTemplate(), IDD_ADDRESS);  // the page stays
-      EXPECT_EQ(WideString(State().startText1), WideString(before.startText1));
-      EXPECT_EQ(WideString(State().countText), WideString(before.countText));
+      EXPECT_EQ(WideString(State().startText1), startBefore);
+      EXPECT_EQ(WideString(State().countText), countBefore);
       simwin::Click(IDC_BACK);
     });
     EXPECT_EQ(Run(), -1);

@@ -116,9 +116,9 @@ TEST(ValidateAddressInput, AcceptsOnlyWhatTheRulesAllow) {
   for (const ValidationCase& c : cases) {
     WizardState s = ValidAdd();
     c.change(s);
-    const WizardState before = s;
+    const WideString countBefore(s.countText);
     EXPECT_EQ(ValidateAddressInput(s), c.accepted) << c.name;
-    EXPECT_EQ(WideString(s.countText), WideString(before.countText)) << c.name;
+    EXPECT_EQ(WideString(s.countText), countBefore) << c.name;
   }
 }
 

@@ -1,7 +1,9 @@
 // The change run over whole runs, and an adapter that changes while a run goes on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ipwizard/change_runner.h"
 #include "wizard_session.h"
@@ -88,6 +90,45 @@ TEST_F(ChangeRun, AnAdapterChangedDuringTheRun) {
   });
   EXPECT_EQ(RunAddressChange(State(), 4), ChangeAdapterNotFound);
   EXPECT_EQ(Commands(), std::vector<WideString>{Add(u"LAN 2", u"10.0.0.1")});
+}
+
+// A machine whose adapters do not fit the first buffer and change between the size the
+// system gives and the next call: each address's lookup asks again. Adapters that keep
+// coming, or an IP Helper that cannot be reached, end the run before its first command, as
+// an adapter not found.
+TEST_F(ChangeRun, TheLookupOfAMachineThatChangesOrCannotBeAsked) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    int result;
+  };
+  DWORD next = 1000;
+  const std::function<void()> grow = [&next] {
+    AddAdapter(LongDescription(200, next), u"New", next, {});
+    ++next;
+  };
+  const Case cases[] = {
+      {"four changes in one lookup", [grow] { simwin::ChangeAdaptersAfterOverflow(grow, 4); }, ChangeDone},
+      {"one change", [grow] { simwin::ChangeAdaptersAfterOverflow(grow, 1); }, ChangeDone},
+      {"changes with no end", [grow] { simwin::ChangeAdaptersAfterOverflow(grow, simwin::EveryCall); },
+       ChangeAdapterNotFound},
+      {"no iphlpapi.dll", [] { simwin::SetIpHelperDll(simwin::IpHelperDll::Missing); }, ChangeAdapterNotFound},
+      {"no GetAdaptersAddresses", [] { simwin::SetIpHelperDll(simwin::IpHelperDll::WithoutAdaptersAddresses); },
+       ChangeAdapterNotFound}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    AddLargeMachine(30);
+    SetStart({u"10", u"0", u"0", u"1"});
+    c.setUp();
+    EXPECT_EQ(RunAddressChange(State(), 2), c.result);
+    if (c.result == ChangeDone) {
+      EXPECT_EQ(Commands(), (std::vector<WideString>{Add(u"LAN 2", u"10.0.0.1"), Add(u"LAN 2", u"10.0.0.2")}));
+    } else {
+      EXPECT_TRUE(Commands().empty());
+    }
+    ExpectNothingHeld();
+  }
 }
 
 }  // namespace

@@ -16,10 +16,9 @@ TEST(WizardStateRecord, StartsWithTheInitialValues) {
   EXPECT_EQ(s.operation, Operation::Add);
   EXPECT_EQ(s.listPosition, 0);
   EXPECT_EQ(s.windowRect.left | s.windowRect.top | s.windowRect.right | s.windowRect.bottom, 0);
-  EXPECT_EQ(s.adapterNames[10][0], 0);
+  EXPECT_EQ(s.adapters.count, 0);
+  EXPECT_EQ(s.adapters.rows, nullptr);
   EXPECT_EQ(s.maskText4[0], 0);
-  EXPECT_EQ(sizeof s.adapterNames / sizeof s.adapterNames[0], 11u);
-  EXPECT_EQ(sizeof s.adapterNames[0] / sizeof(WCHAR), 1024u);
   EXPECT_EQ(sizeof s.selectedDescription / sizeof(WCHAR), 1024u);
   EXPECT_EQ(sizeof s.countText / sizeof(WCHAR), 4u);
 }

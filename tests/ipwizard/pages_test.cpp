@@ -1,6 +1,8 @@
 // The pages one at a time, each run by the dialog manager from the program's own templates.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ipwizard/messages.h"
 #include "ipwizard/pages.h"
 #include "simwin/gdi_control.h"
@@ -172,35 +174,61 @@ TEST_F(Pages, AdapterListInQueryOrderFirstChosenWithoutAction) {
   EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 1);
 }
 
-TEST_F(Pages, TwelveAdaptersListTheFirstEleven) {
-  for (DWORD i = 0; i < 12; ++i)
-    AddAdapter(u"Adapter " + WideString(1, static_cast<char16_t>(u'A' + i)), u"LAN", i + 1, {});
+// Every adapter is offered, and a click in the drop-down list reaches the last one: past the
+// entries it shows at once, the list scrolls.
+TEST_F(Pages, EveryAdapterIsOfferedAndTheLastOneChosenByAClick) {
+  AddLargeMachine(40);
+  State().listPosition = 0;
   User([] {
     const auto items = simwin::ComboItems(IDC_ADAPTER_LIST);
-    ASSERT_EQ(items.size(), 11u);
-    EXPECT_EQ(items.back(), u"Adapter K");
-    simwin::ChooseComboItem(IDC_ADAPTER_LIST, 10);
-    EXPECT_EQ(State().selectedIndex, 11u);
+    ASSERT_EQ(items.size(), 40u);
+    EXPECT_EQ(items.back(), LongDescription(200, 40));
+    simwin::ChooseComboItem(IDC_ADAPTER_LIST, 39);
+    EXPECT_EQ(State().listPosition, 39);
+    EXPECT_EQ(State().selectedIndex, 40u);
+    EXPECT_EQ(WideString(State().selectedDescription), LongDescription(200, 40));
     simwin::Click(IDC_NEXT);
   });
   EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 1);
+  // Back on the page: the same position, and the same adapter.
+  User([] {
+    EXPECT_EQ(simwin::ComboSelection(IDC_ADAPTER_LIST), 39);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 1);
+  EXPECT_EQ(State().selectedIndex, 40u);
 }
 
 struct QueryFailureCase {
-  bool fail;  // the query fails; otherwise there is no adapter
+  const char* what;
+  std::function<void()> setUp;
   const char16_t* text;
 };
 
 TEST_F(Pages, AdapterPageStopsWhenTheQueryFindsNothingOrFails) {
+  const char16_t* const noAdapter = u"No network adapter has been found.\r\nThe wizard will be stopped.";
+  const char16_t* const failed =
+      u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped.";
   const QueryFailureCase cases[] = {
-      {false, u"No network adapter has been found.\r\nThe wizard will be stopped."},
-      {true, u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."}};
+      {"no adapter", [] {}, noAdapter},
+      {"the query fails",
+       [] { simwin::FailCall("GetAdaptersAddresses", 31, simwin::EveryCall); },  // ERROR_GEN_FAILURE
+       failed},
+      {"no iphlpapi.dll", [] { simwin::SetIpHelperDll(simwin::IpHelperDll::Missing); }, failed},
+      {"no GetAdaptersAddresses",
+       [] { simwin::SetIpHelperDll(simwin::IpHelperDll::WithoutAdaptersAddresses); }, failed},
+      {"adapters that keep coming",
+       [] {
+         AddLargeMachine(30);
+         simwin::ChangeAdaptersAfterOverflow([] { AddAdapter(LongDescription(200, 99), u"New", 99, {}); },
+                                             simwin::EveryCall);
+       },
+       failed}};
   for (const QueryFailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
     SetUp();
-    if (c.fail) {
-      AddAdapter(u"Ethernet", u"LAN", 4, {});
-      simwin::FailCall("GetAdaptersInfo", 31, simwin::EveryCall);  // ERROR_GEN_FAILURE
-    }
+    if (c.text == failed) AddAdapter(u"Ethernet", u"LAN", 4, {});
+    c.setUp();
     EXPECT_EQ(RunPage(IDD_ADAPTER, AdapterPageProc), 0);
     ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
     EXPECT_EQ(simwin::MessageBoxes()[0].text, c.text);

@@ -1,6 +1,8 @@
 // The whole wizard from its start-up, as a user goes through it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ipwizard/startup.h"
 #include "wizard_session.h"
 
@@ -24,6 +26,37 @@ class Wizard : public WizardMachine {
     simwin::ClearEdit(IDC_MASK1);
     simwin::TypeKeys(mask);
   }
+
+  // The way from the welcome page to Close: the adapter at position chosen by a click after
+  // onAdapterPage looked at the page, the three addresses from 192.168.0.10 added to its
+  // 192.168.0.1.
+  static void AddThreeAddressesOn(int position, std::function<void()> onAdapterPage = [] {}) {
+    User([] { simwin::Click(IDC_NEXT); });
+    User([position, onAdapterPage] {
+      onAdapterPage();
+      simwin::ChooseComboItem(IDC_ADAPTER_LIST, position);
+      simwin::Click(IDC_NEXT);
+    });
+    User([] {
+      EXPECT_EQ(simwin::ControlText(IDC_ADDRESS_LISTING), u"192.168.0.1\r\n");
+      TypeAddress(u"1921680\t10", u"3", u"255255255000");
+      simwin::Click(IDC_NEXT);
+    });
+    User([] {
+      EXPECT_EQ(simwin::ControlText(IDC_RESULT_LISTING),
+                u"192.168.0.1\r\n192.168.0.10\r\n192.168.0.11\r\n192.168.0.12\r\n");
+      simwin::Click(IDC_NEXT);
+    });
+  }
+
+  // The commands of AddThreeAddressesOn for the adapter of that friendly name.
+  static std::vector<WideString> ThreeAddCommands(const WideString& friendlyName) {
+    std::vector<WideString> commands;
+    for (const char16_t* last : {u"10", u"11", u"12"})
+      commands.push_back(u"netsh interface ip add address name=\"" + friendlyName + u"\" addr=192.168.0." + last +
+                         u" mask=255.255.255.0");
+    return commands;
+  }
 };
 
 std::vector<int> Templates() {
@@ -35,21 +68,7 @@ std::vector<int> Templates() {
 TEST_F(Wizard, AddingThreeAddressesFromWelcomeToClose) {
   AddAdapter(u"Realtek PCIe GbE", u"Ethernet", 7, {"192.168.0.2"});
   AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
-  User([] { simwin::Click(IDC_NEXT); });
-  User([] {
-    simwin::ChooseComboItem(IDC_ADAPTER_LIST, 1);
-    simwin::Click(IDC_NEXT);
-  });
-  User([] {
-    EXPECT_EQ(simwin::ControlText(IDC_ADDRESS_LISTING), u"192.168.0.1\r\n");
-    TypeAddress(u"1921680\t10", u"3", u"255255255000");
-    simwin::Click(IDC_NEXT);
-  });
-  User([] {
-    EXPECT_EQ(simwin::ControlText(IDC_RESULT_LISTING),
-              u"192.168.0.1\r\n192.168.0.10\r\n192.168.0.11\r\n192.168.0.12\r\n");
-    simwin::Click(IDC_NEXT);
-  });
+  AddThreeAddressesOn(1);
   EXPECT_EQ(Start(), 0);
   EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER, IDD_ADDRESS, IDD_COMPLETION}));
   EXPECT_EQ(Commands(),
@@ -71,6 +90,39 @@ TEST_F(Wizard, AddingThreeAddressesFromWelcomeToClose) {
   for (const auto& d : simwin::Dialogs()) {
     EXPECT_EQ(d.endedAt.left, first.left);
     EXPECT_EQ(d.endedAt.bottom, first.bottom);
+  }
+}
+
+// The adapter the person wants, wherever the system lists it and whatever its name: offered
+// by its description, chosen by a click in the list, and named by its friendly name in
+// every command. The thread's ANSI code page is 1252, which holds no Japanese.
+TEST_F(Wizard, TheWantedAdapterAfterManyOthersAndByItsTrueName) {
+  struct Case {
+    const char* what;
+    int others;  // adapters listed before it
+    WideString description, friendlyName;
+  };
+  const Case cases[] = {
+      {"after 16 others", 16, u"Intel(R) Ethernet Connection #17", u"LAN 17"},
+      {"named in Japanese", 1, u"ネットワーク アダプター 0", u"イーサネット 2"},
+      {"with a description of 200 characters", 2, LongDescription(200, 7), u"Uplink"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    for (int i = 0; i < c.others; ++i) {
+      const WideString n(1, static_cast<char16_t>(u'A' + i));
+      AddAdapter(u"Other adapter " + n, u"Other " + n, static_cast<DWORD>(100 + i), {"10.1.0.1"});
+    }
+    AddAdapter(c.description, c.friendlyName, 7, {"192.168.0.1"});
+    AddThreeAddressesOn(c.others, [&c] {
+      const auto items = simwin::ComboItems(IDC_ADAPTER_LIST);
+      ASSERT_EQ(items.size(), static_cast<std::size_t>(c.others + 1));
+      EXPECT_EQ(items.back(), c.description);
+    });
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER, IDD_ADDRESS, IDD_COMPLETION}));
+    EXPECT_EQ(Commands(), ThreeAddCommands(c.friendlyName));
+    ExpectNothingHeld(kept);
   }
 }
 

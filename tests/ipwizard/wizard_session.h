@@ -43,6 +43,21 @@ class WizardSession : public ::testing::Test {
     simwin::Adapters().push_back(adapter);
   }
 
+  // A description of exactly length characters that tag makes unlike any other.
+  static WideString LongDescription(std::size_t length, unsigned tag = 0) {
+    const std::string number = " #" + std::to_string(tag);
+    WideString text(length - number.size(), u'x');
+    return text + WideString(number.begin(), number.end());
+  }
+
+  // count adapters with descriptions of 200 characters, interface indexes 1 to count, each
+  // with the address 10.0.0.<index>: more than the first buffer of either query holds.
+  static void AddLargeMachine(DWORD count) {
+    for (DWORD index = 1; index <= count; ++index)
+      AddAdapter(LongDescription(200, index), u"LAN " + WideString(1, static_cast<char16_t>(u'@' + index % 64)),
+                 index, {"10.0.0." + std::to_string(index)});
+  }
+
   static INT_PTR RunPage(int templateId, DLGPROC proc) {
     return DialogBoxParamW(State().instance, MAKEINTRESOURCEW(templateId), nullptr, proc, 0);
   }

@@ -2,7 +2,9 @@
 // held, and the one reset that undoes both.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "held_resources.h"
 #include "simwin/iphlpapi_control.h"
@@ -74,6 +76,57 @@ TEST_F(Machine, SimwinsOwnUseOfAFunctionNeitherFailsNorCounts) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
+// iphlpapi.dll serves its two functions by name while it is loaded; GetAdaptersInfo leaves
+// the loopback interface out, GetAdaptersAddresses reports it; adapters that change right
+// after an overflow answer make the size it gave too small for the next call.
+TEST_F(Machine, TheIpHelperLibraryTheLoopbackAndAChangeAfterAnOverflow) {
+  simwin::Adapters().push_back(simwin::SimAdapter{u"Ethernet", u"LAN", 4, {}, false, {}});
+  simwin::Adapters().push_back(
+      simwin::SimAdapter{u"Loopback", u"Loopback", 1, {"127.0.0.1"}, false, {}, IF_TYPE_SOFTWARE_LOOPBACK});
+  const HMODULE library = LoadLibraryExW(u"iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  ASSERT_NE(library, nullptr);
+  const auto info = reinterpret_cast<decltype(&GetAdaptersInfo)>(
+      reinterpret_cast<void*>(GetProcAddress(library, "GetAdaptersInfo")));
+  const auto addresses = reinterpret_cast<decltype(&GetAdaptersAddresses)>(
+      reinterpret_cast<void*>(GetProcAddress(library, "GetAdaptersAddresses")));
+  ASSERT_TRUE(info != nullptr && addresses != nullptr);
+  EXPECT_EQ(GetProcAddress(library, "GetIfTable"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+
+  simwin::ChangeAdaptersAfterOverflow([] { simwin::Adapters().push_back(simwin::SimAdapter{u"New", u"LAN 2", 5, {}, false, {}}); });
+  ULONG size = 0;
+  EXPECT_EQ(info(nullptr, &size), static_cast<ULONG>(ERROR_BUFFER_OVERFLOW));
+  const ULONG sized = size;
+  std::vector<std::uint64_t> buffer(size / 8 + 1);
+  EXPECT_EQ(info(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size), static_cast<ULONG>(ERROR_BUFFER_OVERFLOW));
+  EXPECT_GT(size, sized);
+  buffer.resize(size / 8 + 1);
+  ASSERT_EQ(info(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size), static_cast<ULONG>(NO_ERROR));
+  std::vector<DWORD> indexes;
+  for (auto* a = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()); a != nullptr; a = a->Next) indexes.push_back(a->Index);
+  EXPECT_EQ(indexes, (std::vector<DWORD>{4, 5}));
+
+  size = 0;
+  EXPECT_EQ(addresses(AF_INET, 0, nullptr, nullptr, &size), static_cast<ULONG>(ERROR_BUFFER_OVERFLOW));
+  buffer.assign(size / 8 + 1, 0);
+  ASSERT_EQ(addresses(AF_INET, 0, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size),
+            static_cast<ULONG>(NO_ERROR));
+  std::vector<DWORD> types;
+  for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); a != nullptr; a = a->Next) types.push_back(a->IfType);
+  EXPECT_EQ(types, (std::vector<DWORD>{IF_TYPE_ETHERNET_CSMACD, IF_TYPE_SOFTWARE_LOOPBACK, IF_TYPE_ETHERNET_CSMACD}));
+  EXPECT_TRUE(FreeLibrary(library));
+  EXPECT_EQ(GetProcAddress(library, "GetAdaptersInfo"), nullptr);  // no longer loaded
+
+  simwin::SetIpHelperDll(simwin::IpHelperDll::Missing);
+  EXPECT_EQ(LoadLibraryExW(u"iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  simwin::SetIpHelperDll(simwin::IpHelperDll::WithoutAdaptersInfo);
+  const HMODULE partial = LoadLibraryExW(u"iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  EXPECT_EQ(GetProcAddress(partial, "GetAdaptersInfo"), nullptr);
+  EXPECT_NE(GetProcAddress(partial, "GetAdaptersAddresses"), nullptr);
+  EXPECT_TRUE(FreeLibrary(partial));
+}
+
 // Everything a program can leave behind, each kind one line, in the documented order.
 TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
   WCHAR command[] = u"child";
@@ -86,6 +139,8 @@ TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
   ASSERT_NE(SetupDiCreateDeviceInfoList(nullptr, nullptr), INVALID_HANDLE_VALUE);
   ASSERT_NE(LoadLibraryExW(u"newdev.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
   ASSERT_NE(LoadLibraryExW(u"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
+  ASSERT_NE(LoadLibraryExW(u"iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
+  simwin::ChangeAdaptersAfterOverflow([] {}, 2);
   ASSERT_NE(CreateCompatibleDC(nullptr), nullptr);  // its own 1 x 1 bitmap is not counted
   BITMAPINFO info = {};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
@@ -108,7 +163,8 @@ TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
             "1 bad CloseHandle call\n"
             "1 mutex owned: One copy\n"
             "1 device set not destroyed\n"
-            "2 modules not freed: newdev.dll, ole32.dll\n"
+            "3 modules not freed: newdev.dll, ole32.dll, iphlpapi.dll\n"
+            "2 adapter changes after an overflow not made\n"
             "1 DC not released or deleted\n"
             "1 bitmap not deleted\n"
             "1 COM start not ended\n"

@@ -35,6 +35,7 @@ struct Allowance {
 //   "1 mutex owned: <name>"
 //   "1 device set not destroyed"                     (so sets made = sets destroyed)
 //   "1 module not freed: newdev.dll"                 (LoadLibraryExW without FreeLibrary)
+//   "1 adapter change after an overflow not made"    (ChangeAdaptersAfterOverflow)
 //   "1 DC not released or deleted"   "1 bitmap not deleted"
 //   "1 window not destroyed"
 //   "1 COM start not ended"   "1 taskbar list not released"

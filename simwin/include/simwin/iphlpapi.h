@@ -13,6 +13,16 @@
 #define AF_INET 2
 #define AF_INET6 23
 
+// GetAdaptersAddresses: parts of each record left out of the answer.
+#define GAA_FLAG_SKIP_UNICAST 0x0001
+#define GAA_FLAG_SKIP_ANYCAST 0x0002
+#define GAA_FLAG_SKIP_MULTICAST 0x0004
+#define GAA_FLAG_SKIP_DNS_SERVER 0x0008
+
+// Interface types (IfType).
+#define IF_TYPE_ETHERNET_CSMACD 6
+#define IF_TYPE_SOFTWARE_LOOPBACK 24
+
 #define MAX_ADAPTER_NAME_LENGTH 256
 #define MAX_ADAPTER_DESCRIPTION_LENGTH 128
 #define MAX_ADAPTER_ADDRESS_LENGTH 8
@@ -86,8 +96,11 @@ struct IP_ADAPTER_ADDRESSES {
 };
 using PIP_ADAPTER_ADDRESSES = IP_ADAPTER_ADDRESSES*;
 
+// Exported by iphlpapi.dll, which the wizard loads at run time from the system folder; they
+// are reached through GetProcAddress, so the declarations are the types to cast to.
 // Size query and fill: with *size too small (0 to ask), ERROR_BUFFER_OVERFLOW and the
-// bytes needed; ERROR_NO_DATA when there is no adapter.
+// bytes needed; ERROR_NO_DATA when there is no adapter. GetAdaptersInfo leaves out the
+// software loopback interface, GetAdaptersAddresses reports it.
 ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size);
 ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved,
                            PIP_ADAPTER_ADDRESSES adapters, ULONG* size);

@@ -1,6 +1,7 @@
 // The test side of simwin's IP Helper: the machine's adapters, and failures of the calls.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct SimAdapter {
   // cut to 131 bytes, as Windows reports it.
   bool hasAnsiDescription = false;
   std::string ansiDescription;
+  // IF_TYPE_SOFTWARE_LOOPBACK: the loopback interface, which GetAdaptersInfo leaves out.
+  DWORD ifType = 6;  // IF_TYPE_ETHERNET_CSMACD
 };
 
 // The machine's adapters, in the order the system reports them; tests and simulated child
@@ -31,5 +34,17 @@ struct AdaptersAddressesCall {
   bool reserved;  // a reserved argument was passed
 };
 const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog();
+
+// The adapters changing between a program's calls: change runs right after a call of
+// GetAdaptersInfo or GetAdaptersAddresses has answered ERROR_BUFFER_OVERFLOW with the size
+// it needs, so that the program's next call finds that size too small again. It runs after
+// each of the next `times` such answers, or after every one until the reset with EveryCall
+// (control.h); HeldResources reports the changes a program's calls left unmade.
+void ChangeAdaptersAfterOverflow(std::function<void()> change, int times = 1);
+
+// iphlpapi.dll, which LoadLibraryExW finds in the system folder (Present), or a system where
+// it cannot be loaded, or one whose library lacks one of the two functions.
+enum class IpHelperDll { Present, Missing, WithoutAdaptersInfo, WithoutAdaptersAddresses };
+void SetIpHelperDll(IpHelperDll state);
 
 }  // namespace simwin

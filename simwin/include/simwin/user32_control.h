@@ -71,6 +71,8 @@ void TypeKeys(const std::u16string& keys);
 enum class Key { Left, Right, Home, End };
 void PressKey(Key key, bool shift = false);  // moves the focused edit's caret, Shift selects
 void ClearEdit(int controlId);     // selects the edit's text and deletes it
+// A click on the entry in the list's drop-down, which shows 30 entries at once; one further
+// down is reached through its scroll bar, and without one is a user fault.
 void ChooseComboItem(int controlId, int position);
 void PressEscape();
 // Enter: a focused push button is pressed; otherwise the default push button, or IDOK when

@@ -1,0 +1,77 @@
+#include "ipwizard/adapter_records.h"
+
+#include <new>
+
+#include "support/system_library.h"
+
+namespace {
+
+// The first buffer that GetAdaptersAddresses's reference page recommends (15 KB): a typical
+// machine's answer fits, so one call is enough. GetAdaptersInfo starts with it too.
+constexpr ULONG FirstBufferBytes = 15000;
+// Calls again while the system answers that the size it asked for became too small: the
+// adapters changed in between.
+constexpr int SizeRetries = 4;
+
+// Calls query(buffer, size) with FirstBufferBytes of storage, then, when that was too small,
+// with the size the system asks for, and again up to SizeRetries times while that size
+// grows. query is a call of one of the two functions, whose results they share.
+template <typename Query>
+int FetchRecords(AdapterRecords& records, Query query) {
+  ULONG size = FirstBufferBytes;
+  for (int call = 0; call < 2 + SizeRetries; ++call) {
+    const std::size_t units = (static_cast<std::size_t>(size) + 7) / 8;
+    records.storage.reset(new (std::nothrow) std::uint64_t[units]);
+    if (!records.storage) return RecordsFailed;
+    ULONG asked = size;
+    const ULONG result = query(records.storage.get(), &asked);
+    if (result == NO_ERROR) return RecordsRead;
+    if (result == ERROR_NO_DATA) return NoRecords;
+    // Grown since the last answer: again with the size now asked for. Any other answer, or
+    // one that asks for no more than it had, is a failure.
+    if (result != ERROR_BUFFER_OVERFLOW || asked <= size) break;
+    size = asked;
+  }
+  records.storage.reset();
+  return RecordsFailed;
+}
+
+// Runs read with the named function of iphlpapi.dll; the library is freed before the
+// records are looked at, as they lie in the caller's storage.
+template <typename Function, typename Read>
+int WithIpHelper(const char* name, Read read) {
+  const UniqueModule library = LoadSystemLibrary(TEXT("iphlpapi.dll"));
+  if (!library.Valid()) return RecordsFailed;
+  const auto function = LibraryFunction<Function>(library, name);
+  if (function == nullptr) return RecordsFailed;
+  return read(function);
+}
+
+}  // namespace
+
+int ReadAdaptersInfo(AdapterRecords& records, const IP_ADAPTER_INFO*& first) {
+  using Function = decltype(&GetAdaptersInfo);
+  const int read = WithIpHelper<Function>("GetAdaptersInfo", [&records](Function function) {
+    return FetchRecords(records, [function](std::uint64_t* buffer, ULONG* size) {
+      return static_cast<ULONG>(function(reinterpret_cast<IP_ADAPTER_INFO*>(buffer), size));
+    });
+  });
+  first = read == RecordsRead ? reinterpret_cast<const IP_ADAPTER_INFO*>(records.storage.get()) : nullptr;
+  return read;
+}
+
+int ReadAdaptersAddresses(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first) {
+  using Function = decltype(&GetAdaptersAddresses);
+  // Only the records and their names are read: the address lists would only make the
+  // answer larger (one entry per address, and a change run adds up to 256).
+  constexpr ULONG NamesOnly =
+      GAA_FLAG_SKIP_UNICAST | GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+  const int read = WithIpHelper<Function>("GetAdaptersAddresses", [&records](Function function) {
+    return FetchRecords(records, [function](std::uint64_t* buffer, ULONG* size) {
+      return static_cast<ULONG>(
+          function(AF_INET, NamesOnly, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer), size));
+    });
+  });
+  first = read == RecordsRead ? reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(records.storage.get()) : nullptr;
+  return read;
+}
