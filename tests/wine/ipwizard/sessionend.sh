@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Windows asks the wizard's window whether the session may end, as at log-off: idle on the
 # address page it agrees; while a run of four addresses is under way it refuses (the first
-# netsh is held until the answer is in); on the completion page it agrees again. The run
-# itself goes on to its end.
+# netsh is held until the answer is in), and a log-off through wineboot -e is refused with
+# it; on the completion page it agrees again. The run itself goes on to its end.
 #   sessionend.sh WIZARD_EXE DRIVER_EXE SESSION_PROBE_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,6 +43,11 @@ STEPS
 run_driver running
 [ "$(ask IDC_START1)" = refused ] || fail "the page agreed to the session end mid-run"
 [ "$(line_count "$log")" -eq 1 ] || fail "the run did not wait at its first address"
+# A log-off as Wine carries it out: refused, the wizard goes on.
+ended=0
+scenario_wine 60 wineboot -e >"$SCENARIO_DIR/wineboot.log" 2>&1 || ended=$?
+[ "$ended" -ne 0 ] || fail "wineboot -e ended the session during the run"
+kill -0 "$wizard_pid" 2>/dev/null || fail "the wizard was ended during the run"
 touch "$release"
 
 steps <<STEPS
