@@ -63,7 +63,7 @@ class LoopbackDialog : public ::testing::Test {
   }
 
   void TearDown() override {
-    ExpectNothingHeld(kept);
+    ExpectNothingHeld();
     MessageProc::SetLanguageMode(ModeUserLocale);
   }
 
@@ -104,7 +104,6 @@ class LoopbackDialog : public ::testing::Test {
   }
 
   SimTool tool;
-  simwin::Allowance kept;  // the start-up's mutex, held for the life of the process
 };
 
 TEST_F(LoopbackDialog, InstallThenRemoveWithTheirCompletionBoxes) {
@@ -162,7 +161,8 @@ TEST_F(LoopbackDialog, ToolStartsPinnedAndIsLookedAtEveryHalfSecondAtMost) {
 }
 
 // While the tool runs the dialog answers: a marquee bar stands where the state is shown,
-// the pointer shows work going on, the taskbar button too; all of it goes when the tool ends.
+// the pointer shows work going on, the taskbar button too, Close and the close box are grey;
+// all of it goes when the tool ends.
 TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
   tool.runningPolls = 3;
   HWND dialog = nullptr;
@@ -172,7 +172,8 @@ TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
     EXPECT_FALSE(simwin::IsVisible(IDC_STATE));
     EXPECT_FALSE(simwin::IsEnabled(IDC_INSTALL));
     EXPECT_FALSE(simwin::IsEnabled(IDC_REMOVE));
-    EXPECT_TRUE(simwin::IsEnabled(IDCANCEL));
+    EXPECT_FALSE(simwin::IsEnabled(IDCANCEL));
+    EXPECT_FALSE(simwin::CloseBoxEnabled());
     simwin::MoveMouseOver();
     EXPECT_EQ(simwin::CurrentCursor(), 32650);  // the arrow with the working sign
     EXPECT_EQ(simwin::TaskbarProgress(dialog).state, TBPF_INDETERMINATE);
@@ -193,6 +194,7 @@ TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
     simwin::MoveMouseOver();
     EXPECT_EQ(simwin::CurrentCursor(), 32512);
     EXPECT_EQ(simwin::TaskbarProgress(dialog).state, TBPF_NOPROGRESS);
+    EXPECT_TRUE(simwin::CloseBoxEnabled());
     simwin::Click(IDCANCEL);
   });
   EXPECT_EQ(RunDialog(), 0);
@@ -217,16 +219,76 @@ TEST_F(LoopbackDialog, TheFocusStaysUsableAfterAFailedChange) {
   EXPECT_TRUE(simwin::MessageBoxes().empty());
 }
 
-// Close while the tool runs: the dialog goes, and nothing more is run or shown after it.
-TEST_F(LoopbackDialog, CloseWhileTheToolRuns) {
-  tool.runningPolls = 3;
+// Every way to close the dialog while the tool runs (Close, Esc, the close box, Alt+F4) leaves
+// it there: the tool's end is shown as ever, and the dialog goes only when asked afterwards.
+TEST_F(LoopbackDialog, NothingClosesTheDialogWhileTheToolRuns) {
+  struct Case {
+    const char* name;
+    std::function<void()> closeRequest;
+    bool refusedAsAClick;  // the user clicked a greyed button
+  };
+  const std::vector<Case> cases = {
+      {"Close", [] { simwin::Click(IDCANCEL); }, true},
+      {"Esc", [] { simwin::PressEscape(); }, false},
+      {"close box", [] { simwin::CloseBox(); }, false},
+      {"Alt+F4", [] { simwin::PressAltF4(); }, false},
+      // as the dialog manager may send it for Esc, whatever Close shows
+      {"Cancel command", [] { SendMessageW(simwin::ActiveDialog(), WM_COMMAND, IDCANCEL, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    tool.runningPolls = 3;
+    User([&] {
+      simwin::QueueBusyAction([&] {
+        c.closeRequest();
+        EXPECT_EQ(simwin::ActiveTemplate(), IDD_LOOPBACK) << c.name;
+      });
+      simwin::QueueBusyAction([&] { c.closeRequest(); });
+      simwin::QueueMessageBoxAnswer(IDOK);
+      simwin::Click(IDC_INSTALL);
+    });
+    User([&] {
+      ExpectState(Installed, false, true);
+      c.closeRequest();
+    });
+    EXPECT_EQ(RunFrontEnd(Module()), 0) << c.name;
+    EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install",
+                                                         u"loopctl64.exe get"}))
+        << c.name;
+    ASSERT_EQ(simwin::MessageBoxes().size(), 1u) << c.name;
+    EXPECT_EQ(simwin::MessageBoxes()[0].text, Completed);
+    ASSERT_EQ(simwin::Dialogs().size(), 1u);
+    EXPECT_EQ(simwin::Dialogs()[0].result, 0);
+    const std::vector<std::string> faults = simwin::TakeUserFaults();
+    if (c.refusedAsAClick) {
+      EXPECT_EQ(faults.size(), 2u) << c.name;  // one a request
+    } else {
+      EXPECT_TRUE(faults.empty()) << c.name;
+    }
+    ExpectNothingHeld();
+  }
+}
+
+// Once the window has gone the program lets go of its single-instance mutex, so that the next
+// start shows its dialog, whatever the end of the first process still takes.
+TEST_F(LoopbackDialog, ASecondStartAfterTheWindowHasGoneStarts) {
+  tool.runningPolls = 2;
   User([] {
-    simwin::QueueBusyAction([] { simwin::Click(IDCANCEL); });
+    EXPECT_TRUE(simwin::MutexOwnedHere(u"Loopctl (Q.Varnel)"));
     simwin::Click(IDC_INSTALL);
   });
-  EXPECT_EQ(RunDialog(), 0);
-  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install"}));
-  EXPECT_TRUE(simwin::MessageBoxes().empty());
+  User([] { simwin::Click(IDCANCEL); });
+  EXPECT_EQ(RunFrontEnd(Module()), 0);
+  EXPECT_FALSE(simwin::MutexExists(u"Loopctl (Q.Varnel)"));
+
+  User([] {
+    ExpectState(Installed, false, true);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunFrontEnd(Module()), 0);
+  ASSERT_EQ(simwin::Dialogs().size(), 2u);
+  EXPECT_EQ(simwin::Dialogs()[1].templateId, IDD_LOOPBACK);
+  EXPECT_EQ(tool.commandLines.size(), 4u);  // get, install, get; and the second start's get
 }
 
 // A tool whose exit code cannot be read tells nothing: the state stays as it was shown and
@@ -444,11 +506,10 @@ TEST_F(LoopbackDialog, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog)
   MessageProc::ClearAll();
   User([] {
     ExpectState(NotInstalled, true, false);
+    EXPECT_TRUE(simwin::MutexOwnedHere(u"Loopctl (Q.Varnel)"));
     simwin::Click(IDCANCEL);
   });
   EXPECT_EQ(RunFrontEnd(Module()), 0);
-  EXPECT_TRUE(simwin::MutexOwnedHere(u"Loopctl (Q.Varnel)"));
-  kept.mutexes = {u"Loopctl (Q.Varnel)"};
   ASSERT_EQ(simwin::Dialogs().size(), 1u);
   EXPECT_EQ(simwin::Dialogs()[0].templateId, IDD_LOOPBACK);
   for (int id : {1101, 1102, 1103, 1104, 1105, AdminRightsMessageId}) {

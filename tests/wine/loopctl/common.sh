@@ -13,11 +13,21 @@
 #                       prefix and display, loopctl.exe in $folder, the test INF, the driver,
 #                       screenshots and real input on request
 #   loopctl_beside_tool the real loopctl64.exe beside loopctl.exe
+#   loopctl_slow_tool   or the recording double in its place, each run answered after two
+#                       seconds as the tool would answer it; its command lines in $toollog
 #   (the driver's script, written to $script: $ids first, then the dialog's $caption)
+#   loopctl_to_install  the first lines of a script that presses Install: the dialog shown,
+#                       nothing installed, Tab from Close to Install
 #   loopctl_drive       starts loopctl ($run) and runs the driver on the script; its exit
 #                       code in $drive
 #   loopctl_end         the driver passed; loopctl ended with 0; keeps the screenshots and
 #                       the script in the scenario folder
+#   loopctl_script_again
+#                       runs the driver on a new $script while loopctl goes on (after
+#                       loopctl_drive); a failure in $drive
+#   loopctl_hold KEY SECONDS
+#                       holds KEY down that long on the Wine desktop, the X server repeating
+#                       it as a keyboard does (after 400 ms, 30 a second)
 
 LOOPCTL_WINE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tests/wine/lib.sh
@@ -128,6 +138,43 @@ gone
 SCRIPT
 }
 
+loopctl_slow_tool() {
+  cp "${SUITE_DOUBLE_GUI:?}" "$(unix_path "$folder\\loopctl64.exe")"
+  export DOUBLE_LOG='C:\tool.log' DOUBLE_ANSWER='C:\tool.answer'
+  toollog=$(unix_path "$DOUBLE_LOG")
+  local toolanswers
+  toolanswers=$(unix_path "$DOUBLE_ANSWER")
+  : >"$toolanswers"
+  (
+    answered=0 adapter=0
+    while true; do
+      while [ "$(line_count "$toollog")" -gt "$answered" ]; do
+        answered=$((answered + 1))
+        line=$(sed -n "${answered}p" "$toollog" | tr -d '\r')
+        sleep 2
+        case $line in
+          *install) adapter=1; echo 0 ;;
+          *remove) adapter=0; echo 0 ;;
+          *get) [ "$adapter" -eq 1 ] && echo 10 || echo 0 ;;
+          *) echo 3 ;;
+        esac >>"$toolanswers"
+      done
+      sleep 0.1
+    done
+  ) &
+  scenario_helper $!
+}
+
+loopctl_to_install() {
+  printf '%s\n' "$ids" "window $caption" "expect IDC_STATE $not_installed" focus\ IDCANCEL keys\ Tab \
+    focus\ IDC_INSTALL
+}
+
+# The tool's command lines so far, one a line, without the carriage returns.
+loopctl_tool_runs() {
+  tr -d '\r' <"$toollog"
+}
+
 loopctl_drive() {
   scenario_wine 120 "$folder\\loopctl.exe" >"$SCENARIO_DIR/loopctl.out" 2>&1 &
   run=$!
@@ -143,4 +190,22 @@ loopctl_end() {
   cp "$shots"/*.png "$SCENARIO_DIR/shots/" 2>/dev/null || true
   cp "$script" "$SCENARIO_DIR/" 2>/dev/null || true
   [ "$code" -eq 0 ] || fail "loopctl ended with $code"
+}
+
+loopctl_script_again() {
+  [ "$drive" -eq 0 ] || return 0
+  scenario_wine 120 'C:\dialog_driver.exe' 'C:\driver.txt' 'C:\shots' >>"$SCENARIO_DIR/driver.log" \
+    2>>"$SCENARIO_DIR/driver.err" || drive=$?
+}
+
+loopctl_hold() {
+  local key=$1 seconds=$2 desktop
+  desktop=$(desktop_window)
+  [ -n "$desktop" ] || fail "no Wine desktop window to hold $key on"
+  xset r on
+  xset r rate 400 30
+  xdotool windowfocus --sync "$desktop"
+  xdotool keydown "$key"
+  sleep "$seconds"
+  xdotool keyup "$key"
 }
