@@ -19,7 +19,10 @@ bool KernelObjectOpen(const char* kind, int number);
 void MutexHandleClosed(int number);
 // Appends one entry to KernelCalls().
 void LogKernelCall(const std::string& call);
-// The user acted (or a quit was posted) and the program has not taken it from its queue.
-bool UserInputPending();
+// The user acted with input that wakeMask names (or a message or quit was posted) and the
+// program has not taken it from its queue.
+bool UserInputPending(DWORD wakeMask);
+// The QS_ flags the simulated system knows: with QS_TOUCH and QS_POINTER from Windows 8.
+DWORD KnownWakeFlags();
 
 }  // namespace simwin::detail

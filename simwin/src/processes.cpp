@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -37,6 +38,7 @@ struct ProcessesState {
   std::vector<HandleEntry> handles;
   int badCloses = 0;
   std::uint64_t clock = 0;
+  std::vector<DWORD> wakeMasks;
   std::u16string modulePath = DefaultModulePath;
   std::u16string systemDirectory = DefaultSystemDirectory;
   std::u16string windowsDirectory = DefaultWindowsDirectory;
@@ -161,6 +163,8 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
   return TRUE;
 }
 
+DWORD GetCurrentThreadId() { return 0x1F4; }
+
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   int number = 0;
   Child* child = ChildOf(handle, &number);
@@ -220,12 +224,20 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     return WAIT_FAILED;
   }
   const std::string call = Numbered("MsgWait", number) + " ";
+  State().wakeMasks.push_back(wakeMask);
+  if ((wakeMask & ~simwin::detail::KnownWakeFlags()) != 0) {
+    char mask[16];
+    std::snprintf(mask, sizeof mask, "0x%x", static_cast<unsigned>(wakeMask));
+    State().calls.push_back(call + "refused " + mask);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
   // A signalled handle comes first, as on Windows: the lowest index wins.
   if (child->pollsLeft == 0) {
     State().calls.push_back(call + "ended");
     return WAIT_OBJECT_0;
   }
-  if (wakeMask != 0 && simwin::detail::UserInputPending()) {
+  if (simwin::detail::UserInputPending(wakeMask)) {
     State().calls.push_back(call + "input");
     return WAIT_OBJECT_0 + 1;
   }
@@ -293,6 +305,7 @@ void SetProcessHandler(ProcessHandler handler) { State().handler = std::move(han
 const std::vector<ProcessStart>& ProcessStarts() { return State().starts; }
 
 const std::vector<std::string>& KernelCalls() { return State().calls; }
+const std::vector<DWORD>& WakeMasks() { return State().wakeMasks; }
 
 std::uint64_t VirtualClock() { return State().clock; }
 

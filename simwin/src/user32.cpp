@@ -71,6 +71,10 @@ struct Window {
   UINT dpi = 96;
   bool changingDpi = false;
   bool closeGreyed = false;  // the window menu's Close item, and the close box with it
+  LONG_PTR messageResult = 0;  // DWLP_MSGRESULT
+  // what ShutdownBlockReasonCreate gave it
+  bool hasBlockReason = false;
+  std::u16string blockReason;
 };
 
 struct PostedMessage {
@@ -80,9 +84,22 @@ struct PostedMessage {
   LPARAM lParam;
 };
 
+// An answer for a box, or a key pressed in it (key: Enter, repeat or not).
 struct BoxAnswer {
   int answer;
   std::function<void()> onShow;
+  bool key = false;
+  bool repeat = false;
+};
+
+struct BusyAction {
+  std::function<void()> action;
+  simwin::Input kind;
+};
+
+struct KeyboardHook {
+  HHOOK handle;
+  HOOKPROC proc;
 };
 
 struct User32State {
@@ -102,7 +119,7 @@ struct User32State {
   std::vector<simwin::RefusedKey> refusedKeys;
   // The user's actions while the program pumps messages itself; a removed one waits in
   // `posted` for its dispatch, under the key the message carries.
-  std::deque<std::function<void()>> busyActions;
+  std::deque<BusyAction> busyActions;
   std::map<WPARAM, std::function<void()>> posted;
   WPARAM nextPosted = 1;
   bool quitPosted = false;
@@ -113,6 +130,9 @@ struct User32State {
   std::deque<PostedMessage> postedMessages;
   int comStarts = 0;     // CoInitializeEx calls not yet ended by CoUninitialize
   int taskbarLists = 0;  // taskbar lists made and not yet released
+  bool pointerInput = true;  // Windows 8 and later
+  std::vector<KeyboardHook> hooks;  // oldest first
+  std::uintptr_t nextHook = 0x70000;
 };
 
 // The message that carries a busy action from PeekMessageW to its dispatch.
@@ -399,6 +419,15 @@ void Destroy(Window* dialog) {
 
 Window* Active() { return State().dialogStack.empty() ? nullptr : State().dialogStack.back(); }
 
+// A key press as the thread's message loop takes it from the queue: the keyboard hooks see
+// it first, newest first; false when one drops it.
+bool KeyPassesHooks(WPARAM key, bool repeat) {
+  if (State().hooks.empty()) return true;
+  const LPARAM flags = 1 | (repeat ? LPARAM{1} << 30 : 0);
+  const HOOKPROC newest = State().hooks.back().proc;
+  return newest(HC_ACTION, key, flags) == 0;
+}
+
 // The active dialog's control for a user action; null (and a fault) when there is none.
 Window* UserTarget(int id, const char* action) {
   Window* dialog = Active();
@@ -444,6 +473,7 @@ void ReportUser32(Report& lines) {
   count(s.windows.size(), "window not destroyed", "windows not destroyed");
   count(static_cast<std::size_t>(s.comStarts), "COM start not ended", "COM starts not ended");
   count(static_cast<std::size_t>(s.taskbarLists), "taskbar list not released", "taskbar lists not released");
+  count(s.hooks.size(), "keyboard hook not removed", "keyboard hooks not removed");
   count(s.userActions.size(), "user action left over", "user actions left over");
   count(s.busyActions.size(), "busy action left over", "busy actions left over");
   count(s.posted.size(), "busy action taken from the queue and not dispatched",
@@ -609,18 +639,20 @@ void ChooseComboItem(int controlId, int position) {
   Notify(c, CBN_SELCHANGE);
 }
 
-void PressEscape() {
+void PressEscape(bool repeat) {
   Window* dialog = Active();
   if (dialog == nullptr) return Fault("PressEscape: no dialog is shown");
+  if (!KeyPassesHooks(VK_ESCAPE, repeat)) return;
   Window* cancel = Item(dialog, IDCANCEL);
   if (cancel != nullptr && !cancel->enabled) return;
   CallDialog(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
              reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
 }
 
-void PressEnter() {
+void PressEnter(bool repeat) {
   Window* dialog = Active();
   if (dialog == nullptr) return Fault("PressEnter: no dialog is shown");
+  if (!KeyPassesHooks(VK_RETURN, repeat)) return;
   Window* focused = Find(State().focus);
   Window* target = nullptr;
   int id = IDOK;
@@ -682,7 +714,32 @@ void MoveMouseOver() {
   if (CallDialog(dialog, WM_SETCURSOR, reinterpret_cast<WPARAM>(dialog->handle), 0) == 0) State().cursor = 32512;
 }
 
-void QueueBusyAction(std::function<void()> action) { State().busyActions.push_back(std::move(action)); }
+void QueueBusyAction(std::function<void()> action, Input kind) {
+  State().busyActions.push_back({std::move(action), kind});
+}
+
+void SetPointerInput(bool present) { State().pointerInput = present; }
+bool PointerInput() { return State().pointerInput; }
+int KeyboardHooks() { return static_cast<int>(State().hooks.size()); }
+
+SessionEndAnswer AskToEndSession(HWND window, LPARAM flags) {
+  Window* w = Find(window);
+  if (w == nullptr || w->dialog != nullptr || w->ended) {
+    Fault("AskToEndSession: no such dialog");
+    return {true, false, u""};
+  }
+  w->messageResult = 0;
+  // A procedure that leaves the message to the dialog manager agrees, as DefWindowProc does.
+  const bool answered = CallDialog(w, WM_QUERYENDSESSION, 0, flags) != 0;
+  const bool agreed = !answered || w->messageResult != 0;
+  return {agreed, w->hasBlockReason, w->blockReason};
+}
+
+void EndSession(HWND window, bool ending, LPARAM flags) {
+  Window* w = Find(window);
+  if (w == nullptr || w->dialog != nullptr || w->ended) return Fault("EndSession: no such dialog");
+  CallDialog(w, WM_ENDSESSION, ending ? TRUE : FALSE, flags);
+}
 
 void DragDialogTo(int x, int y) {
   Window* dialog = Active();
@@ -771,6 +828,7 @@ HICON DialogIcon(int which) {
 void QueueMessageBoxAnswer(int answer, std::function<void()> onShow) {
   State().boxAnswers.push_back({answer, std::move(onShow)});
 }
+void QueueMessageBoxEnter(bool repeat) { State().boxAnswers.push_back({0, nullptr, true, repeat}); }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return State().boxes; }
 const std::vector<DialogRecord>& Dialogs() { return State().dialogs; }
 std::vector<std::string> TakeUserFaults() { return std::exchange(State().faults, {}); }
@@ -1413,6 +1471,20 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   if (buttons == MB_OK) allowed = {IDOK};
   else if (buttons == MB_YESNO) allowed = {IDYES, IDNO};
   else allowed = {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE};
+  // Keys pressed in the box: the first that no hook drops presses its default button.
+  while (!State().boxAnswers.empty() && State().boxAnswers.front().key) {
+    const bool repeat = State().boxAnswers.front().repeat;
+    State().boxAnswers.pop_front();
+    if (!KeyPassesHooks(VK_RETURN, repeat)) continue;
+    static const int order[][3] = {{IDOK, 0, 0}, {IDYES, IDNO, 0}, {IDOK, IDCANCEL, 0}};
+    const int(&buttonsInOrder)[3] = order[buttons == MB_YESNO ? 1 : buttons == MB_OK ? 0 : 2];
+    const UINT which = (type & 0xF00) >> 8;  // MB_DEFMASK: MB_DEFBUTTON1 to 3
+    int answer = which < 3 ? buttonsInOrder[which] : 0;
+    if (answer == 0) answer = buttonsInOrder[0];
+    record.answer = answer;
+    State().boxes.push_back(record);
+    return record.answer;
+  }
   if (State().boxAnswers.empty()) {
     if (buttons == MB_OK) {
       record.answer = IDOK;
@@ -1436,7 +1508,18 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 // --- the thread's message queue ---
 
 namespace simwin::detail {
-bool UserInputPending() { return State().quitPosted || !State().postedMessages.empty() || !State().busyActions.empty(); }
+bool UserInputPending(DWORD wakeMask) {
+  if (wakeMask == 0) return false;
+  if (State().quitPosted || !State().postedMessages.empty()) return true;
+  for (const BusyAction& busy : State().busyActions) {
+    const DWORD needs = busy.kind == simwin::Input::Pointer ? 0x1000u
+                        : busy.kind == simwin::Input::Touch ? 0x0800u
+                                                            : 0x0007u;  // QS_KEY | QS_MOUSE
+    if ((wakeMask & needs) != 0) return true;
+  }
+  return false;
+}
+DWORD KnownWakeFlags() { return State().pointerInput ? 0x1DFFu : 0x05FFu; }
 }  // namespace simwin::detail
 
 namespace {
@@ -1476,7 +1559,7 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove
   message->message = BusyActionMessage;
   if (remove & PM_REMOVE) {
     message->wParam = State().nextPosted++;
-    State().posted[message->wParam] = std::move(State().busyActions.front());
+    State().posted[message->wParam] = std::move(State().busyActions.front().action);
     State().busyActions.pop_front();
   }
   return TRUE;
@@ -1575,7 +1658,7 @@ BOOL IsWindowVisible(HWND handle) {
 LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
   Window* w = Find(handle);
   if (w == nullptr) return 0;
-  if (index == DWLP_MSGRESULT && w->dialog == nullptr) return 0;  // the result is not kept
+  if (index == DWLP_MSGRESULT && w->dialog == nullptr) return std::exchange(w->messageResult, value);
   SetLastError(ERROR_INVALID_PARAMETER);
   return 0;
 }
@@ -1641,4 +1724,66 @@ HRESULT CoCreateInstance(REFCLSID clsid, void* outer, DWORD, REFIID iid, LPVOID*
   *object = static_cast<ITaskbarList3*>(new SimTaskbarList);
   ++State().taskbarLists;
   return S_OK;
+}
+
+// --- keyboard hooks ---
+
+HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId) {
+  if (simwin::detail::CallFails("SetWindowsHookExW")) return nullptr;
+  if (idHook != WH_KEYBOARD || proc == nullptr || module != nullptr || threadId != GetCurrentThreadId()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const HHOOK hook = reinterpret_cast<HHOOK>(State().nextHook++);
+  State().hooks.push_back({hook, proc});
+  return hook;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+  auto& hooks = State().hooks;
+  for (auto it = hooks.begin(); it != hooks.end(); ++it)
+    if (it->handle == hook) {
+      hooks.erase(it);
+      return TRUE;
+    }
+  SetLastError(ERROR_INVALID_HOOK_HANDLE);
+  return FALSE;
+}
+
+LRESULT CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam) {
+  // The hook that calls is the one running; the next is the one installed before it. The
+  // running hook is found by the depth of the calls under way.
+  auto& hooks = State().hooks;
+  static std::size_t depth = 0;
+  if (depth + 1 >= hooks.size()) return 0;
+  const std::size_t next = hooks.size() - 2 - depth;
+  ++depth;
+  const LRESULT result = hooks[next].proc(code, wParam, lParam);
+  --depth;
+  return result;
+}
+
+// --- the end of the session ---
+
+BOOL ShutdownBlockReasonCreate(HWND window, LPCWSTR reason) {
+  if (simwin::detail::CallFails("ShutdownBlockReasonCreate")) return FALSE;
+  Window* w = Find(window);
+  if (w == nullptr || w->dialog != nullptr || reason == nullptr) {
+    SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  w->hasBlockReason = true;
+  w->blockReason = FromText(reason);
+  return TRUE;
+}
+
+BOOL ShutdownBlockReasonDestroy(HWND window) {
+  Window* w = Find(window);
+  if (w == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  w->hasBlockReason = false;
+  w->blockReason.clear();
+  return TRUE;
 }

@@ -13,10 +13,28 @@ using ChildWait = bool (*)(HANDLE process, DWORD longestWaitMs);
 // Waits without a message loop and without a time limit: a program without windows.
 bool WaitBlocking(HANDLE process, DWORD longestWaitMs);
 // Handles the thread's window messages meanwhile, so that its windows repaint and answer:
-// the child's end and every message are noticed at once, and the thread looks at the child
-// at least every longestWaitMs whatever happens. A WM_QUIT taken meanwhile is posted again
-// afterwards. (In a file of its own: a program without windows does not link user32 for it.)
+// the child's end and every message (pointer and touch input too, where the system has them)
+// are noticed at once, and the thread looks at the child at least every longestWaitMs
+// whatever happens. A keyboard auto-repeat is dropped while a guarded run is under way
+// (support/run_guard.h). (In a file of its own: a program without windows does not link
+// user32 for it.)
+//
+// A WM_QUIT taken meanwhile does not stop the handling of messages: the window answers until
+// the child ends. The quit is kept (QuitRequested) and posted again for the thread's own loop
+// once the wait is over; while a guarded run is under way, only once the run is over, so
+// that every later wait of the run still handles messages and the run can stop at a step
+// it chooses.
 bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs);
+
+// Whether a WM_QUIT was taken by WaitPumpingMessages and is kept, not yet posted again: in a
+// guarded run, from the wait that took it to the run's end.
+bool QuitRequested();
+
+// The waits wake for QS_ALLINPUT together with pointer and touch input (QS_POINTER, QS_TOUCH,
+// Windows 8 and later) until the system refuses those flags (Windows 7); from then on, for
+// the rest of the process, for QS_ALLINPUT alone. This forgets what was learned: for a host
+// test that changes the simulated system.
+void ForgetRefusedWakeFlags();
 
 // A started child: its process and thread handles, closed together.
 struct ChildProcess {

@@ -1,16 +1,33 @@
 #include "support/child_process.h"
+#include "support/quit_request.h"
+#include "support/run_guard.h"
 
 namespace {
 
-// Handles what is in the thread's queue. A WM_QUIT belongs to the loop that owns the
-// thread: it is taken out here only to be posted again once the wait is over.
-void PumpPendingMessages(bool& quit, int& quitCode) {
+// Pointer and touch input (Windows 8 and later). MinGW-w64 defines them, and counts them in
+// QS_ALLINPUT, only for _WIN32_WINNT 0x0602 and later; the programs are built for Windows 7,
+// where MsgWaitForMultipleObjectsEx refuses a wake mask with them (ERROR_INVALID_PARAMETER).
+constexpr DWORD WakeOnTouch = 0x0800;
+constexpr DWORD WakeOnPointer = 0x1000;
+constexpr DWORD FullWakeMask = QS_ALLINPUT | WakeOnTouch | WakeOnPointer;
+
+// Set once the system has refused the pointer and touch flags.
+bool wakeFlagsRefused = false;
+
+struct KeptQuit {
+  bool kept = false;
+  int exitCode = 0;
+};
+KeptQuit keptQuit;
+
+// Handles what is in the thread's queue. A WM_QUIT is kept for later, not acted on: the
+// window goes on answering until the child ends.
+void PumpPendingMessages() {
   MSG message;
-  while (!quit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      quit = true;
-      quitCode = static_cast<int>(message.wParam);
-      return;
+      KeepQuitRequest(static_cast<int>(message.wParam));
+      continue;
     }
     // Dialog keys (Tab, Esc, Enter, Alt+F4) work as in the dialog's own loop.
     const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
@@ -20,26 +37,46 @@ void PumpPendingMessages(bool& quit, int& quitCode) {
   }
 }
 
+// One wait for the child or the thread's input, with the widest wake mask the system takes.
+DWORD WaitForChildOrInput(HANDLE process, DWORD longestWaitMs) {
+  if (!wakeFlagsRefused) {
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &process, longestWaitMs, FullWakeMask, MWMO_INPUTAVAILABLE);
+    if (woke != WAIT_FAILED || GetLastError() != ERROR_INVALID_PARAMETER) return woke;
+    wakeFlagsRefused = true;
+  }
+  return MsgWaitForMultipleObjectsEx(1, &process, longestWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
 }  // namespace
 
+void KeepQuitRequest(int exitCode) { keptQuit = {true, exitCode}; }
+
+void PostKeptQuitRequest() {
+  if (!keptQuit.kept) return;
+  keptQuit.kept = false;
+  PostQuitMessage(keptQuit.exitCode);
+}
+
+bool QuitRequested() { return keptQuit.kept; }
+
+void ForgetRefusedWakeFlags() { wakeFlagsRefused = false; }
+
 bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs) {
-  bool quit = false;
-  int quitCode = 0;
   bool ended = false;
   for (;;) {
-    // After a WM_QUIT nothing more is taken from the queue; the child is still waited for.
-    const DWORD woke =
-        MsgWaitForMultipleObjectsEx(1, &process, longestWaitMs, quit ? 0 : QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD woke = WaitForChildOrInput(process, longestWaitMs);
     if (woke == WAIT_OBJECT_0) {
       ended = true;
       break;
     }
     if (woke == WAIT_OBJECT_0 + 1) {
-      PumpPendingMessages(quit, quitCode);
+      PumpPendingMessages();
     } else if (woke != WAIT_TIMEOUT) {
       break;  // the handle cannot be waited on
     }
   }
-  if (quit) PostQuitMessage(quitCode);
+  // Outside a guarded run the thread's own loop gets the quit now; a guarded run gives it
+  // back at its end.
+  if (!GuardedRunUnderWay()) PostKeptQuitRequest();
   return ended;
 }

@@ -3,6 +3,7 @@
 // that cannot start or cannot be read gives.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@ namespace {
 
 class ChildRunner : public ::testing::Test {
  protected:
-  void SetUp() override { simwin::ResetMachine(); }
+  void SetUp() override {
+    simwin::ResetMachine();
+    ForgetRefusedWakeFlags();
+  }
   void TearDown() override { ExpectNothingHeld(); }
 
   // Takes the user's input that is still queued, as the program's own message loop would
@@ -84,20 +88,53 @@ TEST_F(ChildRunner, AProgramWithoutWindowsWaitsWithoutAMessageLoop) {
   EXPECT_TRUE(handled);
 }
 
-TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgain) {
+// A quit request does not freeze the window: what comes after it is still handled until the
+// child ends, and the thread's own loop gets the quit afterwards.
+TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgainAfterIt) {
   ChildRunsFor(2);
   PostQuitMessage(3);
   bool handled = false;
   simwin::QueueBusyAction([&handled] { handled = true; });
   const ChildRun run = Run(WaitPumpingMessages, 10);
-  EXPECT_TRUE(run.exitCodeRead);  // the child is still waited for
-  EXPECT_FALSE(handled) << "nothing is handled after the quit request";
+  EXPECT_TRUE(run.exitCodeRead);
+  EXPECT_TRUE(handled) << "the window answers after the quit request";
+  EXPECT_FALSE(QuitRequested());
   MSG message;
   ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(message.wParam, 3u);
-  HandleQueuedInput();
-  EXPECT_TRUE(handled);
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+// The waits wake for pointer and touch input where the system has them (Windows 8 and
+// later); on Windows 7 the system refuses those flags once, and every later wait of the
+// process asks for QS_ALLINPUT alone.
+TEST_F(ChildRunner, TheWaitsWakeForPointerInputWhereTheSystemHasIt) {
+  struct Case {
+    bool pointerInput;
+    simwin::Input input;
+    std::vector<DWORD> masks;  // of the waits of two children, each running for one poll
+  };
+  const Case cases[] = {
+      {true, simwin::Input::Pointer, {0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF}},
+      {true, simwin::Input::Touch, {0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF}},
+      {false, simwin::Input::KeyOrMouse, {0x1CFF, 0x04FF, 0x04FF, 0x04FF, 0x04FF, 0x04FF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointerInput ? "Windows 8 and later" : "Windows 7");
+    simwin::ResetMachine();
+    ForgetRefusedWakeFlags();
+    simwin::SetPointerInput(c.pointerInput);
+    ChildRunsFor(1);
+    std::uint64_t handledAt = 99;
+    simwin::QueueBusyAction([&handledAt] { handledAt = simwin::VirtualClock(); }, c.input);
+    EXPECT_TRUE(Run(WaitPumpingMessages, 10).exitCodeRead);
+    EXPECT_TRUE(Run(WaitPumpingMessages, 10).exitCodeRead);
+    EXPECT_EQ(handledAt, 0u) << "the input is handled at once";
+    EXPECT_EQ(simwin::WakeMasks(), c.masks);
+    ExpectNothingHeld();
+  }
+  ForgetRefusedWakeFlags();
 }
 
 TEST_F(ChildRunner, AChildThatCannotStartOrCannotBeRead) {

@@ -59,10 +59,15 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
                     DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
                     LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+// The one thread of the simulated program.
+DWORD GetCurrentThreadId();
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // One child's handle, and the user's input: WAIT_OBJECT_0 when the child has ended,
-// WAIT_OBJECT_0 + 1 when the user acted (simwin::QueueBusyAction), WAIT_TIMEOUT after the
-// time limit (the virtual clock advances by it) while the child still runs.
+// WAIT_OBJECT_0 + 1 when the user acted (simwin::QueueBusyAction) with input that wakeMask
+// names, WAIT_TIMEOUT after the time limit (the virtual clock advances by it) while the child
+// still runs. A wake mask with a flag the system does not know (QS_TOUCH 0x0800, QS_POINTER
+// 0x1000 before Windows 8, see simwin::SetPointerInput) fails: WAIT_FAILED,
+// ERROR_INVALID_PARAMETER.
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
                                   DWORD wakeMask, DWORD flags);
 

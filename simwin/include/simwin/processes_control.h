@@ -54,9 +54,13 @@ const std::vector<ProcessStart>& ProcessStarts();
 //   "CreateProcessW #1"   "CreateProcessW failed 2"   "GetExitCodeProcess #1 259"
 //   "WaitForSingleObject #1 INFINITE"   "WaitForSingleObject #1 500 timeout"
 //   "MsgWait #1 ended"   "MsgWait #1 input"   "MsgWait #1 500 timeout"   "GetExitCodeProcess #1 failed"
+//   "MsgWait #1 refused 0x1cff" (a wake mask the system does not know)
 //   "CloseHandle process #1"   "CloseHandle thread #1"   "CloseHandle invalid"
 // #n is the n-th successful start.
 const std::vector<std::string>& KernelCalls();
+
+// The wake mask of every MsgWaitForMultipleObjectsEx call, refused ones included, in order.
+const std::vector<DWORD>& WakeMasks();
 
 // Milliseconds that timed-out waits have advanced.
 std::uint64_t VirtualClock();

@@ -14,7 +14,9 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 // --- window messages ---
 #define WM_DESTROY 0x0002
 #define WM_CLOSE 0x0010
+#define WM_QUERYENDSESSION 0x0011
 #define WM_QUIT 0x0012
+#define WM_ENDSESSION 0x0016
 #define WM_SETCURSOR 0x0020
 #define WM_NEXTDLGCTL 0x0028
 #define WM_SETFONT 0x0030
@@ -55,6 +57,9 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define MB_ICONQUESTION 0x00000020L
 #define MB_ICONWARNING 0x00000030L
 #define MB_ICONINFORMATION 0x00000040L
+#define MB_DEFBUTTON1 0x00000000L
+#define MB_DEFBUTTON2 0x00000100L
+#define MB_DEFBUTTON3 0x00000200L
 
 // --- images ---
 #define IMAGE_BITMAP 0
@@ -65,6 +70,7 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 #define ERROR_CONTROL_ID_NOT_FOUND 1421L
+#define ERROR_INVALID_HOOK_HANDLE 1404L
 
 // Runs one modal dialog from the module's template; the code given to EndDialog, or -1
 // when the dialog cannot be created.
@@ -114,6 +120,8 @@ struct MSG {
 };
 using LPMSG = MSG*;
 #define PM_REMOVE 0x0001
+// As MinGW-w64 defines it for Windows 7 (_WIN32_WINNT 0x0601): without QS_TOUCH and
+// QS_POINTER, which it leaves undefined there.
 #define QS_ALLINPUT 0x04FF
 #define MWMO_INPUTAVAILABLE 0x0004
 // What the user did while the program handles its messages outside a dialog's own loop (a
@@ -128,6 +136,39 @@ void PostQuitMessage(int exitCode);
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 #define GA_ROOT 2
 HWND GetAncestor(HWND window, UINT flags);
+
+// --- keystrokes and the thread's keyboard hooks ---
+// A key the user presses (simwin::PressEnter, PressEscape, a message box's keys) passes the
+// thread's WH_KEYBOARD hooks first, newest first, as a WM_KEYDOWN taken from the queue
+// (HC_ACTION, the virtual key, the keystroke flags: repeat count 1, bit 30 set for an
+// auto-repeat); a nonzero result drops it. Only hooks of the calling thread are taken
+// (module null, thread GetCurrentThreadId()); others fail with ERROR_INVALID_PARAMETER.
+#define WM_KEYDOWN 0x0100
+#define WM_SYSKEYDOWN 0x0104
+#define VK_RETURN 0x0D
+#define VK_ESCAPE 0x1B
+#define WH_KEYBOARD 2
+#define HC_ACTION 0
+#define HC_NOREMOVE 3
+struct HHOOK__;
+using HHOOK = HHOOK__*;
+using HOOKPROC = LRESULT(CALLBACK*)(int code, WPARAM wParam, LPARAM lParam);
+HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+// The next older hook's answer; 0 when there is none. The hook argument is not looked at, as
+// on Windows.
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+// --- the end of the session ---
+// A dialog answers WM_QUERYENDSESSION through DWLP_MSGRESULT (when its procedure returns
+// TRUE); a procedure that leaves it to the dialog manager agrees. See simwin::AskToEndSession.
+#define ENDSESSION_CLOSEAPP 0x00000001
+#define ENDSESSION_CRITICAL 0x40000000
+#define ENDSESSION_LOGOFF 0x80000000
+// The text Windows shows for a window that refuses the end; one per window, replaced by a
+// later call, gone with ShutdownBlockReasonDestroy or the window.
+BOOL ShutdownBlockReasonCreate(HWND window, LPCWSTR reason);
+BOOL ShutdownBlockReasonDestroy(HWND window);
 
 // --- windows the program creates on its dialogs ---
 #define SW_HIDE 0

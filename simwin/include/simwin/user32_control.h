@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "simwin/types.h"
+#include "simwin/user32.h"
 
 namespace simwin {
 
@@ -72,10 +73,13 @@ enum class Key { Left, Right, Home, End };
 void PressKey(Key key, bool shift = false);  // moves the focused edit's caret, Shift selects
 void ClearEdit(int controlId);     // selects the edit's text and deletes it
 void ChooseComboItem(int controlId, int position);
-void PressEscape();
+// Esc and Enter pass the thread's keyboard hooks first (user32.h), as a fresh press or,
+// with repeat, as an auto-repeat of a held key (bit 30 of the keystroke flags set); a key a
+// hook drops does nothing.
+void PressEscape(bool repeat = false);
 // Enter: a focused push button is pressed; otherwise the default push button, or IDOK when
 // there is none, unless that control is disabled.
-void PressEnter();
+void PressEnter(bool repeat = false);
 void PressTab(bool backwards = false);  // the dialog manager's move: an edit's text is selected
 void CloseBox();                   // the caption's close box; nothing when it is greyed
 // Alt+F4: a close request to the dialog whatever its window menu shows, left to the dialog
@@ -89,7 +93,30 @@ void MoveMouseOver();              // the pointer moves over the dialog (WM_SETC
 // its messages itself (PeekMessageW and DispatchMessageW or IsDialogMessageW, after
 // MsgWaitForMultipleObjectsEx reported input). Actions queued with QueueUserAction are for
 // the dialogs' own loops and are never taken there.
-void QueueBusyAction(std::function<void()> action);
+// kind is the input it stands for: a wait wakes for it only when its wake mask names it
+// (pointer and touch input need QS_POINTER and QS_TOUCH, of Windows 8 and later).
+enum class Input { KeyOrMouse, Pointer, Touch };
+void QueueBusyAction(std::function<void()> action, Input kind = Input::KeyOrMouse);
+
+// The system's input: with pointer and touch input (Windows 8 and later, the default) or
+// without (Windows 7: a wait whose wake mask names them fails). Until ResetMachine.
+void SetPointerInput(bool present);
+bool PointerInput();
+
+// Keyboard hooks set and not yet removed (HeldResources names them).
+int KeyboardHooks();
+
+// --- the end of the session ---
+// What a window answers when Windows asks whether the session may end (WM_QUERYENDSESSION,
+// lParam flags, as at log-off), and the reason it gave with ShutdownBlockReasonCreate.
+struct SessionEndAnswer {
+  bool agreed;
+  bool hasReason;
+  std::u16string reason;
+};
+SessionEndAnswer AskToEndSession(HWND window, LPARAM flags = ENDSESSION_LOGOFF);
+// WM_ENDSESSION: ending TRUE when the session ends (whatever the window answered before).
+void EndSession(HWND window, bool ending, LPARAM flags = ENDSESSION_LOGOFF);
 
 // --- what the user sees on the active dialog ---
 std::u16string ControlText(int controlId);
@@ -147,6 +174,10 @@ struct MessageBoxRecord {
 };
 // The next box is answered with answer; onShow, when given, runs while it is shown.
 void QueueMessageBoxAnswer(int answer, std::function<void()> onShow = nullptr);
+// Enter pressed in the next box, before the answers queued after this: unless a keyboard hook
+// drops it, it answers the box with its default button (MB_DEFBUTTON1 to 3; the first when
+// none is named). A dropped key leaves the box to the next entry of the queue.
+void QueueMessageBoxEnter(bool repeat);
 const std::vector<MessageBoxRecord>& MessageBoxes();
 
 // --- the record of the session ---

@@ -1,0 +1,73 @@
+#include "support/run_guard.h"
+
+#include "support/child_process.h"
+#include "support/quit_request.h"
+
+namespace {
+
+struct GuardedRun {
+  bool underWay = false;
+  HWND window = nullptr;
+  HHOOK keyboardHook = nullptr;
+  bool reasonSet = false;      // the window refuses the session end, with a block reason
+  bool sessionEnding = false;  // WM_ENDSESSION came with wParam TRUE
+};
+GuardedRun run;
+
+// Bit 30 of a keystroke's flags: the key was already down, so this is an auto-repeat.
+constexpr LPARAM PreviousKeyDown = LPARAM{1} << 30;
+// Bit 31: the key is being released.
+constexpr LPARAM KeyReleased = LPARAM{1} << 31;
+
+// A thread hook: it sees every keystroke that any message loop of this thread takes from
+// the queue (HC_ACTION) or only looks at (HC_NOREMOVE); a nonzero result drops it.
+LRESULT CALLBACK DropKeyRepeats(int code, WPARAM key, LPARAM flags) {
+  if (code >= 0 && (flags & PreviousKeyDown) != 0 && (flags & KeyReleased) == 0) return 1;
+  return CallNextHookEx(nullptr, code, key, flags);
+}
+
+}  // namespace
+
+void BeginGuardedRun(HWND window, const WCHAR* reason) {
+  if (run.underWay) EndGuardedRun();
+  run = GuardedRun();
+  run.underWay = true;
+  run.window = window;
+  run.keyboardHook = SetWindowsHookExW(WH_KEYBOARD, DropKeyRepeats, nullptr, GetCurrentThreadId());
+  if (reason != nullptr) SetGuardedRunReason(reason);
+}
+
+void SetGuardedRunReason(const WCHAR* reason) {
+  if (!run.underWay || reason == nullptr) return;
+  // Refused even when Windows cannot keep the text: it then names the program without it.
+  ShutdownBlockReasonCreate(run.window, reason);
+  run.reasonSet = true;
+}
+
+void EndGuardedRun() {
+  if (!run.underWay) return;
+  if (run.keyboardHook != nullptr) UnhookWindowsHookEx(run.keyboardHook);
+  if (run.reasonSet) ShutdownBlockReasonDestroy(run.window);
+  run = GuardedRun();
+  PostKeptQuitRequest();
+}
+
+bool GuardedRunUnderWay() { return run.underWay; }
+
+bool GuardedRunMustStop() { return run.underWay && (run.sessionEnding || QuitRequested()); }
+
+bool AnswerSessionEnd(HWND dialog, UINT message, WPARAM wParam) {
+  const bool refusing = run.underWay && run.reasonSet && run.window == dialog;
+  if (message == WM_QUERYENDSESSION) {
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, refusing ? FALSE : TRUE);
+    return true;
+  }
+  if (message == WM_ENDSESSION) {
+    // The session ends anyway (a forced end, or another program's answer did not count):
+    // the step under way finishes, no other begins.
+    if (wParam != FALSE && run.underWay && run.window == dialog) run.sessionEnding = true;
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,45 @@
+// A guarded run: work on the machine that a window's thread carries out step by step (the
+// wizard's addresses, the front end's install or removal), which must neither be cut short
+// by the end of the session nor be steered by a held key. One at a time per thread, begun and
+// ended on the thread that made the window. While one is under way:
+// - a key's auto-repeats (WM_KEYDOWN and WM_SYSKEYDOWN with the previous-key-state bit, bit
+//   30 of lParam, set) are dropped before any window sees them, in every message loop of the
+//   thread: the program's own waits and every modal loop opened meanwhile (message boxes
+//   included). One press is one press.
+// - a WM_QUIT taken by WaitPumpingMessages is kept (QuitRequested) and posted again when the
+//   run ends, so that the thread's own loop then ends as asked.
+// - once a reason is set, the window refuses the end of the session and Windows shows that
+//   reason (ShutdownBlockReasonCreate); without one it agrees, as when idle. A WM_ENDSESSION
+//   that ends the session anyway is noted (GuardedRunMustStop).
+// The window's procedure answers WM_QUERYENDSESSION and WM_ENDSESSION through
+// AnswerSessionEnd, idle or not.
+#pragma once
+
+#include "platform/win.h"
+
+// Begins the run on window; reason may be null (the session end is still agreed to until
+// SetGuardedRunReason). A run already under way is ended first. Should the system refuse the
+// keyboard hook, the run goes on without dropping repeats.
+void BeginGuardedRun(HWND window, const WCHAR* reason);
+// The reason Windows shows when the window refuses the end of the session; it replaces the
+// one before. Nothing happens when no run is under way.
+void SetGuardedRunReason(const WCHAR* reason);
+// Ends the run: repeats act again, the session end is agreed to, a kept quit is posted again.
+void EndGuardedRun();
+bool GuardedRunUnderWay();
+// The system asked the run to stop after its current step: a quit request was taken, or the
+// session is ending (WM_ENDSESSION with wParam TRUE). The step under way is left to finish.
+bool GuardedRunMustStop();
+
+// For a dialog procedure: answers WM_QUERYENDSESSION (through DWLP_MSGRESULT: FALSE while the
+// window's run has a reason, TRUE otherwise) and notes WM_ENDSESSION; true when message was
+// one of them, and the procedure then returns TRUE. False for any other message.
+bool AnswerSessionEnd(HWND dialog, UINT message, WPARAM wParam);
+
+// A guarded run for the life of a scope.
+struct GuardedRunScope {
+  GuardedRunScope(HWND window, const WCHAR* reason) { BeginGuardedRun(window, reason); }
+  ~GuardedRunScope() { EndGuardedRun(); }
+  GuardedRunScope(const GuardedRunScope&) = delete;
+  GuardedRunScope& operator=(const GuardedRunScope&) = delete;
+};
