@@ -6,19 +6,12 @@
 #include "loopctl64/exit_codes.h"
 #include "support/catalog.h"
 #include "support/display_scale.h"
+#include "support/run_guard.h"
 #include "support/taskbar_progress.h"
 
 HINSTANCE frontEndInstance = nullptr;
 
 namespace {
-
-// While the device tool runs the dialog keeps answering: a marquee bar stands in the state
-// field's place, the pointer shows the working sign over the dialog, the taskbar button
-// shows work going on.
-struct ToolRunView {
-  bool busy = false;
-};
-ToolRunView toolRun;
 
 // Nothing closes the dialog while the tool runs: an install or a removal cannot be broken
 // off, its outcome is shown when it ends, and a window gone while its process still waits
@@ -29,16 +22,15 @@ void SetCloseAvailable(HWND dialog, bool available) {
   EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | (available ? MF_ENABLED : MF_GRAYED));
 }
 
-// Runs the tool with the dialog showing that work goes on; the tool's result, as
-// RunDeviceTool gives it. Before the dialog shows (the first query) there is nobody to tell,
-// and the start is not slowed by it.
+// Runs the tool as a guarded run: the session does not end under it (Windows shows why, in
+// the dialog's language) and a held key's repeats do nothing. While the tool runs the dialog
+// keeps answering: a marquee bar stands in the state field's place, the pointer shows the
+// working sign over the dialog, the taskbar button shows work going on. Before the dialog
+// shows (the first query) there is nobody to tell, and the start is not slowed by it. The
+// tool's result, as RunDeviceTool gives it.
 std::int32_t RunToolShowingWork(HWND dialog, ToolCommand command) {
-  if (!IsWindowVisible(dialog)) {
-    toolRun.busy = true;
-    const std::int32_t result = RunDeviceTool(dialog, command);
-    toolRun.busy = false;
-    return result;
-  }
+  const GuardedRunScope guard(dialog, MessageProc::Text(RunReasonMessageId(command)));
+  if (!IsWindowVisible(dialog)) return RunDeviceTool(dialog, command);
   const HWND state = GetDlgItem(dialog, IDC_STATE);
   RECT place;
   GetWindowRect(state, &place);
@@ -58,10 +50,8 @@ std::int32_t RunToolShowingWork(HWND dialog, ToolCommand command) {
   StartTaskbarProgress(taskbar, dialog);
   SetTaskbarWorking(taskbar);
   SetCloseAvailable(dialog, false);
-  toolRun.busy = true;
   SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
   const std::int32_t result = RunDeviceTool(dialog, command);
-  toolRun.busy = false;
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   SetCloseAvailable(dialog, true);
   if (marquee != nullptr) {
@@ -129,7 +119,6 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   const HWND remove = GetDlgItem(dialog, IDC_REMOVE);
   switch (message) {
     case WM_INITDIALOG:
-      toolRun = ToolRunView();
       dialogIcons = ScaledIcons();  // a dialog before this one took its icons with it
       EnableChangeButtons(install, remove, FALSE, FALSE);
       ShowDialogIcons(dialog);
@@ -141,12 +130,12 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         case IDCANCEL:  // Close, Esc, the close box and Alt+F4
           // All of them greyed or coming to a greyed Close while the tool runs; one that
           // comes anyway ends nothing.
-          if (toolRun.busy) return TRUE;
+          if (GuardedRunUnderWay()) return TRUE;
           EndDialog(dialog, 0);
           return TRUE;
         case IDC_INSTALL:
         case IDC_REMOVE: {
-          if (toolRun.busy) return TRUE;  // one run at a time
+          if (GuardedRunUnderWay()) return TRUE;  // one run at a time
           const HWND focus = GetFocus();
           const bool keyboardHere = focus != nullptr && GetAncestor(focus, GA_ROOT) == dialog;
           EnableChangeButtons(install, remove, FALSE, FALSE);
@@ -171,8 +160,11 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case ScaleSettledMessage:
       ShowDialogIcons(dialog);
       return TRUE;
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+      return AnswerSessionEnd(dialog, message, wParam) ? TRUE : FALSE;
     case WM_SETCURSOR:
-      if (!toolRun.busy) return FALSE;
+      if (!GuardedRunUnderWay()) return FALSE;
       SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
       SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
       return TRUE;

@@ -291,6 +291,85 @@ TEST_F(LoopbackDialog, ASecondStartAfterTheWindowHasGoneStarts) {
   EXPECT_EQ(tool.commandLines.size(), 4u);  // get, install, get; and the second start's get
 }
 
+// Windows asks whether the session may end at every start of the tool (the first query,
+// before the dialog shows, included), while idle and while a box is open: every tool run
+// refuses and says why in the dialog's language; otherwise the dialog agrees.
+TEST_F(LoopbackDialog, TheSessionWaitsForEveryToolRunAndIsToldWhyInTheDialogsLanguage) {
+  struct Case {
+    int languageMode;
+    WideString checking, installing, removing;
+  };
+  const std::vector<Case> cases = {
+      {ModeEnglish, u"Checking for the loopback adapter...", u"Installing the loopback adapter...",
+       u"Removing the loopback adapter..."},
+      {ModeJapanese, u"ループバックアダプタを確認しています...", u"ループバックアダプタをインストールしています...",
+       u"ループバックアダプタを削除しています..."},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MessageProc::SetLanguageMode(c.languageMode);
+    std::vector<simwin::SessionEndAnswer> answers;
+    const auto ask = [&answers] { answers.push_back(simwin::AskToEndSession(simwin::ActiveDialog())); };
+    simwin::SetProcessHandler([&](const simwin::ProcessStart& start) {
+      ask();
+      return RunTool(start);
+    });
+    User([&] {
+      ask();
+      simwin::QueueMessageBoxAnswer(IDOK, ask);
+      simwin::Click(IDC_INSTALL);
+    });
+    User([&] {
+      simwin::QueueMessageBoxAnswer(IDOK);
+      simwin::Click(IDC_REMOVE);
+    });
+    User([&] {
+      ask();
+      simwin::Click(IDCANCEL);
+    });
+    EXPECT_EQ(RunDialog(), 0);
+    const auto refused = [](const WideString& reason) { return simwin::SessionEndAnswer{false, true, reason}; };
+    const simwin::SessionEndAnswer agreed = {true, false, u""};
+    const std::vector<simwin::SessionEndAnswer> expected = {
+        refused(c.checking), agreed,  refused(c.installing), refused(c.checking), agreed,
+        refused(c.removing), refused(c.checking), agreed};
+    ASSERT_EQ(answers.size(), expected.size()) << c.languageMode;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      EXPECT_EQ(answers[i].agreed, expected[i].agreed) << c.languageMode << " answer " << i;
+      EXPECT_EQ(answers[i].hasReason, expected[i].hasReason) << c.languageMode << " answer " << i;
+      EXPECT_EQ(answers[i].reason, expected[i].reason) << c.languageMode << " answer " << i;
+    }
+    ExpectNothingHeld();
+  }
+}
+
+// Enter held on Install: its repeats while the tool runs press nothing, neither Close nor a
+// second run; one install, its box, and the dialog stays.
+TEST_F(LoopbackDialog, AHeldEnterOnInstallIsOnePress) {
+  tool.runningPolls = 3;
+  User([] {
+    simwin::PressTab();
+    simwin::PressTab();
+    EXPECT_EQ(simwin::FocusedControl(), IDC_INSTALL);
+    for (int repeat = 0; repeat < 3; ++repeat)
+      simwin::QueueBusyAction([] {
+        simwin::PressEnter(true);
+        EXPECT_EQ(simwin::ActiveTemplate(), IDD_LOOPBACK);
+      });
+    simwin::QueueMessageBoxAnswer(IDOK);
+    simwin::PressEnter();
+  });
+  User([] {
+    ExpectState(Installed, false, true);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install",
+                                                       u"loopctl64.exe get"}));
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+  EXPECT_EQ(simwin::MessageBoxes()[0].text, Completed);
+}
+
 // A tool whose exit code cannot be read tells nothing: the state stays as it was shown and
 // no box appears; no install is offered on a guess.
 TEST_F(LoopbackDialog, AnUnreadableExitCodeChangesNothing) {
