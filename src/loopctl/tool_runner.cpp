@@ -4,6 +4,7 @@
 #include "support/catalog.h"
 #include "support/child_process.h"
 #include "support/program_path.h"
+#include "support/run_guard.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ std::int32_t RunDeviceTool(HWND owner, ToolCommand command) {
                                         ToolPollMilliseconds)
                              : ChildRun{false, false, 0};
   if (!run.started) {
+    // Nothing changes the machine any more: the box waits for the user, and a session end
+    // or a held key need not wait for it.
+    EndGuardedRun();
     ShowToolFailure(owner);
     return -1;
   }

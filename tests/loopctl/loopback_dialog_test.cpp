@@ -477,6 +477,10 @@ TEST_F(LoopbackDialog, ToolGoneBeforeAChange) {
   tool.adapters = 1;
   User([this] {
     tool.present = false;
+    // The boxes wait for the user, not for a change of the machine: the session may end.
+    const auto sessionMayEnd = [] { EXPECT_TRUE(simwin::AskToEndSession(simwin::ActiveDialog()).agreed); };
+    simwin::QueueMessageBoxAnswer(IDOK, sessionMayEnd);
+    simwin::QueueMessageBoxAnswer(IDOK, sessionMayEnd);
     simwin::Click(IDC_REMOVE);
   });
   User([] {
