@@ -9,6 +9,8 @@
 #include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
 #include "support/bounded_text.h"
+#include "support/child_process.h"
+#include "support/run_guard.h"
 #include "support/taskbar_progress.h"
 
 namespace {
@@ -99,6 +101,10 @@ void FieldUpdated(HWND page, const Field& field) {
 // fields, the operation, Back and Change are disabled), a line above the fields names the
 // address at work, a progress bar below the operation and the taskbar button count the
 // addresses done, and Cancel, Esc or a close request offer to stop after the current address.
+// From the press of Change to the run's end the run is guarded: a held key acts once, the
+// end of the session is refused with the count of addresses as the reason (and, should it
+// end anyway, no further address starts), and a quit request stops the run after the
+// current address and then ends the wizard.
 
 struct RunView {
   HWND page = nullptr;
@@ -169,6 +175,18 @@ void ShowRunStatus(const RunView& run, const WCHAR* prefix, std::uint32_t done, 
   SetWindowTextW(run.status, line);
 }
 
+// What Windows shows for the page when it refuses the end of the session: "Adding IP
+// addresses: 5 of 20", the address at work counted from 1.
+void SetSessionEndReason(const RunView& run, std::uint32_t done, std::uint32_t total) {
+  WCHAR reason[64];
+  TextBuilder text = StartText(reason, 64);
+  AppendText(text, run.operation == Operation::Add ? AddingReasonText : RemovingReasonText);
+  AppendDecimal(text, done + 1);
+  AppendText(text, TEXT(" of "));
+  AppendDecimal(text, total);
+  SetGuardedRunReason(reason);
+}
+
 void AddressStarting(void* context, std::uint32_t done, std::uint32_t total, const WCHAR* address) {
   RunView& run = *static_cast<RunView*>(context);
   TextBuilder current = StartText(run.current, AddressTextChars);
@@ -177,15 +195,23 @@ void AddressStarting(void* context, std::uint32_t done, std::uint32_t total, con
   SendMessageW(run.progress, PBM_SETPOS, done, 0);
   ShowRunStatus(run, run.operation == Operation::Add ? AddingText : RemovingText, done, total);
   SetTaskbarProgress(run.taskbar, done, total);
+  SetSessionEndReason(run, done, total);
 }
 
-bool StopRequested(void* context) { return static_cast<RunView*>(context)->stopRequested; }
+// The person's answer, a quit request or the session's end; either of the last two counts
+// as a Yes that nobody was asked for.
+bool StopRequested(void* context) {
+  RunView& run = *static_cast<RunView*>(context);
+  return run.stopRequested || GuardedRunMustStop();
+}
 
 // Cancel, Esc or a close request during the run: the running netsh is left to end, and
 // no further address is run.
 void AskToStop(RunView& run) {
   if (run.stopRequested) return;
-  if (MessageBoxW(run.page, StopRunQuestionText, WizardCaption, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+  // No is the default: an Enter meant for the page must not stop the run.
+  if (MessageBoxW(run.page, StopRunQuestionText, WizardCaption, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+    return;
   run.stopRequested = true;
   ShowRunStatus(run, StoppingText, 0, 0);
 }
@@ -204,22 +230,34 @@ void Change(HWND page) {
     ShowWarning(page, InputRejectedText);
     return;
   }
-  ShowInformation(page, ChangeNoticeText);
   int result = ChangeDone;
+  bool quitRequested = false;
   {
+    // From the press of Change: the notice is not closed by the repeats of the key that
+    // pressed it. The session end is refused from the first address on.
+    GuardedRunScope guard(page, nullptr);
+    ShowInformation(page, ChangeNoticeText);
     RunView run;
     BeginRun(run, page);
     const ChangeObserver observer = {AddressStarting, StopRequested, &run};
     result = RunAddressChange(state, FieldValue(state.countText), &observer);
     EndRun(run, result);
+    quitRequested = QuitRequested();
   }
   if (result == ChangeAdapterNotFound) ShowWarning(page, ChangeErrorText);
+  // A quit request is honoured once the run is over: the wizard ends, as it would have on a
+  // quit while idle.
+  if (quitRequested) {
+    EndDialog(page, PageStop);
+    return;
+  }
   LeavePage(page, PageNext);
 }
 
 }  // namespace
 
 INT_PTR CALLBACK AddressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerSessionEnd(page, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       InitPage(page);

@@ -52,6 +52,10 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
   const bool canStart = SystemProgramPath(TEXT("netsh.exe"), netsh, MAX_PATH);
   std::uint32_t done = 0;
   for (std::uint32_t address = run.start; address < run.end; ++address, ++done) {
+    // Asked before each address, the first included: a stop may be asked for before the
+    // first netsh (the session ending while the notice is shown).
+    if (observer != nullptr && observer->stopRequested != nullptr && observer->stopRequested(observer->context))
+      return ChangeStopped;
     WCHAR addressText[AddressTextChars];
     FormatDottedQuad(address, addressText);
     WCHAR command[CommandChars];
@@ -61,9 +65,6 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
     // A command that cannot be started leaves nothing to wait for.
     if (canStart)
       RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, WaitPumpingMessages, PollMilliseconds);
-    if (observer != nullptr && observer->stopRequested != nullptr && observer->stopRequested(observer->context) &&
-        done + 1 < total)
-      return ChangeStopped;
   }
   return ChangeDone;
 }

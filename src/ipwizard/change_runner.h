@@ -7,11 +7,11 @@
 #include "ipwizard/wizard_state.h"
 
 constexpr int ChangeDone = 1;              // every address was handed to netsh (or none was due)
-constexpr int ChangeStopped = 2;           // the person stopped the run after an address
+constexpr int ChangeStopped = 2;           // stopped before an address (the person, a quit, the session's end)
 constexpr int ChangeAdapterNotFound = -1;  // the chosen adapter is gone, or unusable in a command
 
-// Who watches a run: told before each address's command starts, and asked after each
-// address whether the run is to stop there. Either function may be null.
+// Who watches a run: asked before each address whether the run is to stop there, and told
+// before its command starts. Either function may be null.
 struct ChangeObserver {
   void (*addressStarting)(void* context, std::uint32_t done, std::uint32_t total, const WCHAR* address);
   bool (*stopRequested)(void* context);

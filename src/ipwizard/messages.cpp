@@ -20,5 +20,7 @@ const WCHAR StopRunQuestionText[] = TEXT("Stop after the current address?");
 const WCHAR AddingText[] = TEXT("Adding ");
 const WCHAR RemovingText[] = TEXT("Removing ");
 const WCHAR StoppingText[] = TEXT("Stopping after ");
+const WCHAR AddingReasonText[] = TEXT("Adding IP addresses: ");
+const WCHAR RemovingReasonText[] = TEXT("Removing IP addresses: ");
 // As the address page's template has it.
 const WCHAR InputItemsText[] = TEXT("Input the following items.");

@@ -14,4 +14,6 @@ extern const WCHAR StopRunQuestionText[];       // Cancel while a change runs
 extern const WCHAR AddingText[];                // "Adding " and the address at work
 extern const WCHAR RemovingText[];              // "Removing " and the address at work
 extern const WCHAR StoppingText[];              // after the person chose to stop
+extern const WCHAR AddingReasonText[];          // why the session may not end: "... 5 of 20"
+extern const WCHAR RemovingReasonText[];
 extern const WCHAR InputItemsText[];            // the address page's label above the fields

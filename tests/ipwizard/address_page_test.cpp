@@ -48,6 +48,29 @@ class AddressPage : public WizardMachine {
       simwin::TypeKeys(text);
     }
   }
+
+  // A run of count addresses from 10.0.0.1, mask 255.0.0.0.
+  static void FillRun(int count) {
+    Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
+          {IDC_COUNT, WideString(1, static_cast<char16_t>(u'0' + count))}, {IDC_MASK1, u"255"},
+          {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
+  }
+
+  // Tab until Change has the focus, as a person who works with the keyboard does.
+  static void TabToChange() {
+    for (int i = 0; i < 20 && simwin::FocusedControl() != IDC_NEXT; ++i) simwin::PressTab();
+    ASSERT_EQ(simwin::FocusedControl(), IDC_NEXT);
+  }
+
+  // While each netsh runs (for two polls), the user does act.
+  static void WhileEachNetshRuns(std::function<void(std::size_t)> act) {
+    const simwin::ProcessHandler netsh = SimulatedNetsh(2);
+    simwin::SetProcessHandler([netsh, act](const simwin::ProcessStart& start) {
+      const std::size_t number = simwin::ProcessStarts().size();
+      simwin::QueueBusyAction([act, number] { act(number); });
+      return netsh(start);
+    });
+  }
 };
 
 TEST_F(AddressPage, ArrivalShowsTheListingTheStoredTextsAndTheFirstField) {
@@ -359,12 +382,180 @@ TEST_F(AddressPage, StoppingARun) {
     const simwin::MessageBoxRecord& question = simwin::MessageBoxes()[1];
     EXPECT_EQ(question.text, u"Stop after the current address?");
     EXPECT_EQ(question.caption, u"Add/Remove IP Address Wizard");
-    EXPECT_EQ(question.type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+    EXPECT_EQ(question.type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2));
     EXPECT_EQ(question.ownerTemplate, IDD_ADDRESS);
     EXPECT_EQ(status, c.answer == IDYES ? u"Stopping after 10.0.0.1" : u"Adding 10.0.0.1 (1 of 4)");
     EXPECT_EQ(simwin::Adapters()[0].addresses.size(), 1 + c.commands);
     ExpectNothingHeld();
   }
+}
+
+// From the first address to the last the page refuses the end of the session, and Windows
+// shows which address the run is at; idle, before the first address and after the last it
+// agrees.
+TEST_F(AddressPage, TheSessionEndIsRefusedWhileAddressesAreChanged) {
+  struct Case {
+    Operation operation;
+    std::size_t goneAfter;  // the adapter disappears after this netsh, 0: never
+    std::vector<WideString> reasons;
+  };
+  const Case cases[] = {
+      {Operation::Add, 0,
+       {u"Adding IP addresses: 1 of 5", u"Adding IP addresses: 2 of 5", u"Adding IP addresses: 3 of 5",
+        u"Adding IP addresses: 4 of 5", u"Adding IP addresses: 5 of 5"}},
+      {Operation::Remove, 2, {u"Removing IP addresses: 1 of 5", u"Removing IP addresses: 2 of 5"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    State().operation = c.operation;
+    HWND page = nullptr;
+    std::vector<WideString> reasons;
+    WhileEachNetshRuns([&](std::size_t number) {
+      const simwin::SessionEndAnswer answer = simwin::AskToEndSession(page);
+      EXPECT_FALSE(answer.agreed);
+      EXPECT_TRUE(answer.hasReason);
+      reasons.push_back(answer.reason);
+      if (number == c.goneAfter) simwin::Adapters()[0].description = u"Other";
+    });
+    const auto expectAgreed = [&page](const char* when) {
+      const simwin::SessionEndAnswer answer = simwin::AskToEndSession(page);
+      EXPECT_TRUE(answer.agreed) << when;
+      EXPECT_FALSE(answer.hasReason) << when;
+    };
+    Answer(IDOK, [&] { expectAgreed("with the notice shown"); });
+    if (c.goneAfter != 0) Answer(IDOK, [&] { expectAgreed("after the run"); });
+    User([&] {
+      page = simwin::ActiveDialog();
+      expectAgreed("idle");
+      FillRun(5);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(reasons, c.reasons);
+    ExpectNothingHeld();
+  }
+}
+
+// When the session ends anyway, the netsh under way is left to end and no other starts; a
+// session end that another program refused changes nothing.
+TEST_F(AddressPage, ASessionThatEndsAnywayStartsNoFurtherAddress) {
+  struct Case {
+    const char* what;
+    std::size_t during;  // the netsh during which WM_ENDSESSION comes, 0: with the notice
+    bool ending;
+    std::size_t commands;
+  };
+  const Case cases[] = {
+      {"ends during the second address", 2, true, 2},
+      {"ends while the notice is shown", 0, true, 0},
+      {"another program refused", 2, false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    HWND page = nullptr;
+    WhileEachNetshRuns([&](std::size_t number) {
+      if (number == c.during) simwin::EndSession(page, c.ending);
+    });
+    Answer(IDOK, [&] {
+      if (c.during == 0) simwin::EndSession(page, c.ending);
+    });
+    User([&] {
+      page = simwin::ActiveDialog();
+      FillRun(5);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Commands().size(), c.commands);
+    EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
+    ExpectNothingHeld();
+  }
+}
+
+// Enter held on Change: the press runs the change, its repeats neither close the notice nor
+// press the focused Cancel while netsh runs; the next press closes the notice and the run
+// goes through every address.
+TEST_F(AddressPage, AHeldEnterOnChangeRunsEveryAddress) {
+  WhileEachNetshRuns([](std::size_t) {
+    simwin::PressEnter(true);
+    simwin::PressEscape(true);
+  });
+  // In the notice: the held key's repeats, then a fresh press.
+  simwin::QueueMessageBoxEnter(true);
+  simwin::QueueMessageBoxEnter(true);
+  simwin::QueueMessageBoxEnter(false);
+  User([] {
+    FillRun(5);
+    TabToChange();
+    simwin::PressEnter();
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Commands().size(), 5u);
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
+  EXPECT_EQ(simwin::KeyboardHooks(), 0);  // repeats act again after the run
+}
+
+// The question whether to stop: No is its default, so a fresh Enter keeps the run going, and
+// the repeats of a held key do not answer it at all.
+TEST_F(AddressPage, TheStopQuestionIsNotAnsweredByAHeldKey) {
+  struct Case {
+    const char* what;
+    std::vector<bool> enterRepeats;  // Enter in the box: each a repeat or a fresh press
+    int click;                       // then the person clicks this button, 0: none
+    std::size_t commands;
+  };
+  const Case cases[] = {
+      {"a fresh Enter takes No", {false}, 0, 3},
+      {"repeats, then a click on Yes", {true, true}, IDYES, 1},
+      {"repeats, then a click on No", {true, true}, IDNO, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    WhileEachNetshRuns([&c](std::size_t number) {
+      if (number != 1) return;
+      for (bool repeat : c.enterRepeats) simwin::QueueMessageBoxEnter(repeat);
+      if (c.click != 0) Answer(c.click);
+      simwin::PressEnter();  // on the focused Cancel
+    });
+    Answer(IDOK);
+    User([] {
+      FillRun(3);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Commands().size(), c.commands);
+    ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+    EXPECT_EQ(simwin::MessageBoxes()[1].answer, c.click == 0 ? IDNO : c.click);
+    ExpectNothingHeld();
+  }
+}
+
+// A quit request during the run: no question, the page goes on answering to the end of the
+// current address, no further address starts, and then the wizard ends with the quit posted
+// again for the thread's loop.
+TEST_F(AddressPage, AQuitRequestStopsTheRunAfterTheCurrentAddress) {
+  std::vector<WideString> statuses;
+  WhileEachNetshRuns([&statuses](std::size_t number) {
+    if (number == 2) {
+      PostQuitMessage(4);
+      // Taken after the quit, in the same wait.
+      simwin::QueueBusyAction([&statuses] { statuses.push_back(simwin::ControlText(IDC_RUN_STATUS)); });
+    }
+  });
+  Answer(IDOK);
+  User([] {
+    FillRun(5);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 0);  // the wizard ends
+  EXPECT_EQ(Commands().size(), 2u);
+  EXPECT_EQ(statuses, std::vector<WideString>{u"Adding 10.0.0.2 (2 of 5)"});
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(message.wParam, 4u);
 }
 
 TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {

@@ -376,6 +376,55 @@ TEST_F(User32Test, MessageBoxesAreRecordedAndAnswered) {
   EXPECT_NE(faults[0].find("Again?"), std::string::npos);
 }
 
+// Keys reach the dialog, or a message box's default button, through the thread's keyboard
+// hooks, newest first, each passing on what it does not drop; a dialog that leaves
+// WM_QUERYENDSESSION to the dialog manager agrees, one that answers does so through
+// DWLP_MSGRESULT.
+std::vector<std::string> hookCalls;
+LRESULT CALLBACK OlderHook(int code, WPARAM key, LPARAM flags) {
+  hookCalls.push_back("older " + std::to_string(key) + ((flags & (LPARAM{1} << 30)) ? " repeat" : ""));
+  return CallNextHookEx(nullptr, code, key, flags);
+}
+LRESULT CALLBACK NewerHook(int code, WPARAM key, LPARAM flags) {
+  hookCalls.push_back("newer");
+  if (key == VK_ESCAPE) return 1;
+  return CallNextHookEx(nullptr, code, key, flags);
+}
+
+TEST_F(User32Test, KeysPassTheKeyboardHooksAndTheSessionEndIsAsked) {
+  hookCalls.clear();
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    EXPECT_EQ(SetWindowsHookExW(WH_KEYBOARD, OlderHook, nullptr, GetCurrentThreadId() + 1), nullptr);
+    const HHOOK older = SetWindowsHookExW(WH_KEYBOARD, OlderHook, nullptr, GetCurrentThreadId());
+    const HHOOK newer = SetWindowsHookExW(WH_KEYBOARD, NewerHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(older, nullptr);
+    ASSERT_NE(newer, nullptr);
+    simwin::PressEscape();  // dropped by the newer hook
+    simwin::PressEnter(true);
+    simwin::QueueMessageBoxEnter(false);
+    EXPECT_EQ(MessageBoxW(dialog, u"Sure?", u"Cap", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(simwin::KeyboardHooks(), 2);
+    EXPECT_TRUE(UnhookWindowsHookEx(newer));
+    EXPECT_TRUE(UnhookWindowsHookEx(older));
+    EXPECT_FALSE(UnhookWindowsHookEx(older));
+    EXPECT_TRUE(simwin::AskToEndSession(dialog).agreed);  // RecordingProc leaves it
+    EXPECT_TRUE(ShutdownBlockReasonCreate(dialog, u"Busy"));
+    const simwin::SessionEndAnswer answer = simwin::AskToEndSession(dialog);
+    EXPECT_TRUE(answer.hasReason);
+    EXPECT_EQ(answer.reason, u"Busy");
+    EXPECT_TRUE(ShutdownBlockReasonDestroy(dialog));
+    EXPECT_FALSE(simwin::AskToEndSession(dialog).hasReason);
+    EndDialog(dialog, 0);
+  });
+  EXPECT_EQ(Run(101), 0);
+  EXPECT_EQ(hookCalls, (std::vector<std::string>{"newer", "newer", "older 13 repeat", "newer", "older 13"}));
+  std::vector<int> commands;
+  for (const Seen& s : seen)
+    if (s.message == WM_COMMAND) commands.push_back(s.id);
+  EXPECT_EQ(commands, std::vector<int>{IDOK});  // Enter, without a default button
+}
+
 TEST_F(User32Test, IconsAndBitmapsFromTheResources) {
   HICON small = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(7), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
   HICON large = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(7), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));

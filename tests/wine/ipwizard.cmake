@@ -4,7 +4,10 @@
 
 wine_script_test(ipwizard.program check_program.sh $<TARGET_FILE:ipwizard> gui requireAdministrator
                  "Add/Remove IP Address Wizard" ${PROJECT_VERSION})
-foreach(scenario road remove stop progress stoprun)
+foreach(scenario road remove stop progress stoprun heldkey)
   wine_scenario(ipwizard.${scenario} ipwizard/${scenario}.sh $<TARGET_FILE:ipwizard>
                 $<TARGET_FILE:dialog_driver>)
 endforeach()
+# Asked whether the session may end, idle, mid-run and after it (session_probe).
+wine_scenario(ipwizard.sessionend ipwizard/sessionend.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>
+              $<TARGET_FILE:session_probe>)

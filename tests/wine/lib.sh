@@ -168,21 +168,22 @@ xdo() {
 SCENARIO_KEY_DELAY=60
 
 # Carries out one real-input request of the dialog driver (its words one a line: "key" and
-# X key names; "type" and printable ASCII; "click" X Y; "drag" X1 Y1 X2 Y2, in Wine's
-# screen coordinates). Prints nothing when the input was sent, and why not otherwise. A
-# request is checked whole before anything is sent.
+# X key names; "type" and printable ASCII; "hold" an X key name and milliseconds; "click" X Y;
+# "drag" X1 Y1 X2 Y2, in Wine's screen coordinates). Prints nothing when the input was sent,
+# and why not otherwise. A request is checked whole before anything is sent.
 scenario_input() {
   local words=() word desktop key field x0=0 y0=0 said
   mapfile -t words < <(tr -d '\r' <"$1")
   case "${words[0]-}:${#words[@]}" in
     key:1) echo "no keys" && return ;;
-    key:* | type:2 | click:3 | drag:5) ;;
+    key:* | type:2 | hold:3 | click:3 | drag:5) ;;
     *) echo "not a request: ${words[*]}" && return ;;
   esac
   for word in "${words[@]:1}"; do
     case ${words[0]} in
       key) [[ $word =~ ^[A-Za-z0-9_]+(\+[A-Za-z0-9_]+)*$ ]] || { echo "not a key: $word"; return; } ;;
       click | drag) [[ $word =~ ^-?[0-9]{1,5}$ ]] || { echo "not a number: $word"; return; } ;;
+      hold) [[ $word =~ ^[A-Za-z0-9_]+$ ]] || { echo "not a key or a number: $word"; return; } ;;
       # Printable ASCII only: other characters depend on the keyboard map.
       type)
         if [ -z "$word" ] || [ -n "$(printf '%s' "$word" | LC_ALL=C tr -d ' -~')" ]; then
@@ -203,6 +204,18 @@ scenario_input() {
   case ${words[0]} in
     key) xdo key --delay "$SCENARIO_KEY_DELAY" "${words[@]:1}" ;;
     type) xdo type --delay "$SCENARIO_KEY_DELAY" -- "${words[1]}" ;;
+    hold)
+      [[ ${words[2]} =~ ^[0-9]{3,5}$ ]] || { echo "not milliseconds: ${words[2]}"; return; }
+      # The X server repeats a key held down once auto-repeat is on: after 400 ms, 30 a second.
+      if ! xset r on || ! xset r rate 400 30; then
+        echo "xset cannot turn auto-repeat on"
+        return
+      fi
+      said=$(xdo keydown "${words[1]}")
+      [ -z "$said" ] || { echo "$said"; return; }
+      sleep "$(printf '%d.%03d' $((words[2] / 1000)) $((words[2] % 1000)))"
+      xdo keyup "${words[1]}"
+      ;;
     click)
       xdo mousemove --sync $((x0 + words[1])) $((y0 + words[2])) click 1
       ;;

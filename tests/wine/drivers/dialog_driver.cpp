@@ -51,6 +51,10 @@
 //   keys KEY...          press each KEY in turn: an X key name, with modifiers joined by
 //                        '+' (Tab, space, Return, Escape, Down, BackSpace, shift+Tab, alt+F4)
 //   type TEXT            type TEXT (printable ASCII) key by key
+//   hold KEY MS          hold KEY (an X key name, no modifiers) down for MS milliseconds
+//                        (100 to 10000) with the X server's auto-repeat on (after 400 ms,
+//                        30 a second), as a person who keeps a key pressed: the program gets
+//                        one press and then its repeats
 // Message boxes
 //   boxcaption [CAPTION] the caption of the boxes that later commands look for; without
 //                        CAPTION, the dialog's caption again
@@ -66,7 +70,8 @@
 //
 // Real input is asked of the Linux side as screenshots are: the driver writes a request,
 // SHOTDIR\input-PID-N.input, one word per line ("key" and the keys; "type" and the text;
-// "click" X Y; "drag" X1 Y1 X2 Y2, in screen coordinates of the Wine desktop), and waits for
+// "hold" KEY MS; "click" X Y; "drag" X1 Y1 X2 Y2, in screen coordinates of the Wine
+// desktop), and waits for
 // SHOTDIR\input-PID-N.done, which reads "ok" once the input has been sent, or says why not.
 // The program handles input in its own time: a script follows input with a wait (expect,
 // focus, page, seebox, gone) before it relies on the result. click, set, choose, choose-text
@@ -100,6 +105,7 @@ enum class Args {
   Ids,       // ID... , each may be -ID
   Seconds,   // SECONDS
   Keys,      // KEY...
+  Held,      // KEY MS: a key name without modifiers, milliseconds
   Typed,     // TEXT of printable ASCII, not empty
 };
 
@@ -554,6 +560,8 @@ void Keys(const Step& step) {
 
 void Type(const Step& step) { RealInput({L"type", step.text}); }
 
+void Hold(const Step& step) { RealInput({L"hold", step.keys[0], std::to_wstring(step.numbers[0])}); }
+
 void BoxCaptionIs(const Step& step) { boxCaption = step.text; }
 
 void SeeBox(const Step& step) { WaitForBox(step.text, !step.hasText); }
@@ -624,6 +632,7 @@ const Command Commands[] = {
     {L"choose-text", Args::IdText, Needs::Dialog, ChooseText},
     {L"keys", Args::Keys, Needs::Nothing, Keys},
     {L"type", Args::Typed, Needs::Nothing, Type},
+    {L"hold", Args::Held, Needs::Nothing, Hold},
     {L"boxcaption", Args::Optional, Needs::Nothing, BoxCaptionIs},
     {L"seebox", Args::Optional, Needs::Box, SeeBox},
     {L"box", Args::IdText, Needs::Box, Box},
@@ -841,6 +850,13 @@ Step Parse(const Command& command, const std::wstring& rest, bool hasRest) {
       for (const std::wstring& word : words)
         if (!KeyName(word)) Mistake(Quoted(word) + L" is not a KEY");
       step.keys = words;
+      break;
+    case Args::Held:
+      count(2, L"KEY MS");
+      if (!KeyName(words[0]) || words[0].find(L'+') != std::wstring::npos)
+        Mistake(Quoted(words[0]) + L" is not a KEY without modifiers");
+      step.keys = {words[0]};
+      step.numbers.push_back(Number(words[1], 100, 10000, L"MS"));
       break;
     case Args::Typed:
       if (rest.empty()) Mistake(name + L" takes a TEXT");

@@ -25,6 +25,8 @@
 #                       started meanwhile ends at once with 0
 #   steps <<STEPS       writes the driver's script: the ids, the wizard's window, then the
 #                       lines given (the page descriptions below help)
+#   run_fields N        the address page's fields for a run of N addresses from 10.0.0.1
+#   run_begun           from the address page to a run of four addresses that has begun
 #   steps_to_run        writes the script up to a run of four addresses that has begun
 #   ipwizard_finish LINE...
 #                       runs the driver on that script (run_driver pages), waits for the
@@ -156,9 +158,31 @@ focus IDC_ADAPTER_LIST
 keys Down
 expect IDC_ADAPTER_LIST lan0"
 }
+# The completion page after a run of addresses from 10.0.0.1 (the last $1): its listing,
+# a screenshot, and Close pressed with the keyboard; the wizard's window is gone then.
+completion_closed() {
+  local listing='192.168.0.1\r\n' i
+  for ((i = 1; i <= $1; i++)); do listing+="10.0.0.$i\\r\\n"; done
+  printf '%s\n' "$completion" "expect IDC_RESULT_LISTING $listing" 'shot 5-completion' 'keys space' 'gone'
+}
 # Checks that a key pressed just before did nothing: Tab, pressed after it, moves the focus to
 # control $1, so the key before has been handled too; no box came of it.
 did_nothing() { printf 'keys Tab\nfocus %s\nnobox\n' "$1"; }
+
+# The address page's fields set (by messages) for a run of $1 addresses from 10.0.0.1, mask
+# 255.0.0.0: lines of the driver's script.
+run_fields() {
+  printf 'set IDC_START%s\n' '1 10' '2 0' '3 0' '4 1'
+  printf 'set IDC_COUNT %s\n' "$1"
+  printf 'set IDC_MASK%s\n' '1 255' '2 0' '3 0' '4 0'
+}
+
+# From the address page to a run of four addresses that has just begun: lines of the
+# driver's script.
+run_begun() {
+  printf '%s\n' "$address" "$(run_fields 4)" 'mouse IDC_NEXT' "seebox $notice" 'keys Return' \
+    'expect IDC_RUN_STATUS Adding 10.0.0.1 (1 of 4)'
+}
 
 # The driver's script up to a run of four addresses from 10.0.0.1 (mask 255.0.0.0) on lan0
 # that has just begun: for the scenarios about the run, which append to it. Set-up by
@@ -168,20 +192,7 @@ steps_to_run() {
   steps <<STEPS
 $to_lan0
 keys Tab space
-$address
-set IDC_START1 10
-set IDC_START2 0
-set IDC_START3 0
-set IDC_START4 1
-set IDC_COUNT 4
-set IDC_MASK1 255
-set IDC_MASK2 0
-set IDC_MASK3 0
-set IDC_MASK4 0
-mouse IDC_NEXT
-seebox $notice
-keys Return
-expect IDC_RUN_STATUS Adding 10.0.0.1 (1 of 4)
+$(run_begun)
 STEPS
 }
 

@@ -22,11 +22,7 @@ probe_pid=$!
 cat >>"$script" <<STEPS
 expect IDC_RUN_STATUS Adding 10.0.0.3 (3 of 4)
 shot 4-running
-$completion
-expect IDC_RESULT_LISTING 192.168.0.1\r\n10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n10.0.0.4\r\n
-shot 5-completion
-keys space
-gone
+$(completion_closed 4)
 STEPS
 ipwizard_finish "${expected[@]}"
 probe=0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Esc during a run asks whether to stop after the current address; Yes (Return) lets that
-# netsh end, runs no further address and goes on to the completion page. The first netsh
-# lasts until the stop question has been photographed, so that the question comes mid-run.
+# Esc during a run asks whether to stop after the current address; Yes (a click: No is the
+# box's default button) lets that netsh end, runs no further address and goes on to the
+# completion page. The first netsh lasts until the stop question has been photographed, so
+# that the question comes mid-run.
 #   stoprun.sh WIZARD_EXE DRIVER_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,12 +19,8 @@ focus IDC_CANCEL
 keys Escape
 seebox Stop after the current address?
 shot 4-stop-question
-keys Return
-$completion
-expect IDC_RESULT_LISTING 192.168.0.1\r\n10.0.0.1\r\n
-shot 5-completion
-keys space
-gone
+boxmouse IDYES
+$(completion_closed 1)
 STEPS
 ipwizard_finish "${expected[@]}"
 echo "ipwizard.$scenario passed; screenshots in $shots"

@@ -16,28 +16,9 @@
 #include <cwchar>
 #include <vector>
 
+#include "find_dialog.h"
+
 namespace {
-
-struct Search {
-  const wchar_t* caption;
-  int childId;
-  HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM context) {
-  Search& search = *reinterpret_cast<Search*>(context);
-  wchar_t className[16] = L"";
-  wchar_t title[256] = L"";
-  GetClassNameW(window, className, 16);
-  if (std::wcscmp(className, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-  if (SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(title), SMTO_ABORTIFHUNG, 1000,
-                          nullptr) == 0 ||
-      std::wcscmp(title, search.caption) != 0)
-    return TRUE;
-  if (GetDlgItem(window, search.childId) == nullptr) return TRUE;
-  search.found = window;
-  return FALSE;
-}
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
   return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
@@ -50,16 +31,17 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: answer_probe CAPTION CHILD_ID LIMIT_MS SECONDS\n");
     return 2;
   }
-  Search search = {argv[1], _wtoi(argv[2]), nullptr};
+  const int childId = _wtoi(argv[2]);
+  HWND dialog = nullptr;
   const UINT limit = static_cast<UINT>(_wtoi(argv[3]));
   const DWORD seconds = static_cast<DWORD>(_wtoi(argv[4]));
   const ULONGLONG giveUp = GetTickCount64() + 1000ull * seconds;
-  while (search.found == nullptr && GetTickCount64() < giveUp) {
-    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) Sleep(10);
+  while (dialog == nullptr && GetTickCount64() < giveUp) {
+    dialog = FindDialogWithChild(argv[1], childId);
+    if (dialog == nullptr) Sleep(10);
   }
-  if (search.found == nullptr) {
-    std::printf("the control %d never showed\n", search.childId);
+  if (dialog == nullptr) {
+    std::printf("the control %d never showed\n", childId);
     return 2;
   }
   LARGE_INTEGER frequency;
@@ -69,16 +51,16 @@ int wmain(int argc, wchar_t** argv) {
   double slowest = 0;
   std::vector<LRESULT> positions;
   for (;;) {
-    const HWND child = GetDlgItem(search.found, search.childId);
-    if (child == nullptr || !IsWindow(search.found)) break;
+    const HWND child = GetDlgItem(dialog, childId);
+    if (child == nullptr || !IsWindow(dialog)) break;
     LARGE_INTEGER before, after;
     QueryPerformanceCounter(&before);
     DWORD_PTR result = 0;
     const LRESULT answered =
-        SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL, limit, &result);
+        SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, limit, &result);
     QueryPerformanceCounter(&after);
     if (answered == 0) {
-      if (!IsWindow(search.found)) break;
+      if (!IsWindow(dialog)) break;
       ++missed;
     } else {
       ++answers;
