@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # The shared part of the loopctl scenarios (tests/wine/loopctl/<scenario>.sh); sourced by
 # each, which runs with set -euo pipefail as
-#   SCRIPT LOOPCTL_EXE LOOPCTL64_EXE TEST_INF DRIVER_EXE
+#   SCRIPT LOOPCTL_EXE LOOPCTL64_EXE TEST_INF DRIVER_EXE SESSION_PROBE_EXE
+# (the probe for the scenarios that ask the dialog whether the session may end)
 #
 # loopctl under Wine, started as an administrator would, beside the real loopctl64.exe (or
 # without it, or with a double in its place), in a prefix with the test INF and the Net
@@ -14,7 +15,8 @@
 #                       screenshots and real input on request
 #   loopctl_beside_tool the real loopctl64.exe beside loopctl.exe
 #   loopctl_slow_tool   or the recording double in its place, each run answered after two
-#                       seconds as the tool would answer it; its command lines in $toollog
+#                       seconds as the tool would answer it (an install only once the file
+#                       $tool_release exists, when that is set); its command lines in $toollog
 #   (the driver's script, written to $script: $ids first, then the dialog's $caption)
 #   loopctl_to_install  the first lines of a script that presses Install: the dialog shown,
 #                       nothing installed, Tab from Close to Install
@@ -25,9 +27,6 @@
 #   loopctl_script_again
 #                       runs the driver on a new $script while loopctl goes on (after
 #                       loopctl_drive); a failure in $drive
-#   loopctl_hold KEY SECONDS
-#                       holds KEY down that long on the Wine desktop, the X server repeating
-#                       it as a keyboard does (after 400 ms, 30 a second)
 
 LOOPCTL_WINE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tests/wine/lib.sh
@@ -139,6 +138,7 @@ SCRIPT
 }
 
 loopctl_slow_tool() {
+  local release=${tool_release:-}
   cp "${SUITE_DOUBLE_GUI:?}" "$(unix_path "$folder\\loopctl64.exe")"
   export DOUBLE_LOG='C:\tool.log' DOUBLE_ANSWER='C:\tool.answer'
   toollog=$(unix_path "$DOUBLE_LOG")
@@ -153,7 +153,11 @@ loopctl_slow_tool() {
         line=$(sed -n "${answered}p" "$toollog" | tr -d '\r')
         sleep 2
         case $line in
-          *install) adapter=1; echo 0 ;;
+          *install)
+            [ -z "$release" ] || wait_for_file "$release" 60 || true
+            adapter=1
+            echo 0
+            ;;
           *remove) adapter=0; echo 0 ;;
           *get) [ "$adapter" -eq 1 ] && echo 10 || echo 0 ;;
           *) echo 3 ;;
@@ -198,14 +202,3 @@ loopctl_script_again() {
     2>>"$SCENARIO_DIR/driver.err" || drive=$?
 }
 
-loopctl_hold() {
-  local key=$1 seconds=$2 desktop
-  desktop=$(desktop_window)
-  [ -n "$desktop" ] || fail "no Wine desktop window to hold $key on"
-  xset r on
-  xset r rate 400 30
-  xdotool windowfocus --sync "$desktop"
-  xdotool keydown "$key"
-  sleep "$seconds"
-  xdotool keyup "$key"
-}

@@ -10,14 +10,11 @@ source "$here/common.sh"
 loopctl_setup held en "$@"
 loopctl_slow_tool
 
-loopctl_to_install >"$script"
-loopctl_drive
-[ "$drive" -ne 0 ] || loopctl_hold Return 1.2
-
 # One install, its box; then Remove pressed once, to have Install offered again.
-cat >"$script" <<SCRIPT
-$ids
-window $caption
+{
+  loopctl_to_install
+  cat <<SCRIPT
+hold Return 1200
 boxcaption Message ID : 1105
 seebox $completed
 shot 1-return-held
@@ -35,14 +32,7 @@ expect IDC_STATE $not_installed
 focus IDCANCEL
 keys Tab
 focus IDC_INSTALL
-SCRIPT
-loopctl_script_again
-[ "$drive" -ne 0 ] || loopctl_hold space 1.2
-
-cat >"$script" <<SCRIPT
-$ids
-window $caption
-boxcaption Message ID : 1105
+hold space 1200
 seebox $completed
 shot 2-space-held
 keys Return
@@ -51,7 +41,8 @@ expect IDC_STATE $installed
 keys Escape
 gone
 SCRIPT
-loopctl_script_again
+} >"$script"
+loopctl_drive
 loopctl_end
 runs=$(loopctl_tool_runs | tr '\n' ' ')
 [ "$runs" = "loopctl64.exe get loopctl64.exe install loopctl64.exe get loopctl64.exe remove loopctl64.exe get loopctl64.exe install loopctl64.exe get " ] ||
