@@ -17,6 +17,8 @@
 #   loopctl_slow_tool   or the recording double in its place, each run answered after two
 #                       seconds as the tool would answer it (an install only once the file
 #                       $tool_release exists, when that is set); its command lines in $toollog
+#   loopctl_tool_ran WORD...
+#                       the double ran exactly with these command words, in this order
 #   (the driver's script, written to $script: $ids first, then the dialog's $caption)
 #   loopctl_to_install  the first lines of a script that presses Install: the dialog shown,
 #                       nothing installed, Tab from Close to Install
@@ -174,9 +176,12 @@ loopctl_to_install() {
     focus\ IDC_INSTALL
 }
 
-# The tool's command lines so far, one a line, without the carriage returns.
-loopctl_tool_runs() {
-  tr -d '\r' <"$toollog"
+# The tool ran exactly with these command words, in this order.
+loopctl_tool_ran() {
+  local expected="" word runs
+  for word in "$@"; do expected+="loopctl64.exe $word "; done
+  runs=$(tr -d '\r' <"$toollog" | tr '\n' ' ')
+  [ "$runs" = "$expected" ] || fail "the tool ran as: $runs"
 }
 
 loopctl_drive() {

@@ -44,7 +44,5 @@ SCRIPT
 } >"$script"
 loopctl_drive
 loopctl_end
-runs=$(loopctl_tool_runs | tr '\n' ' ')
-[ "$runs" = "loopctl64.exe get loopctl64.exe install loopctl64.exe get loopctl64.exe remove loopctl64.exe get loopctl64.exe install loopctl64.exe get " ] ||
-  fail "the tool ran as: $runs"
+loopctl_tool_ran get install get remove get install get
 echo "loopctl $scenario: passed"

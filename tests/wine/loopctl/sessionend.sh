@@ -53,6 +53,5 @@ loopctl_script_again
 printf '%s\n' "$ids" "window $caption" "keys Escape" "gone" >"$script"
 loopctl_script_again
 loopctl_end
-runs=$(loopctl_tool_runs | tr '\n' ' ')
-[ "$runs" = "loopctl64.exe get loopctl64.exe install loopctl64.exe get " ] || fail "the tool ran as: $runs"
+loopctl_tool_ran get install get
 echo "loopctl $scenario: passed"

@@ -40,6 +40,5 @@ wait "$probe_pid" || probe=$?
 answers=$(tr -d '\r' <"$SCENARIO_DIR/answers.txt")
 echo "while the tool ran: $answers"
 [ "$probe" -eq 0 ] || fail "the dialog did not answer within 250 ms: $answers"
-[ "$(loopctl_tool_runs | tr '\n' ' ')" = "loopctl64.exe get loopctl64.exe install loopctl64.exe get " ] ||
-  fail "the tool ran as: $(loopctl_tool_runs)"
+loopctl_tool_ran get install get
 echo "loopctl $scenario: passed"
