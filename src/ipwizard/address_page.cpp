@@ -230,21 +230,26 @@ void Change(HWND page) {
     ShowWarning(page, InputRejectedText);
     return;
   }
-  int result = ChangeDone;
   bool quitRequested = false;
   {
     // From the press of Change: the notice is not closed by the repeats of the key that
     // pressed it. The session end is refused from the first address on.
     GuardedRunScope guard(page, nullptr);
     ShowInformation(page, ChangeNoticeText);
-    RunView run;
-    BeginRun(run, page);
-    const ChangeObserver observer = {AddressStarting, StopRequested, &run};
-    result = RunAddressChange(state, FieldValue(state.countText), &observer);
-    EndRun(run, result);
+    int result = ChangeDone;
+    {
+      RunView run;
+      BeginRun(run, page);
+      const ChangeObserver observer = {AddressStarting, StopRequested, &run};
+      result = RunAddressChange(state, FieldValue(state.countText), &observer);
+      EndRun(run, result);
+    }
+    // The machine is no longer being changed; the error message, though, is not for the
+    // repeats of a key held through the run.
+    SetGuardedRunReason(nullptr);
+    if (result == ChangeAdapterNotFound) ShowWarning(page, ChangeErrorText);
     quitRequested = QuitRequested();
   }
-  if (result == ChangeAdapterNotFound) ShowWarning(page, ChangeErrorText);
   // A quit request is honoured once the run is over: the wizard ends, as it would have on a
   // quit while idle.
   if (quitRequested) {

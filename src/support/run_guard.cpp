@@ -38,7 +38,12 @@ void BeginGuardedRun(HWND window, const WCHAR* reason) {
 }
 
 void SetGuardedRunReason(const WCHAR* reason) {
-  if (!run.underWay || reason == nullptr) return;
+  if (!run.underWay) return;
+  if (reason == nullptr) {
+    if (run.reasonSet) ShutdownBlockReasonDestroy(run.window);
+    run.reasonSet = false;
+    return;
+  }
   // Refused even when Windows cannot keep the text: it then names the program without it.
   ShutdownBlockReasonCreate(run.window, reason);
   run.reasonSet = true;

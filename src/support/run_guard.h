@@ -22,7 +22,9 @@
 // keyboard hook, the run goes on without dropping repeats.
 void BeginGuardedRun(HWND window, const WCHAR* reason);
 // The reason Windows shows when the window refuses the end of the session; it replaces the
-// one before. Nothing happens when no run is under way.
+// one before. Null takes the refusal back (the work is done, what the run still shows, such as
+// its error message, is not: repeats are still dropped). Nothing happens when no run is under
+// way.
 void SetGuardedRunReason(const WCHAR* reason);
 // Ends the run: repeats act again, the session end is agreed to, a kept quit is posted again.
 void EndGuardedRun();

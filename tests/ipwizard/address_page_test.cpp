@@ -495,6 +495,25 @@ TEST_F(AddressPage, AHeldEnterOnChangeRunsEveryAddress) {
   EXPECT_EQ(simwin::KeyboardHooks(), 0);  // repeats act again after the run
 }
 
+// The change error after a run is not closed by the repeats of a key held through it.
+TEST_F(AddressPage, AHeldKeyDoesNotCloseTheChangeError) {
+  WhileEachNetshRuns([](std::size_t) {
+    simwin::Adapters()[0].description = u"Other";
+    simwin::PressEnter(true);
+  });
+  Answer(IDOK);
+  simwin::QueueMessageBoxEnter(true);  // in the change error
+  simwin::QueueMessageBoxEnter(true);
+  Answer(IDOK);
+  User([] {
+    FillRun(3);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Commands().size(), 1u);
+  EXPECT_EQ(BoxTexts(), (std::vector<WideString>{ChangeNotice, ChangeError}));
+}
+
 // The question whether to stop: No is its default, so a fresh Enter keeps the run going, and
 // the repeats of a held key do not answer it at all.
 TEST_F(AddressPage, TheStopQuestionIsNotAnsweredByAHeldKey) {

@@ -84,6 +84,12 @@ TEST_F(GuardedRun, TheSessionEndIsRefusedWithTheReasonOnlyWhileTheRunHasOne) {
     EXPECT_FALSE(answer.agreed);
     EXPECT_EQ(answer.reason, u"Installing: 2 of 2");
     EXPECT_FALSE(GuardedRunMustStop());
+    // Taken back for what the run shows once its work is done: agreed, repeats still dropped.
+    SetGuardedRunReason(nullptr);
+    answer = simwin::AskToEndSession(window);
+    EXPECT_TRUE(answer.agreed);
+    EXPECT_FALSE(answer.hasReason);
+    EXPECT_EQ(simwin::KeyboardHooks(), 1);
     EndGuardedRun();
 
     answer = simwin::AskToEndSession(window);

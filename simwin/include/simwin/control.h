@@ -11,12 +11,12 @@
 
 namespace simwin {
 
-// A fresh machine, as every host test starts from: no windows, queued user actions, message
-// box answers, records or faults; no kernel handles, mutexes, device sets, loaded system
-// modules or GDI objects; no adapters, devices, classes, files or remote machines; no
-// injected failures; default paths, process handler and driver update; one monitor of
-// 1024 x 768 at 96 DPI; the virtual clock at 0; and, for the calling thread, last error 0
-// and code page 1252. The modules loaded with LoadModuleResources stay, and so does the
+// A fresh machine, as every host test starts from: no windows, keyboard hooks, queued user
+// actions, message box answers, records or faults; a system with pointer and touch input;
+// no kernel handles, mutexes, device sets, loaded system modules or GDI objects; no
+// adapters, devices, classes, files or remote machines; no injected failures; default
+// paths, process handler and driver update; one monitor of 1024 x 768 at 96 DPI; the
+// virtual clock at 0; and, for the calling thread, last error 0 and code page 1252. The modules loaded with LoadModuleResources stay, and so does the
 // program's own among them (SetProgramModule): they stand for files on disk.
 void ResetMachine();
 
@@ -37,7 +37,7 @@ struct Allowance {
 //   "1 module not freed: newdev.dll"                 (LoadLibraryExW without FreeLibrary)
 //   "1 DC not released or deleted"   "1 bitmap not deleted"
 //   "1 window not destroyed"
-//   "1 COM start not ended"   "1 taskbar list not released"
+//   "1 COM start not ended"   "1 taskbar list not released"   "1 keyboard hook not removed"
 //   "1 user action left over"   "1 busy action left over"   "1 message box answer left over"
 //   "1 busy action taken from the queue and not dispatched"
 //   "user fault: <fault>"                            (each of TakeUserFaults)
