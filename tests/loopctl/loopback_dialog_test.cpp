@@ -477,8 +477,10 @@ TEST_F(LoopbackDialog, ToolGoneBeforeAChange) {
   tool.adapters = 1;
   User([this] {
     tool.present = false;
-    // The boxes wait for the user, not for a change of the machine: the session may end.
+    // The boxes wait for the user, not for a change of the machine: the session may end. The
+    // repeat of a key held since Remove does not answer the first one.
     const auto sessionMayEnd = [] { EXPECT_TRUE(simwin::AskToEndSession(simwin::ActiveDialog()).agreed); };
+    simwin::QueueMessageBoxEnter(true);
     simwin::QueueMessageBoxAnswer(IDOK, sessionMayEnd);
     simwin::QueueMessageBoxAnswer(IDOK, sessionMayEnd);
     simwin::Click(IDC_REMOVE);
