@@ -13,6 +13,10 @@ namespace simwin::detail {
 HANDLE OpenKernelHandle(const char* kind, int number);
 // The object number behind an open handle of that kind, or 0.
 int OpenKernelObject(HANDLE handle, const char* kind);
+// Whether any handle to object number of that kind is still open.
+bool KernelObjectOpen(const char* kind, int number);
+// A handle to a mutex was closed: the mutex goes with its last one.
+void MutexHandleClosed(int number);
 // Appends one entry to KernelCalls().
 void LogKernelCall(const std::string& call);
 // The user acted with input that wakeMask names (or a message or quit was posted) and the

@@ -55,6 +55,16 @@ void ReportMutexes(Report& lines, const std::vector<std::u16string>& kept) {
   if (count > 0) lines.push_back(Counted(count, "mutex owned", "mutexes owned") + owned);
 }
 
+void MutexHandleClosed(int number) {
+  if (KernelObjectOpen("mutex", number)) return;
+  for (auto it = State().byName.begin(); it != State().byName.end(); ++it) {
+    if (it->second.number != number) continue;
+    // Another process's handle keeps it.
+    if (!it->second.elsewhere) State().byName.erase(it);
+    return;
+  }
+}
+
 int MutexNumber(const std::u16string& name) {
   const auto it = State().byName.find(name);
   return it == State().byName.end() ? 0 : it->second.number;
@@ -79,4 +89,19 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR
   State().byName[name] = {number, initialOwner != FALSE, false};
   SetLastError(0);
   return simwin::detail::OpenKernelHandle("mutex", number);
+}
+
+BOOL ReleaseMutex(HANDLE mutex) {
+  const int number = simwin::detail::OpenKernelObject(mutex, "mutex");
+  if (number == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  for (auto& [name, held] : State().byName) {
+    if (held.number != number || !held.ownedHere) continue;
+    held.ownedHere = false;
+    return TRUE;
+  }
+  SetLastError(ERROR_NOT_OWNER);
+  return FALSE;
 }

@@ -100,6 +100,12 @@ int OpenKernelObject(HANDLE handle, const char* kind) {
   return entry->number;
 }
 
+bool KernelObjectOpen(const char* kind, int number) {
+  for (const HandleEntry& entry : State().handles)
+    if (entry.open && entry.number == number && std::strcmp(entry.kind, kind) == 0) return true;
+  return false;
+}
+
 void LogKernelCall(const std::string& call) { State().calls.push_back(call); }
 
 }  // namespace simwin::detail
@@ -257,6 +263,7 @@ BOOL CloseHandle(HANDLE handle) {
   }
   entry->open = false;
   State().calls.push_back(std::string("CloseHandle ") + Numbered(entry->kind, entry->number));
+  if (std::strcmp(entry->kind, "mutex") == 0) simwin::detail::MutexHandleClosed(entry->number);
   return TRUE;
 }
 

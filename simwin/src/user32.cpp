@@ -70,6 +70,7 @@ struct Window {
   HICON icons[2] = {nullptr, nullptr};
   UINT dpi = 96;
   bool changingDpi = false;
+  bool closeGreyed = false;  // the window menu's Close item, and the close box with it
   LONG_PTR messageResult = 0;  // DWLP_MSGRESULT
   // what ShutdownBlockReasonCreate gave it
   bool hasBlockReason = false;
@@ -687,10 +688,10 @@ void PressTab(bool backwards) {
   if (next != nullptr) DialogFocus(next);
 }
 
-void CloseBox() {
-  Window* dialog = Active();
-  if (dialog == nullptr) return Fault("CloseBox: no dialog is shown");
-  // What the dialog manager does with an unhandled close request: Cancel.
+namespace {
+// What the dialog manager does with a close request the dialog leaves to it: Cancel, when the
+// Cancel button is enabled.
+void RequestClose(Window* dialog) {
   if (CallDialog(dialog, WM_CLOSE, 0, 0) == 0 && Find(dialog->handle) != nullptr && !dialog->ended) {
     Window* cancel = Item(dialog, IDCANCEL);
     if (cancel == nullptr || cancel->enabled)
@@ -698,6 +699,21 @@ void CloseBox() {
                  reinterpret_cast<LPARAM>(cancel ? cancel->handle : nullptr));
   }
 }
+}  // namespace
+
+void CloseBox() {
+  Window* dialog = Active();
+  if (dialog == nullptr) return Fault("CloseBox: no dialog is shown");
+  if (!dialog->closeGreyed) RequestClose(dialog);
+}
+
+void PressAltF4() {
+  Window* dialog = Active();
+  if (dialog == nullptr) return Fault("PressAltF4: no dialog is shown");
+  RequestClose(dialog);
+}
+
+bool CloseBoxEnabled() { return Active() != nullptr && !Active()->closeGreyed; }
 
 void MoveMouseOver() {
   Window* dialog = Active();
@@ -977,6 +993,25 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
   w->enabled = enable != FALSE;
   if (!w->enabled && State().focus == handle) State().focus = nullptr;
   return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND handle) {
+  Window* w = Find(handle);
+  return w != nullptr && w->enabled;
+}
+
+// A dialog's window menu stands for the dialog itself: its handle is the dialog's.
+HMENU GetSystemMenu(HWND handle, BOOL) {
+  Window* dialog = FindDialog(handle);
+  return dialog != nullptr ? reinterpret_cast<HMENU>(dialog->handle) : nullptr;
+}
+
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
+  Window* dialog = FindDialog(reinterpret_cast<HWND>(menu));
+  if (dialog == nullptr || (enable & MF_BYPOSITION) != 0 || item != SC_CLOSE) return -1;
+  const BOOL before = dialog->closeGreyed ? MF_GRAYED : MF_ENABLED;
+  dialog->closeGreyed = (enable & (MF_GRAYED | MF_DISABLED)) != 0;
+  return before;
 }
 
 namespace simwin::detail {

@@ -6,25 +6,30 @@
 #include "loopctl64/exit_codes.h"
 #include "support/catalog.h"
 #include "support/display_scale.h"
+#include "support/run_guard.h"
 #include "support/taskbar_progress.h"
 
 HINSTANCE frontEndInstance = nullptr;
 
 namespace {
 
-// While the device tool runs the dialog keeps answering: a marquee bar stands in the state
-// field's place, the pointer shows the working sign over the dialog, the taskbar button
-// shows work going on. Close stays usable; the dialog then goes as soon as the tool ends.
-struct ToolRunView {
-  bool busy = false;
-  bool closing = false;
-};
-ToolRunView toolRun;
+// Nothing closes the dialog while the tool runs: an install or a removal cannot be broken
+// off, its outcome is shown when it ends, and a window gone while its process still waits
+// for the tool would leave a copy running unseen, which keeps a new start from showing
+// anything. So Close and the close box are greyed meanwhile (Alt+F4 and Esc come to Close).
+void SetCloseAvailable(HWND dialog, bool available) {
+  EnableWindow(GetDlgItem(dialog, IDCANCEL), available ? TRUE : FALSE);
+  EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | (available ? MF_ENABLED : MF_GRAYED));
+}
 
-// Runs the tool with the dialog showing that work goes on; the tool's result, as
-// RunDeviceTool gives it. Before the dialog shows (the first query) there is nobody to tell,
-// and the start is not slowed by it.
+// Runs the tool as a guarded run: the session does not end under it (Windows shows why, in
+// the dialog's language) and a held key's repeats do nothing. While the tool runs the dialog
+// keeps answering: a marquee bar stands in the state field's place, the pointer shows the
+// working sign over the dialog, the taskbar button shows work going on. Before the dialog
+// shows (the first query) there is nobody to tell, and the start is not slowed by it. The
+// tool's result, as RunDeviceTool gives it.
 std::int32_t RunToolShowingWork(HWND dialog, ToolCommand command) {
+  const GuardedRunScope guard(dialog, MessageProc::Text(RunReasonMessageId(command)));
   if (!IsWindowVisible(dialog)) return RunDeviceTool(dialog, command);
   const HWND state = GetDlgItem(dialog, IDC_STATE);
   RECT place;
@@ -44,11 +49,11 @@ std::int32_t RunToolShowingWork(HWND dialog, ToolCommand command) {
   TaskbarProgress taskbar;
   StartTaskbarProgress(taskbar, dialog);
   SetTaskbarWorking(taskbar);
-  toolRun.busy = true;
+  SetCloseAvailable(dialog, false);
   SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
   const std::int32_t result = RunDeviceTool(dialog, command);
-  toolRun.busy = false;
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  SetCloseAvailable(dialog, true);
   if (marquee != nullptr) {
     DestroyWindow(marquee);
     ShowWindow(state, SW_SHOW);
@@ -104,7 +109,7 @@ void RefreshAdapterState(HWND dialog) {
   const HWND install = GetDlgItem(dialog, IDC_INSTALL);
   const HWND remove = GetDlgItem(dialog, IDC_REMOVE);
   const AdapterView view = AdapterViewForGetResult(RunToolShowingWork(dialog, ToolCommand::Get));
-  if (!view.changes || toolRun.closing) return;
+  if (!view.changes) return;
   SetDlgItemTextW(dialog, IDC_STATE, MessageProc::Text(view.stateMessageId));
   EnableChangeButtons(install, remove, view.installEnabled, view.removeEnabled);
 }
@@ -114,7 +119,6 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   const HWND remove = GetDlgItem(dialog, IDC_REMOVE);
   switch (message) {
     case WM_INITDIALOG:
-      toolRun = ToolRunView();
       dialogIcons = ScaledIcons();  // a dialog before this one took its icons with it
       EnableChangeButtons(install, remove, FALSE, FALSE);
       ShowDialogIcons(dialog);
@@ -123,24 +127,28 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       return FALSE;  // no default focus
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case IDCANCEL:  // Close, Esc and the close box
-          // During a tool run the dialog goes at once, and nothing more is run after the tool.
-          toolRun.closing = true;
+        case IDCANCEL:  // Close, Esc, the close box and Alt+F4
+          // All of them greyed or coming to a greyed Close while the tool runs; one that
+          // comes anyway ends nothing.
+          if (GuardedRunUnderWay()) return TRUE;
           EndDialog(dialog, 0);
           return TRUE;
         case IDC_INSTALL:
         case IDC_REMOVE: {
-          // The pressed button is about to be disabled: the keyboard focus goes to Close
-          // first, as Tab would move it, so that the keyboard keeps working whatever the
-          // tool's outcome (a failed run shows no box to hand the focus back).
+          if (GuardedRunUnderWay()) return TRUE;  // one run at a time
           const HWND focus = GetFocus();
-          if (focus == install || focus == remove)
-            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)), TRUE);
+          const bool keyboardHere = focus != nullptr && GetAncestor(focus, GA_ROOT) == dialog;
           EnableChangeButtons(install, remove, FALSE, FALSE);
-          const std::int32_t result = RunToolShowingWork(dialog, LOWORD(wParam) == IDC_INSTALL ? ToolCommand::Install : ToolCommand::Remove);
-          if (toolRun.closing) return TRUE;
+          const std::int32_t result =
+              RunToolShowingWork(dialog, LOWORD(wParam) == IDC_INSTALL ? ToolCommand::Install : ToolCommand::Remove);
           RefreshAdapterState(dialog);
-          if (result == ExitDone && !toolRun.closing) ShowCompleted(dialog);
+          // The pressed button, and Close meanwhile, went grey with the focus: the keyboard
+          // goes on from Close, also when the tool failed and no box follows to hand the
+          // focus back.
+          const HWND now = GetFocus();
+          if (keyboardHere && (now == nullptr || !IsWindowEnabled(now)))
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)), TRUE);
+          if (result == ExitDone) ShowCompleted(dialog);
           return TRUE;
         }
         default:
@@ -152,8 +160,11 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case ScaleSettledMessage:
       ShowDialogIcons(dialog);
       return TRUE;
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+      return AnswerSessionEnd(dialog, message, wParam) ? TRUE : FALSE;
     case WM_SETCURSOR:
-      if (!toolRun.busy) return FALSE;
+      if (!GuardedRunUnderWay()) return FALSE;
       SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
       SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
       return TRUE;

@@ -21,6 +21,10 @@ const FrontEndMessage FrontEndMessages[FrontEndMessageCount] = {
     {NotInstalledMessageId, TEXT("ループバックアダプタはインストールされていません。"),
      TEXT("The loopback adapter is not installed.")},
     {CompletedMessageId, TEXT("操作は完了しました。"), TEXT("The operation has completed.")},
+    {InstallingMessageId, TEXT("ループバックアダプタをインストールしています..."),
+     TEXT("Installing the loopback adapter...")},
+    {RemovingMessageId, TEXT("ループバックアダプタを削除しています..."), TEXT("Removing the loopback adapter...")},
+    {CheckingMessageId, TEXT("ループバックアダプタを確認しています..."), TEXT("Checking for the loopback adapter...")},
 };
 
 const WCHAR DeviceToolFileName[] = TEXT("loopctl64.exe");
@@ -45,6 +49,12 @@ bool BuildToolCommandLine(ToolCommand command, WCHAR (&line)[ToolCommandLineChar
   AppendText(builder, TEXT(" "));
   AppendText(builder, word);
   return !builder.overflow;
+}
+
+int RunReasonMessageId(ToolCommand command) {
+  if (command == ToolCommand::Install) return InstallingMessageId;
+  if (command == ToolCommand::Remove) return RemovingMessageId;
+  return CheckingMessageId;
 }
 
 void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]) {

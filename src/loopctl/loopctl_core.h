@@ -15,16 +15,20 @@ constexpr int ToolFailedMessageId = 1102;
 constexpr int InstalledMessageId = 1103;
 constexpr int NotInstalledMessageId = 1104;
 constexpr int CompletedMessageId = 1105;
+// What Windows shows as the reason when a session end waits for a tool run.
+constexpr int InstallingMessageId = 1106;
+constexpr int RemovingMessageId = 1107;
+constexpr int CheckingMessageId = 1108;
 
 struct FrontEndMessage {
   int id;
   const WCHAR* japanese;
   const WCHAR* english;
 };
-constexpr int FrontEndMessageCount = 5;
+constexpr int FrontEndMessageCount = 8;
 extern const FrontEndMessage FrontEndMessages[FrontEndMessageCount];
 
-// Registers 1101 to 1105 (Japanese, then English, id by id), then the administrator-rights
+// Registers 1101 to 1108 (Japanese, then English, id by id), then the administrator-rights
 // notice in both languages. The first registration creates the catalog.
 void RegisterFrontEndMessages();
 
@@ -37,6 +41,9 @@ extern const WCHAR DeviceToolFileName[];  // "loopctl64.exe"
 // "loopctl64.exe get", "... install" or "... remove"; false (and an empty line) for a value
 // that is no command.
 bool BuildToolCommandLine(ToolCommand command, WCHAR (&line)[ToolCommandLineChars]);
+
+// The message that tells why the session cannot end while the tool runs that command.
+int RunReasonMessageId(ToolCommand command);
 
 // "Message ID : <id>".
 void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]);

@@ -12,7 +12,7 @@ const WCHAR MutexName[] = TEXT("Loopctl (Q.Varnel)");
 int RunFrontEnd(HINSTANCE instance) {
   RegisterFrontEndMessages();
   frontEndInstance = instance;
-  // Owned for the whole run and never released: it only keeps a second copy from starting.
+  // Owned while the dialog is there: it only keeps a second copy from starting.
   const HANDLE mutex = CreateMutexW(nullptr, TRUE, MutexName);
   if (mutex == nullptr) return 0;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -21,5 +21,8 @@ int RunFrontEnd(HINSTANCE instance) {
     return 0;
   }
   DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_LOOPBACK), nullptr, LoopbackDialogProc, 0);
+  // The window is gone: a new start must start, whatever the end of this process still takes.
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
   return 0;
 }

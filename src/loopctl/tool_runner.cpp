@@ -4,6 +4,7 @@
 #include "support/catalog.h"
 #include "support/child_process.h"
 #include "support/program_path.h"
+#include "support/run_guard.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ std::int32_t RunDeviceTool(HWND owner, ToolCommand command) {
                                         ToolPollMilliseconds)
                              : ChildRun{false, false, 0};
   if (!run.started) {
+    // Nothing changes the machine: the box waits for the user, and a session end need not
+    // wait for it; a held key's repeats still do not answer it unseen.
+    SetGuardedRunReason(nullptr);
     ShowToolFailure(owner);
     return -1;
   }

@@ -11,6 +11,7 @@
 constexpr DWORD ToolPollMilliseconds = 500;
 
 // The tool's exit code, or -1 when it could not be started (message 1102 has then been
-// shown in a box owned by owner) or its exit code could not be read. Returns when the tool
-// has ended; the thread's window messages are handled meanwhile.
+// shown in a box owned by owner, the caller's guarded run no longer refusing the session
+// end) or its exit code could not be read. Returns when the tool has ended; the thread's
+// window messages are handled meanwhile.
 std::int32_t RunDeviceTool(HWND owner, ToolCommand command);

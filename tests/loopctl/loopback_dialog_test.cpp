@@ -63,7 +63,7 @@ class LoopbackDialog : public ::testing::Test {
   }
 
   void TearDown() override {
-    ExpectNothingHeld(kept);
+    ExpectNothingHeld();
     MessageProc::SetLanguageMode(ModeUserLocale);
   }
 
@@ -104,7 +104,6 @@ class LoopbackDialog : public ::testing::Test {
   }
 
   SimTool tool;
-  simwin::Allowance kept;  // the start-up's mutex, held for the life of the process
 };
 
 TEST_F(LoopbackDialog, InstallThenRemoveWithTheirCompletionBoxes) {
@@ -162,7 +161,8 @@ TEST_F(LoopbackDialog, ToolStartsPinnedAndIsLookedAtEveryHalfSecondAtMost) {
 }
 
 // While the tool runs the dialog answers: a marquee bar stands where the state is shown,
-// the pointer shows work going on, the taskbar button too; all of it goes when the tool ends.
+// the pointer shows work going on, the taskbar button too, Close and the close box are grey;
+// all of it goes when the tool ends.
 TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
   tool.runningPolls = 3;
   HWND dialog = nullptr;
@@ -172,7 +172,8 @@ TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
     EXPECT_FALSE(simwin::IsVisible(IDC_STATE));
     EXPECT_FALSE(simwin::IsEnabled(IDC_INSTALL));
     EXPECT_FALSE(simwin::IsEnabled(IDC_REMOVE));
-    EXPECT_TRUE(simwin::IsEnabled(IDCANCEL));
+    EXPECT_FALSE(simwin::IsEnabled(IDCANCEL));
+    EXPECT_FALSE(simwin::CloseBoxEnabled());
     simwin::MoveMouseOver();
     EXPECT_EQ(simwin::CurrentCursor(), 32650);  // the arrow with the working sign
     EXPECT_EQ(simwin::TaskbarProgress(dialog).state, TBPF_INDETERMINATE);
@@ -193,6 +194,7 @@ TEST_F(LoopbackDialog, TheDialogWhileTheToolRuns) {
     simwin::MoveMouseOver();
     EXPECT_EQ(simwin::CurrentCursor(), 32512);
     EXPECT_EQ(simwin::TaskbarProgress(dialog).state, TBPF_NOPROGRESS);
+    EXPECT_TRUE(simwin::CloseBoxEnabled());
     simwin::Click(IDCANCEL);
   });
   EXPECT_EQ(RunDialog(), 0);
@@ -217,16 +219,155 @@ TEST_F(LoopbackDialog, TheFocusStaysUsableAfterAFailedChange) {
   EXPECT_TRUE(simwin::MessageBoxes().empty());
 }
 
-// Close while the tool runs: the dialog goes, and nothing more is run or shown after it.
-TEST_F(LoopbackDialog, CloseWhileTheToolRuns) {
-  tool.runningPolls = 3;
+// Every way to close the dialog while the tool runs (Close, Esc, the close box, Alt+F4) leaves
+// it there: the tool's end is shown as ever, and the dialog goes only when asked afterwards.
+TEST_F(LoopbackDialog, NothingClosesTheDialogWhileTheToolRuns) {
+  struct Case {
+    const char* name;
+    std::function<void()> closeRequest;
+    bool refusedAsAClick;  // the user clicked a greyed button
+  };
+  const std::vector<Case> cases = {
+      {"Close", [] { simwin::Click(IDCANCEL); }, true},
+      {"Esc", [] { simwin::PressEscape(); }, false},
+      {"close box", [] { simwin::CloseBox(); }, false},
+      {"Alt+F4", [] { simwin::PressAltF4(); }, false},
+      // as the dialog manager may send it for Esc, whatever Close shows
+      {"Cancel command", [] { SendMessageW(simwin::ActiveDialog(), WM_COMMAND, IDCANCEL, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    tool.runningPolls = 3;
+    User([&] {
+      simwin::QueueBusyAction([&] {
+        c.closeRequest();
+        EXPECT_EQ(simwin::ActiveTemplate(), IDD_LOOPBACK) << c.name;
+      });
+      simwin::QueueBusyAction([&] { c.closeRequest(); });
+      simwin::QueueMessageBoxAnswer(IDOK);
+      simwin::Click(IDC_INSTALL);
+    });
+    User([&] {
+      ExpectState(Installed, false, true);
+      c.closeRequest();
+    });
+    EXPECT_EQ(RunFrontEnd(Module()), 0) << c.name;
+    EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install",
+                                                         u"loopctl64.exe get"}))
+        << c.name;
+    ASSERT_EQ(simwin::MessageBoxes().size(), 1u) << c.name;
+    EXPECT_EQ(simwin::MessageBoxes()[0].text, Completed);
+    ASSERT_EQ(simwin::Dialogs().size(), 1u);
+    EXPECT_EQ(simwin::Dialogs()[0].result, 0);
+    const std::vector<std::string> faults = simwin::TakeUserFaults();
+    if (c.refusedAsAClick) {
+      EXPECT_EQ(faults.size(), 2u) << c.name;  // one a request
+    } else {
+      EXPECT_TRUE(faults.empty()) << c.name;
+    }
+    ExpectNothingHeld();
+  }
+}
+
+// Once the window has gone the program lets go of its single-instance mutex, so that the next
+// start shows its dialog, whatever the end of the first process still takes.
+TEST_F(LoopbackDialog, ASecondStartAfterTheWindowHasGoneStarts) {
+  tool.runningPolls = 2;
   User([] {
-    simwin::QueueBusyAction([] { simwin::Click(IDCANCEL); });
+    EXPECT_TRUE(simwin::MutexOwnedHere(u"Loopctl (Q.Varnel)"));
     simwin::Click(IDC_INSTALL);
   });
+  User([] { simwin::Click(IDCANCEL); });
+  EXPECT_EQ(RunFrontEnd(Module()), 0);
+  EXPECT_FALSE(simwin::MutexExists(u"Loopctl (Q.Varnel)"));
+
+  User([] {
+    ExpectState(Installed, false, true);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunFrontEnd(Module()), 0);
+  ASSERT_EQ(simwin::Dialogs().size(), 2u);
+  EXPECT_EQ(simwin::Dialogs()[1].templateId, IDD_LOOPBACK);
+  EXPECT_EQ(tool.commandLines.size(), 4u);  // get, install, get; and the second start's get
+}
+
+// Windows asks whether the session may end at every start of the tool (the first query,
+// before the dialog shows, included), while idle and while a box is open: every tool run
+// refuses and says why in the dialog's language; otherwise the dialog agrees.
+TEST_F(LoopbackDialog, TheSessionWaitsForEveryToolRunAndIsToldWhyInTheDialogsLanguage) {
+  struct Case {
+    int languageMode;
+    WideString checking, installing, removing;
+  };
+  const std::vector<Case> cases = {
+      {ModeEnglish, u"Checking for the loopback adapter...", u"Installing the loopback adapter...",
+       u"Removing the loopback adapter..."},
+      {ModeJapanese, u"ループバックアダプタを確認しています...", u"ループバックアダプタをインストールしています...",
+       u"ループバックアダプタを削除しています..."},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MessageProc::SetLanguageMode(c.languageMode);
+    std::vector<simwin::SessionEndAnswer> answers;
+    const auto ask = [&answers] { answers.push_back(simwin::AskToEndSession(simwin::ActiveDialog())); };
+    simwin::SetProcessHandler([&](const simwin::ProcessStart& start) {
+      ask();
+      return RunTool(start);
+    });
+    User([&] {
+      ask();
+      simwin::QueueMessageBoxAnswer(IDOK, ask);
+      simwin::Click(IDC_INSTALL);
+    });
+    User([&] {
+      simwin::QueueMessageBoxAnswer(IDOK);
+      simwin::Click(IDC_REMOVE);
+    });
+    User([&] {
+      ask();
+      simwin::Click(IDCANCEL);
+    });
+    EXPECT_EQ(RunDialog(), 0);
+    const auto refused = [](const WideString& reason) { return simwin::SessionEndAnswer{false, true, reason}; };
+    const simwin::SessionEndAnswer agreed = {true, false, u""};
+    const std::vector<simwin::SessionEndAnswer> expected = {
+        refused(c.checking), agreed,  refused(c.installing), refused(c.checking), agreed,
+        refused(c.removing), refused(c.checking), agreed};
+    ASSERT_EQ(answers.size(), expected.size()) << c.languageMode;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      EXPECT_EQ(answers[i].agreed, expected[i].agreed) << c.languageMode << " answer " << i;
+      EXPECT_EQ(answers[i].hasReason, expected[i].hasReason) << c.languageMode << " answer " << i;
+      EXPECT_EQ(answers[i].reason, expected[i].reason) << c.languageMode << " answer " << i;
+    }
+    ExpectNothingHeld();
+  }
+}
+
+// Enter held on Install: its repeats while the tool runs press nothing, neither Close nor a
+// second run; one install, its box, and the dialog stays.
+TEST_F(LoopbackDialog, AHeldEnterOnInstallIsOnePress) {
+  tool.runningPolls = 3;
+  User([] {
+    simwin::PressTab();
+    simwin::PressTab();
+    EXPECT_EQ(simwin::FocusedControl(), IDC_INSTALL);
+    for (int repeat = 0; repeat < 3; ++repeat)
+      simwin::QueueBusyAction([] {
+        simwin::PressEnter(true);
+        EXPECT_EQ(simwin::ActiveTemplate(), IDD_LOOPBACK);
+      });
+    simwin::QueueMessageBoxAnswer(IDOK);
+    simwin::PressEnter();
+  });
+  User([] {
+    ExpectState(Installed, false, true);
+    simwin::Click(IDCANCEL);
+  });
   EXPECT_EQ(RunDialog(), 0);
-  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install"}));
-  EXPECT_TRUE(simwin::MessageBoxes().empty());
+  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install",
+                                                       u"loopctl64.exe get"}));
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+  EXPECT_EQ(simwin::MessageBoxes()[0].text, Completed);
 }
 
 // A tool whose exit code cannot be read tells nothing: the state stays as it was shown and
@@ -336,6 +477,12 @@ TEST_F(LoopbackDialog, ToolGoneBeforeAChange) {
   tool.adapters = 1;
   User([this] {
     tool.present = false;
+    // The boxes wait for the user, not for a change of the machine: the session may end. The
+    // repeat of a key held since Remove does not answer the first one.
+    const auto sessionMayEnd = [] { EXPECT_TRUE(simwin::AskToEndSession(simwin::ActiveDialog()).agreed); };
+    simwin::QueueMessageBoxEnter(true);
+    simwin::QueueMessageBoxAnswer(IDOK, sessionMayEnd);
+    simwin::QueueMessageBoxAnswer(IDOK, sessionMayEnd);
     simwin::Click(IDC_REMOVE);
   });
   User([] {
@@ -444,11 +591,10 @@ TEST_F(LoopbackDialog, StartUpRegistersTheMessagesTakesTheMutexAndRunsTheDialog)
   MessageProc::ClearAll();
   User([] {
     ExpectState(NotInstalled, true, false);
+    EXPECT_TRUE(simwin::MutexOwnedHere(u"Loopctl (Q.Varnel)"));
     simwin::Click(IDCANCEL);
   });
   EXPECT_EQ(RunFrontEnd(Module()), 0);
-  EXPECT_TRUE(simwin::MutexOwnedHere(u"Loopctl (Q.Varnel)"));
-  kept.mutexes = {u"Loopctl (Q.Varnel)"};
   ASSERT_EQ(simwin::Dialogs().size(), 1u);
   EXPECT_EQ(simwin::Dialogs()[0].templateId, IDD_LOOPBACK);
   for (int id : {1101, 1102, 1103, 1104, 1105, AdminRightsMessageId}) {

@@ -8,6 +8,7 @@
 
 #include "held_resources.h"
 #include "simwin/iphlpapi_control.h"
+#include "simwin/mutex_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
 
@@ -49,6 +50,31 @@ TEST_F(Machine, InjectionsForOneFunctionEachCountFromTheirOwnRequest) {
   EXPECT_EQ(CreateMutexError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(CreateMutexError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(CreateMutexError(), 0u);
+}
+
+// A named mutex goes, and its name with it, when its last handle is closed; only its owner
+// can release it. One that another process holds stays.
+TEST_F(Machine, ANamedMutexGoesWithItsLastHandle) {
+  const HANDLE first = CreateMutexW(nullptr, TRUE, u"One");
+  const HANDLE second = CreateMutexW(nullptr, TRUE, u"One");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_TRUE(ReleaseMutex(first));
+  EXPECT_FALSE(ReleaseMutex(second));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
+  EXPECT_FALSE(simwin::MutexOwnedHere(u"One"));
+  CloseHandle(first);
+  EXPECT_TRUE(simwin::MutexExists(u"One"));
+  CloseHandle(second);
+  EXPECT_FALSE(simwin::MutexExists(u"One"));
+  const HANDLE again = CreateMutexW(nullptr, TRUE, u"One");
+  EXPECT_EQ(GetLastError(), 0u);
+  EXPECT_TRUE(simwin::MutexOwnedHere(u"One"));
+  EXPECT_TRUE(ReleaseMutex(again));
+  CloseHandle(again);
+
+  simwin::HoldMutexElsewhere(u"Theirs");
+  CloseHandle(CreateMutexW(nullptr, TRUE, u"Theirs"));
+  EXPECT_TRUE(simwin::MutexExists(u"Theirs"));
 }
 
 // The IP Helper reports its error as its result, for the size query too.

@@ -330,6 +330,28 @@ TEST_F(User32Test, EscapeAndCloseBoxReachTheProcedure) {
   EXPECT_EQ(got, expected);
 }
 
+// The window menu's Close item, greyed, greys the close box, whose click then does nothing;
+// Alt+F4 still comes to the procedure as a close request, left to the dialog manager.
+TEST_F(User32Test, AGreyedCloseItemGreysTheCloseBoxButNotAltF4) {
+  simwin::QueueUserAction([] {
+    const HMENU menu = GetSystemMenu(simwin::ActiveDialog(), FALSE);
+    EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_FALSE(simwin::CloseBoxEnabled());
+    simwin::CloseBox();
+    simwin::PressAltF4();
+    EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_EQ(EnableMenuItem(menu, 0, MF_BYPOSITION | MF_GRAYED), -1);
+    EXPECT_TRUE(simwin::CloseBoxEnabled());
+    EndDialog(simwin::ActiveDialog(), 3);
+  });
+  EXPECT_EQ(Run(101), 3);
+  std::vector<std::pair<UINT, int>> got;
+  for (const Seen& s : seen)
+    if (s.message != WM_SETFONT && s.message != WM_INITDIALOG) got.push_back({s.message, s.id});
+  const std::vector<std::pair<UINT, int>> expected = {{WM_CLOSE, 0}, {WM_COMMAND, IDCANCEL}};
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(User32Test, MessageBoxesAreRecordedAndAnswered) {
   bool shown = false;
   simwin::QueueMessageBoxAnswer(IDYES, [&] { shown = true; });

@@ -8,9 +8,10 @@ wine_script_test(loopctl.program check_program.sh --own-size 81920 $<TARGET_FILE
 # The check refuses each fault it is there for, in copies of loopctl changed in one place.
 wine_script_test(check_program.refuses check_program_refuses.sh $<TARGET_FILE:loopctl>
                  requireAdministrator "Loopback network adapter installer" ${PROJECT_VERSION})
-foreach(scenario english japanese missing second slow)
+foreach(scenario english japanese missing second slow held closing sessionend)
   wine_scenario(loopctl.${scenario} loopctl/${scenario}.sh $<TARGET_FILE:loopctl>
-                $<TARGET_FILE:loopctl64> ${WINE_TEST_DIR}/netloop.inf $<TARGET_FILE:dialog_driver>)
+                $<TARGET_FILE:loopctl64> ${WINE_TEST_DIR}/netloop.inf $<TARGET_FILE:dialog_driver>
+                $<TARGET_FILE:session_probe>)
   set_property(TEST wine.loopctl.${scenario} APPEND PROPERTY ENVIRONMENT "LOCPATH=${SUITE_LOCALES}")
   set_property(TEST wine.loopctl.${scenario} APPEND PROPERTY FIXTURES_REQUIRED locales)
 endforeach()

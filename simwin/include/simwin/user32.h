@@ -82,6 +82,7 @@ HWND GetDlgItem(HWND dialog, int id);
 HWND SetFocus(HWND window);
 HWND GetFocus();
 BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
 
 UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int maxCount);
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
@@ -182,6 +183,19 @@ BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+
+// --- the window menu ---
+// A dialog's window menu holds its Close item; greyed, the caption's close box is greyed with
+// it and a click on it does nothing.
+#define SC_CLOSE 0xF060
+#define MF_BYCOMMAND 0x00000000L
+#define MF_ENABLED 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
+#define MF_BYPOSITION 0x00000400L
+HMENU GetSystemMenu(HWND window, BOOL revert);
+// The item's state before, or -1 when the menu has no such item.
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
 
 // --- cursors ---
 #define IDC_ARROW MAKEINTRESOURCEW(32512)

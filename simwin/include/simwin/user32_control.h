@@ -83,7 +83,11 @@ void PressEscape(bool repeat = false);
 // there is none, unless that control is disabled.
 void PressEnter(bool repeat = false);
 void PressTab(bool backwards = false);  // the dialog manager's move: an edit's text is selected
-void CloseBox();                   // the caption's close box
+void CloseBox();                   // the caption's close box; nothing when it is greyed
+// Alt+F4: a close request to the dialog whatever its window menu shows, left to the dialog
+// manager (Cancel, when the Cancel button is enabled) unless the dialog takes it.
+void PressAltF4();
+bool CloseBoxEnabled();            // the active dialog's close box is not greyed
 void DragDialogTo(int x, int y);   // the user moves the window
 void MoveMouseOver();              // the pointer moves over the dialog (WM_SETCURSOR)
 

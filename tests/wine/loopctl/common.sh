@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # The shared part of the loopctl scenarios (tests/wine/loopctl/<scenario>.sh); sourced by
 # each, which runs with set -euo pipefail as
-#   SCRIPT LOOPCTL_EXE LOOPCTL64_EXE TEST_INF DRIVER_EXE
+#   SCRIPT LOOPCTL_EXE LOOPCTL64_EXE TEST_INF DRIVER_EXE SESSION_PROBE_EXE
+# (the probe for the scenarios that ask the dialog whether the session may end)
 #
 # loopctl under Wine, started as an administrator would, beside the real loopctl64.exe (or
 # without it, or with a double in its place), in a prefix with the test INF and the Net
@@ -13,11 +14,21 @@
 #                       prefix and display, loopctl.exe in $folder, the test INF, the driver,
 #                       screenshots and real input on request
 #   loopctl_beside_tool the real loopctl64.exe beside loopctl.exe
+#   loopctl_slow_tool   or the recording double in its place, each run answered after two
+#                       seconds as the tool would answer it (an install only once the file
+#                       $tool_release exists, when that is set); its command lines in $toollog
+#   loopctl_tool_ran WORD...
+#                       the double ran exactly with these command words, in this order
 #   (the driver's script, written to $script: $ids first, then the dialog's $caption)
+#   loopctl_to_install  the first lines of a script that presses Install: the dialog shown,
+#                       nothing installed, Tab from Close to Install
 #   loopctl_drive       starts loopctl ($run) and runs the driver on the script; its exit
 #                       code in $drive
 #   loopctl_end         the driver passed; loopctl ended with 0; keeps the screenshots and
 #                       the script in the scenario folder
+#   loopctl_script_again
+#                       runs the driver on a new $script while loopctl goes on (after
+#                       loopctl_drive); a failure in $drive
 
 LOOPCTL_WINE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tests/wine/lib.sh
@@ -128,6 +139,51 @@ gone
 SCRIPT
 }
 
+loopctl_slow_tool() {
+  local release=${tool_release:-}
+  cp "${SUITE_DOUBLE_GUI:?}" "$(unix_path "$folder\\loopctl64.exe")"
+  export DOUBLE_LOG='C:\tool.log' DOUBLE_ANSWER='C:\tool.answer'
+  toollog=$(unix_path "$DOUBLE_LOG")
+  local toolanswers
+  toolanswers=$(unix_path "$DOUBLE_ANSWER")
+  : >"$toolanswers"
+  (
+    answered=0 adapter=0
+    while true; do
+      while [ "$(line_count "$toollog")" -gt "$answered" ]; do
+        answered=$((answered + 1))
+        line=$(sed -n "${answered}p" "$toollog" | tr -d '\r')
+        sleep 2
+        case $line in
+          *install)
+            [ -z "$release" ] || wait_for_file "$release" 60 || true
+            adapter=1
+            echo 0
+            ;;
+          *remove) adapter=0; echo 0 ;;
+          *get) [ "$adapter" -eq 1 ] && echo 10 || echo 0 ;;
+          *) echo 3 ;;
+        esac >>"$toolanswers"
+      done
+      sleep 0.1
+    done
+  ) &
+  scenario_helper $!
+}
+
+loopctl_to_install() {
+  printf '%s\n' "$ids" "window $caption" "expect IDC_STATE $not_installed" focus\ IDCANCEL keys\ Tab \
+    focus\ IDC_INSTALL
+}
+
+# The tool ran exactly with these command words, in this order.
+loopctl_tool_ran() {
+  local expected="" word runs
+  for word in "$@"; do expected+="loopctl64.exe $word "; done
+  runs=$(tr -d '\r' <"$toollog" | tr '\n' ' ')
+  [ "$runs" = "$expected" ] || fail "the tool ran as: $runs"
+}
+
 loopctl_drive() {
   scenario_wine 120 "$folder\\loopctl.exe" >"$SCENARIO_DIR/loopctl.out" 2>&1 &
   run=$!
@@ -144,3 +200,10 @@ loopctl_end() {
   cp "$script" "$SCENARIO_DIR/" 2>/dev/null || true
   [ "$code" -eq 0 ] || fail "loopctl ended with $code"
 }
+
+loopctl_script_again() {
+  [ "$drive" -eq 0 ] || return 0
+  scenario_wine 120 'C:\dialog_driver.exe' 'C:\driver.txt' 'C:\shots' >>"$SCENARIO_DIR/driver.log" \
+    2>>"$SCENARIO_DIR/driver.err" || drive=$?
+}
+

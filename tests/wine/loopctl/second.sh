@@ -19,7 +19,7 @@ if [ "$drive" -eq 0 ]; then
   scenario_wine 30 "$folder\\loopctl.exe" || second=$?
   [ "$second" -eq 0 ] || fail "the second start ended with $second"
   printf '%s\nwindow %s\nmouse IDCANCEL\ngone\n' "$ids" "$caption" >"$script"
-  scenario_wine 60 'C:\dialog_driver.exe' 'C:\driver.txt' 'C:\shots' >>"$SCENARIO_DIR/driver.log" 2>>"$SCENARIO_DIR/driver.err" || drive=$?
+  loopctl_script_again
 fi
 loopctl_end
 echo "loopctl $scenario: passed"
