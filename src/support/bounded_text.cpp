@@ -41,3 +41,25 @@ void AppendDecimal(TextBuilder& builder, long long value) {
   if (value < 0) digits[--at] = TEXT('-');
   AppendText(builder, digits + at);
 }
+
+void AppendPattern(TextBuilder& builder, const WCHAR* pattern, const WCHAR* const* args, int argCount) {
+  const WCHAR* run = pattern;  // the literal text not yet appended
+  const WCHAR* at = pattern;
+  while (*at != 0) {
+    if (at[0] != TEXT('%')) {
+      ++at;
+      continue;
+    }
+    const WCHAR next = at[1];
+    const int number = next >= TEXT('1') && next <= TEXT('9') ? next - TEXT('0') : 0;
+    if (next != TEXT('%') && (number == 0 || number > argCount || args[number - 1] == nullptr)) {
+      ++at;
+      continue;
+    }
+    AppendText(builder, run, static_cast<std::size_t>(at - run));
+    AppendText(builder, next == TEXT('%') ? TEXT("%") : args[number - 1]);
+    at += 2;
+    run = at;
+  }
+  AppendText(builder, run);
+}

@@ -24,3 +24,9 @@ void AppendDecimal(TextBuilder& builder, long long value);
 
 // Length of text up to its terminator or maxUnits, whichever comes first.
 std::size_t BoundedLength(const WCHAR* text, std::size_t maxUnits);
+
+// Appends pattern with each "%1" to "%9" replaced by that argument (args[0] for "%1"), read
+// up to its terminator; "%%" is one '%'. A placeholder without its argument, or a '%' before
+// anything else, is copied as it stands. Arguments go in by number, so that a translation
+// may put them in another order.
+void AppendPattern(TextBuilder& builder, const WCHAR* pattern, const WCHAR* const* args, int argCount);

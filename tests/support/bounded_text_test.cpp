@@ -41,4 +41,36 @@ TEST(TextBuilder, BoundedSourceIsNotReadPastItsBound) {
   EXPECT_EQ(BoundedLength(nullptr, 5), 0u);
 }
 
+TEST(TextBuilder, PatternTakesArgumentsByNumber) {
+  const WCHAR* const args[] = {TEXT("one"), TEXT("two"), nullptr};
+  struct Case {
+    const WCHAR* pattern;
+    WideString expected;
+  };
+  const Case cases[] = {
+      {TEXT("%2 before %1"), TEXT("two before one")},
+      {TEXT("%1%1"), TEXT("oneone")},
+      {TEXT("100%% of %1"), TEXT("100% of one")},
+      // No argument for it (missing, null, out of range) or not a placeholder: as it stands.
+      {TEXT("%3 %4 %9 %0 %a 50%"), TEXT("%3 %4 %9 %0 %a 50%")},
+      {TEXT(""), TEXT("")},
+  };
+  for (const Case& c : cases) {
+    WCHAR buffer[64];
+    TextBuilder b = StartText(buffer, 64);
+    AppendPattern(b, c.pattern, args, 3);
+    EXPECT_EQ(WideString(buffer), c.expected) << ::testing::PrintToString(WideString(c.pattern));
+    EXPECT_FALSE(b.overflow);
+  }
+}
+
+TEST(TextBuilder, PatternThatDoesNotFitOverflows) {
+  const WCHAR* const args[] = {TEXT("a long argument")};
+  WCHAR buffer[12];
+  TextBuilder b = StartText(buffer, 12);
+  AppendPattern(b, TEXT("x %1 y"), args, 1);
+  EXPECT_TRUE(b.overflow);
+  EXPECT_EQ(BoundedLength(buffer, 12), 2u);  // "x " went in before the argument did not fit
+}
+
 }  // namespace

@@ -1,0 +1,150 @@
+#include "ipwizard/change_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_text.h"
+
+namespace {
+
+WideString Wide(const std::string& ascii) { return WideString(ascii.begin(), ascii.end()); }
+
+constexpr std::uint32_t Address(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  return a << 24 | b << 16 | c << 8 | d;
+}
+
+const WideString Notice = TEXT("\r\n\r\nThis operation will take a while to finish.\r\nPlease wait for the next screen to appear.");
+
+struct PreviewCase {
+  Operation operation;
+  std::uint32_t start;
+  std::uint32_t count;
+  WideString expected;  // before the notice
+};
+
+TEST(ChangePreview, NamesOperationAdapterRangeCountAndMask) {
+  const std::vector<PreviewCase> cases = {
+      {Operation::Add, Address(192, 168, 0, 10), 3,
+       TEXT("Add 3 IP addresses to \"LAN 2\": 192.168.0.10 to 192.168.0.12, subnet mask 255.255.255.0.")},
+      {Operation::Add, Address(10, 0, 0, 255), 1, TEXT("Add 1 IP address to \"LAN 2\": 10.0.0.255, subnet mask 255.255.255.0.")},
+      {Operation::Remove, Address(192, 168, 0, 250), 256,
+       TEXT("Remove 256 IP addresses from \"LAN 2\": 192.168.0.250 to 192.168.1.249.")},
+      {Operation::Remove, Address(1, 2, 3, 4), 1, TEXT("Remove 1 IP address from \"LAN 2\": 1.2.3.4.")},
+      {Operation::Add, Address(1, 2, 3, 4), 0, TEXT("The number of IP addresses is 0: nothing will be changed on \"LAN 2\".")},
+      {Operation::Remove, Address(255, 255, 255, 250), 10,
+       TEXT("The IP addresses from 255.255.255.250 would go past 255.255.255.255: nothing will be changed on \"LAN 2\".")},
+      // The last address of all is still a run of its own.
+      {Operation::Add, Address(255, 255, 255, 254), 1,
+       TEXT("Add 1 IP address to \"LAN 2\": 255.255.255.254, subnet mask 255.255.255.0.")},
+  };
+  for (const PreviewCase& c : cases) {
+    WCHAR text[PreviewChars];
+    BuildChangePreview(c.operation, TEXT("LAN 2"), c.start, c.count, TEXT("255.255.255.0"), text, PreviewChars);
+    EXPECT_EQ(WideString(text), c.expected + Notice) << c.count;
+  }
+}
+
+TEST(ChangePreview, LongestAdapterNameFits) {
+  WideString name(AdapterNameChars - 1, TEXT('n'));
+  WCHAR text[PreviewChars];
+  BuildChangePreview(Operation::Add, name.c_str(), Address(255, 255, 255, 0), 255, TEXT("255.255.255.255"), text,
+                     PreviewChars);
+  const WideString shown(text);
+  EXPECT_NE(shown.find(name), WideString::npos);
+  EXPECT_NE(shown.find(TEXT("255.255.255.254, subnet mask 255.255.255.255.")), WideString::npos);
+  EXPECT_EQ(shown.substr(shown.size() - Notice.size()), Notice);
+}
+
+struct LineCase {
+  WideString output;
+  WideString first;
+};
+
+TEST(FirstTextLine, SkipsBlankLinesAndBlanksAndCutsLongLines) {
+  const WideString longLine(200, TEXT('x'));
+  const std::vector<LineCase> cases = {
+      {TEXT("\r\nThe object already exists.\r\n\r\n"), TEXT("The object already exists.")},
+      {TEXT("  \t \r\n\n   Element not found.  \r\nmore"), TEXT("Element not found.")},
+      {TEXT("one line, no end"), TEXT("one line, no end")},
+      {TEXT("\r\n \r\n"), TEXT("")},
+      {TEXT(""), TEXT("")},
+      {longLine, WideString(NetshLineChars - 4, TEXT('x')) + TEXT("...")},
+      {WideString(TEXT("ok")) + WideString(1, 0) + TEXT("hidden"), TEXT("ok")},
+  };
+  for (const LineCase& c : cases) {
+    WCHAR line[NetshLineChars];
+    FirstTextLine(c.output.data(), c.output.size(), line);
+    EXPECT_EQ(WideString(line), c.first) << ::testing::PrintToString(c.output);
+  }
+}
+
+TEST(FirstTextLine, ReadsNoFurtherThanTheLength) {
+  const WCHAR output[] = {TEXT(' '), TEXT('a'), TEXT('b'), TEXT('c')};
+  WCHAR line[NetshLineChars];
+  FirstTextLine(output, 3, line);
+  EXPECT_EQ(WideString(line), WideString(TEXT("ab")));
+}
+
+ChangeOutcome RefusedRun(std::uint32_t total, std::uint32_t refused) {
+  ChangeOutcome outcome;
+  outcome.total = total;
+  outcome.handled = total;
+  for (std::uint32_t i = 0; i < refused; ++i) {
+    const WideString message = TEXT("\r\nThe object already exists.\r\n");
+    NoteRefusal(outcome, Address(10, 0, 0, 1 + i), true, 1, message.data(), message.size());
+  }
+  return outcome;
+}
+
+WideString Summary(const ChangeOutcome& outcome) {
+  WCHAR text[SummaryChars];
+  BuildRunSummary(outcome, text, SummaryChars);
+  return text;
+}
+
+const WideString Listing = TEXT("The next screen lists the adapter's IP addresses as they are now.");
+
+TEST(RunSummary, TenRefusalsAreListedAndTheRestCounted) {
+  WideString ten = TEXT("netsh reported a failure for 10 of 12 IP addresses:");
+  for (int i = 1; i <= 10; ++i) ten += TEXT("\r\n10.0.0.") + Wide(std::to_string(i)) + TEXT(": The object already exists.");
+  EXPECT_EQ(Summary(RefusedRun(12, 10)), ten + TEXT("\r\n\r\n") + Listing);
+
+  const ChangeOutcome eleven = RefusedRun(256, 11);
+  EXPECT_EQ(eleven.refused, 11u);
+  const WideString shown = Summary(eleven);
+  EXPECT_EQ(shown.find(TEXT("10.0.0.11")), WideString::npos);
+  EXPECT_NE(shown.find(TEXT("failure for 11 of 256 IP addresses:")), WideString::npos);
+  EXPECT_NE(shown.find(TEXT("10.0.0.10: The object already exists.\r\nand 1 more.\r\n\r\n")), WideString::npos);
+}
+
+TEST(RunSummary, WithoutAMessageTheExitCodeOrTheFailedStartIsNamed) {
+  ChangeOutcome outcome;
+  outcome.total = 5;
+  outcome.handled = 2;
+  outcome.stopped = true;
+  NoteRefusal(outcome, Address(10, 0, 0, 1), true, 1, nullptr, 0);
+  NoteRefusal(outcome, Address(10, 0, 0, 2), false, 0, nullptr, 0);
+  ChangeOutcome crashed;
+  crashed.total = crashed.handled = 1;
+  NoteRefusal(crashed, Address(10, 0, 0, 3), true, 0xC0000005u, TEXT(" \r\n"), 3);
+  EXPECT_TRUE(HasSummary(outcome));
+  EXPECT_EQ(Summary(outcome), TEXT("The change was stopped after 2 of 5 IP addresses.\r\n\r\n"
+                                   "netsh reported a failure for 2 of 2 IP addresses:\r\n"
+                                   "10.0.0.1: netsh ended with exit code 1.\r\n"
+                                   "10.0.0.2: netsh could not be started.\r\n\r\n") +
+                                Listing);
+  EXPECT_NE(Summary(crashed).find(TEXT("10.0.0.3: netsh ended with exit code 0xC0000005.")), WideString::npos);
+}
+
+TEST(RunSummary, AStoppedRunWithoutRefusalsSaysWhereItStopped) {
+  ChangeOutcome outcome;
+  outcome.total = 20;
+  outcome.handled = 5;
+  outcome.stopped = true;
+  EXPECT_EQ(Summary(outcome), TEXT("The change was stopped after 5 of 20 IP addresses.\r\n\r\n") + Listing);
+  EXPECT_FALSE(HasSummary(RefusedRun(3, 0)));
+}
+
+}  // namespace
