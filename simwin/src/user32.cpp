@@ -1478,6 +1478,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   std::set<int> allowed;
   if (buttons == MB_OK) allowed = {IDOK};
   else if (buttons == MB_YESNO) allowed = {IDYES, IDNO};
+  else if (buttons == MB_OKCANCEL) allowed = {IDOK, IDCANCEL};
   else allowed = {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE};
   // Keys pressed in the box: the first that no hook drops presses its default button.
   while (!State().boxAnswers.empty() && State().boxAnswers.front().key) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "ipwizard/address_rules.h"
+#include "ipwizard/change_report.h"
 #include "ipwizard/change_runner.h"
 #include "ipwizard/messages.h"
 #include "ipwizard/page_host.h"
@@ -224,6 +225,17 @@ void EndRun(RunView& run, int result) {
   activeRun = nullptr;
 }
 
+// The preview before the run: what will be done to which adapter, with OK and Cancel. True
+// for OK.
+bool ConfirmChange(HWND page, const WizardState& state) {
+  WCHAR mask[AddressTextChars];
+  BuildMaskText(state, mask);
+  WCHAR text[PreviewChars];
+  BuildChangePreview(state.operation, state.selectedDescription, StartAddressValue(state),
+                     static_cast<std::uint32_t>(FieldValue(state.countText)), mask, text, PreviewChars);
+  return MessageBoxW(page, text, WizardCaption, MB_ICONINFORMATION | MB_OKCANCEL) == IDOK;
+}
+
 void Change(HWND page) {
   const WizardState& state = ProcessWizardState();
   if (!ValidateAddressInput(state)) {
@@ -235,7 +247,7 @@ void Change(HWND page) {
     // From the press of Change: the notice is not closed by the repeats of the key that
     // pressed it. The session end is refused from the first address on.
     GuardedRunScope guard(page, nullptr);
-    ShowInformation(page, ChangeNoticeText);
+    if (!ConfirmChange(page, state)) return;  // Cancel: back to the page as it was
     int result = ChangeDone;
     {
       RunView run;

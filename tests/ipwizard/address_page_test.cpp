@@ -11,6 +11,14 @@ namespace {
 
 const char16_t ChangeNotice[] =
     u"This operation will take a while to finish.\r\nPlease wait for the next screen to appear.";
+// The box before a run: what it will do to the chosen adapter, then the notice.
+WideString Preview(const WideString& sentence) { return sentence + u"\r\n\r\n" + ChangeNotice; }
+// ... for FillRun's run of count addresses.
+WideString RunPreview(int count) {
+  return Preview(u"Add " + WideString(1, static_cast<char16_t>(u'0' + count)) +
+                 u" IP addresses to \"Intel(R) Ethernet\": 10.0.0.1 to 10.0.0." +
+                 WideString(1, static_cast<char16_t>(u'0' + count)) + u", subnet mask 255.0.0.0.");
+}
 const char16_t ChangeError[] =
     u"An error has occurred in changing the network configuration.\r\n- Check the user rights and "
     u"execute the program with administrator's rights.\r\n- If the host bits of the IP address "
@@ -172,6 +180,7 @@ TEST_F(AddressPage, TheCaretKeepsItsPlaceAmongTheDigitsThatStay) {
 // The whole entry of a person who pads octets with zeros, Tab between the fields that do
 // not move on by themselves, then Change: the commands are for what the person meant.
 TEST_F(AddressPage, AZeroPaddedEntryTypedThroughRunsTheMeantAddresses) {
+  Answer(IDOK);  // the preview
   User([] {
     simwin::TypeKeys(u"192168000\t010\t003\t255255255000");
     const std::vector<WideString> expected = {u"192", u"168", u"0",   u"10", u"3",
@@ -268,9 +277,9 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
     simwin::Click(IDC_NEXT);
   });
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(startsWhenNoticeShown, 0u);  // the change starts after the notice is closed
-  EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
-  EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+  EXPECT_EQ(startsWhenNoticeShown, 0u);  // the change starts after the preview is closed
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{RunPreview(2)});
+  EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION | MB_OKCANCEL));
   EXPECT_EQ(Commands(), (std::vector<WideString>{
                             u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.1 mask=255.0.0.0",
                             u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.2 mask=255.0.0.0"}));
@@ -300,6 +309,7 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
 // the address at work, the progress bar and the taskbar button count the addresses done.
 TEST_F(AddressPage, ThePageDuringARun) {
   HWND page = nullptr;
+  Answer(IDOK);  // the preview
   std::vector<WideString> statuses;
   std::vector<int> positions;
   // While each netsh runs, the user looks at the page.
@@ -336,7 +346,7 @@ TEST_F(AddressPage, ThePageDuringARun) {
   });
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Commands().size(), 3u);
-  EXPECT_EQ(BoxTexts(), (std::vector<WideString>{ChangeNotice, u"Stop after the current address?"}));
+  EXPECT_EQ(BoxTexts(), (std::vector<WideString>{Preview(u"Add 3 IP addresses to \"Intel(R) Ethernet\": 10.0.0.254 to 10.0.1.0, subnet mask 255.0.0.0."), u"Stop after the current address?"}));
   EXPECT_EQ(statuses, (std::vector<WideString>{u"Adding 10.0.0.254 (1 of 3)", u"Adding 10.0.0.255 (2 of 3)",
                                                     u"Adding 10.0.1.0 (3 of 3)"}));
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
@@ -467,7 +477,7 @@ TEST_F(AddressPage, ASessionThatEndsAnywayStartsNoFurtherAddress) {
     });
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Commands().size(), c.commands);
-    EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
+    EXPECT_EQ(BoxTexts(), std::vector<WideString>{RunPreview(5)});
     ExpectNothingHeld();
   }
 }
@@ -491,7 +501,7 @@ TEST_F(AddressPage, AHeldEnterOnChangeRunsEveryAddress) {
   });
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Commands().size(), 5u);
-  EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{RunPreview(5)});
   EXPECT_EQ(simwin::KeyboardHooks(), 0);  // repeats act again after the run
 }
 
@@ -511,7 +521,7 @@ TEST_F(AddressPage, AHeldKeyDoesNotCloseTheChangeError) {
   });
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Commands().size(), 1u);
-  EXPECT_EQ(BoxTexts(), (std::vector<WideString>{ChangeNotice, ChangeError}));
+  EXPECT_EQ(BoxTexts(), (std::vector<WideString>{RunPreview(3), ChangeError}));
 }
 
 // The question whether to stop: No is its default, so a fresh Enter keeps the run going, and
@@ -570,7 +580,7 @@ TEST_F(AddressPage, AQuitRequestStopsTheRunAfterTheCurrentAddress) {
   EXPECT_EQ(Run(), 0);  // the wizard ends
   EXPECT_EQ(Commands().size(), 2u);
   EXPECT_EQ(statuses, std::vector<WideString>{u"Adding 10.0.0.2 (2 of 5)"});
-  EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{RunPreview(5)});
   MSG message;
   ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
@@ -578,6 +588,7 @@ TEST_F(AddressPage, AQuitRequestStopsTheRunAfterTheCurrentAddress) {
 }
 
 TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {
+  Answer(IDOK);  // the preview
   simwin::Adapters()[0].addresses.push_back("192.168.0.10");
   State().operation = Operation::Remove;
   User([] {
@@ -590,14 +601,46 @@ TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {
   EXPECT_EQ(simwin::Adapters()[0].addresses, std::vector<std::string>{"192.168.0.1"});
 }
 
+// The preview names what the run will do; Cancel on it returns to the page with every field
+// and the operation as they were, and nothing has been asked of the machine.
+TEST_F(AddressPage, CancelOnThePreviewLeavesThePageAndTheMachineAsTheyWere) {
+  simwin::Adapters()[0].addresses.push_back("192.168.0.10");
+  State().operation = Operation::Remove;
+  const std::vector<std::pair<int, WideString>> typed = {
+      {IDC_START1, u"192"}, {IDC_START2, u"168"}, {IDC_START3, u"0"}, {IDC_START4, u"9"}, {IDC_COUNT, u"3"}};
+  Answer(IDCANCEL);
+  Answer(IDOK);
+  User([&] {
+    Fill(typed);
+    simwin::Click(IDC_NEXT);
+  });
+  User([&] {
+    for (const auto& [id, text] : typed) EXPECT_EQ(simwin::ControlText(id), text);
+    EXPECT_TRUE(simwin::IsChecked(IDC_REMOVE));
+    EXPECT_FALSE(simwin::IsChecked(IDC_ADD));
+    EXPECT_TRUE(simwin::ProcessStarts().empty());
+    EXPECT_EQ(simwin::AdaptersAddressesCalls(), 0);
+    simwin::Click(IDC_NEXT);  // and again, now going on
+  });
+  EXPECT_EQ(Run(), 1);
+  const WideString preview =
+      Preview(u"Remove 3 IP addresses from \"Intel(R) Ethernet\": 192.168.0.9 to 192.168.0.11.");
+  EXPECT_EQ(BoxTexts(), (std::vector<WideString>{preview, preview}));
+  EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION | MB_OKCANCEL));
+  EXPECT_EQ(Commands().size(), 3u);
+  EXPECT_EQ(simwin::Adapters()[0].addresses, std::vector<std::string>{"192.168.0.1"});
+  ExpectNothingHeld();
+}
+
 TEST_F(AddressPage, CountZeroChangesNothingAndGoesOn) {
+  Answer(IDOK);  // the preview
   User([] {
     Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
           {IDC_COUNT, u"0"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
     simwin::Click(IDC_NEXT);
   });
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(BoxTexts(), std::vector<WideString>{ChangeNotice});
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{Preview(u"The number of IP addresses is 0: nothing will be changed on \"Intel(R) Ethernet\".")});
   EXPECT_TRUE(simwin::ProcessStarts().empty());
   EXPECT_EQ(simwin::AdaptersAddressesCalls(), 0);
 }
@@ -617,6 +660,7 @@ TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
+    Answer(IDOK);  // the preview
     User([&] {
       Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
             {IDC_COUNT, u"3"}, {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
@@ -624,7 +668,7 @@ TEST_F(AddressPage, AnAdapterGoneOrUnusableIsReportedOnceBeforeAnyCommand) {
       simwin::Click(IDC_NEXT);
     });
     EXPECT_EQ(Run(), 1);  // the completion page still follows
-    EXPECT_EQ(BoxTexts(), (std::vector<WideString>{ChangeNotice, ChangeError}));
+    EXPECT_EQ(BoxTexts(), (std::vector<WideString>{RunPreview(3), ChangeError}));
     EXPECT_EQ(simwin::MessageBoxes()[1].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_TRUE(simwin::ProcessStarts().empty());
     ExpectNothingHeld();

@@ -31,6 +31,7 @@ class Wizard : public WizardMachine {
   // onAdapterPage looked at the page, the three addresses from 192.168.0.10 added to its
   // 192.168.0.1.
   static void AddThreeAddressesOn(int position, std::function<void()> onAdapterPage = [] {}) {
+    simwin::QueueMessageBoxAnswer(IDOK);  // the preview before the run
     User([] { simwin::Click(IDC_NEXT); });
     User([position, onAdapterPage] {
       onAdapterPage();
@@ -71,6 +72,11 @@ TEST_F(Wizard, AddingThreeAddressesFromWelcomeToClose) {
   AddThreeAddressesOn(1);
   EXPECT_EQ(Start(), 0);
   EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER, IDD_ADDRESS, IDD_COMPLETION}));
+  // The preview names the adapter as the list offered it.
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+  const WideString preview = simwin::MessageBoxes()[0].text;
+  EXPECT_EQ(preview.substr(0, preview.find(u'\r')),
+            u"Add 3 IP addresses to \"Intel(R) Ethernet\": 192.168.0.10 to 192.168.0.12, subnet mask 255.255.255.0.");
   EXPECT_EQ(Commands(),
             (std::vector<WideString>{
                 u"netsh interface ip add address name=\"LAN 2\" addr=192.168.0.10 mask=255.255.255.0",
