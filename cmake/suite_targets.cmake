@@ -22,7 +22,9 @@ function(suite_exception_free)
   if(targets)
     message(FATAL_ERROR "suite_exception_free() comes before the folder's targets (${targets})")
   endif()
-  add_compile_options(-fno-exceptions)
+  # The programs have one thread: a function-local static needs no guard, whose run time
+  # (__cxa_guard_acquire) would bring the exception machinery back.
+  add_compile_options(-fno-exceptions -fno-threadsafe-statics)
   set_directory_properties(PROPERTIES SUITE_EXCEPTION_FREE ON)
 endfunction()
 
