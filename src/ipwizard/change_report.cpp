@@ -12,15 +12,9 @@ void Decimal(std::uint64_t value, WCHAR (&text)[NumberChars]) {
   AppendDecimal(builder, static_cast<long long>(value));
 }
 
-// Exit codes past a small number are status codes (a crash, a kill), which are read in hex.
 void ExitCodeText(std::uint32_t code, WCHAR (&text)[NumberChars]) {
-  if (code <= 0xFFFF) return Decimal(code, text);
   TextBuilder builder = StartText(text, NumberChars);
-  AppendText(builder, TEXT("0x"));
-  for (int shift = 28; shift >= 0; shift -= 4) {
-    const WCHAR digit[2] = {TEXT("0123456789ABCDEF")[(code >> shift) & 0xF], 0};
-    AppendText(builder, digit);
-  }
+  AppendExitCode(builder, code);
 }
 
 bool IsBlank(WCHAR unit) { return unit == TEXT(' ') || unit == TEXT('\t') || unit == 0x3000 || unit == 0xA0; }

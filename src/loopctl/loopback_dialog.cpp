@@ -97,10 +97,16 @@ void ShowDialogIcons(HWND dialog) {
   dialogIcons = fresh;
 }
 
-void ShowCompleted(HWND dialog) {
+// After an install or removal: what came of it, unless the tool could not be started (its
+// own box has said so).
+void ShowOutcome(HWND dialog, std::int32_t result) {
+  const OutcomeBox box = OutcomeBoxForChangeResult(result);
+  if (!box.shown) return;
   WCHAR caption[CaptionChars];
-  FormatMessageCaption(CompletedMessageId, caption);
-  MessageBoxW(dialog, MessageProc::Text(CompletedMessageId), caption, MB_ICONINFORMATION | MB_OK);
+  FormatMessageCaption(box.messageId, caption);
+  WCHAR text[OutcomeTextChars];
+  FormatOutcomeText(box, result, text);
+  MessageBoxW(dialog, text, caption, box.icon | MB_OK);
 }
 
 }  // namespace
@@ -148,7 +154,7 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
           const HWND now = GetFocus();
           if (keyboardHere && (now == nullptr || !IsWindowEnabled(now)))
             SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)), TRUE);
-          if (result == ExitDone) ShowCompleted(dialog);
+          ShowOutcome(dialog, result);
           return TRUE;
         }
         default:

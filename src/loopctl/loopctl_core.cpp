@@ -25,6 +25,10 @@ const FrontEndMessage FrontEndMessages[FrontEndMessageCount] = {
      TEXT("Installing the loopback adapter...")},
     {RemovingMessageId, TEXT("ループバックアダプタを削除しています..."), TEXT("Removing the loopback adapter...")},
     {CheckingMessageId, TEXT("ループバックアダプタを確認しています..."), TEXT("Checking for the loopback adapter...")},
+    {RestartNeededMessageId, TEXT("操作を完了するには、コンピューターを再起動してください。"),
+     TEXT("The operation will be completed when the computer is restarted.")},
+    {ChangeFailedMessageId, TEXT("操作に失敗しました (終了コード %1)。"),
+     TEXT("The operation failed (exit code %1).")},
 };
 
 const WCHAR DeviceToolFileName[] = TEXT("loopctl64.exe");
@@ -67,4 +71,20 @@ AdapterView AdapterViewForGetResult(std::int32_t result) {
   if (result == -1) return AdapterView{false, 0, false, false};
   if (result == ExitAdapterPresent) return AdapterView{true, InstalledMessageId, false, true};
   return AdapterView{true, NotInstalledMessageId, true, false};
+}
+
+OutcomeBox OutcomeBoxForChangeResult(std::int32_t result) {
+  if (result == ExitDone) return {true, CompletedMessageId, MB_ICONINFORMATION};
+  if (result == ExitRebootNeeded) return {true, RestartNeededMessageId, MB_ICONINFORMATION};
+  if (result == -1) return {false, 0, 0};
+  return {true, ChangeFailedMessageId, MB_ICONERROR};
+}
+
+void FormatOutcomeText(const OutcomeBox& box, std::int32_t result, WCHAR (&text)[OutcomeTextChars]) {
+  WCHAR code[16];
+  TextBuilder number = StartText(code, 16);
+  AppendExitCode(number, static_cast<std::uint32_t>(result));
+  const WCHAR* const args[] = {code};
+  TextBuilder builder = StartText(text, OutcomeTextChars);
+  AppendPattern(builder, MessageProc::Text(box.messageId), args, 1);
 }

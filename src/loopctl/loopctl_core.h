@@ -19,16 +19,19 @@ constexpr int CompletedMessageId = 1105;
 constexpr int InstallingMessageId = 1106;
 constexpr int RemovingMessageId = 1107;
 constexpr int CheckingMessageId = 1108;
+// What an install or removal that did not complete tells the person.
+constexpr int RestartNeededMessageId = 1109;
+constexpr int ChangeFailedMessageId = 1110;  // %1: the tool's exit code
 
 struct FrontEndMessage {
   int id;
   const WCHAR* japanese;
   const WCHAR* english;
 };
-constexpr int FrontEndMessageCount = 8;
+constexpr int FrontEndMessageCount = 10;
 extern const FrontEndMessage FrontEndMessages[FrontEndMessageCount];
 
-// Registers 1101 to 1108 (Japanese, then English, id by id), then the administrator-rights
+// Registers 1101 to 1110 (Japanese, then English, id by id), then the administrator-rights
 // notice in both languages. The first registration creates the catalog.
 void RegisterFrontEndMessages();
 
@@ -47,6 +50,20 @@ int RunReasonMessageId(ToolCommand command);
 
 // "Message ID : <id>".
 void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]);
+
+// The box after an install or removal ended with result (the tool's exit code, -1 when it
+// could not be started): done (the completion message, information), a restart needed
+// (information), or a failure with the code (error). None for a tool that could not be
+// started, whose own box has been shown.
+struct OutcomeBox {
+  bool shown;
+  int messageId;
+  UINT icon;
+};
+OutcomeBox OutcomeBoxForChangeResult(std::int32_t result);
+// The box's text in the current language, the exit code put in place of %1.
+constexpr int OutcomeTextChars = 256;
+void FormatOutcomeText(const OutcomeBox& box, std::int32_t result, WCHAR (&text)[OutcomeTextChars]);
 
 // What the dialog shows after a get run: the state field's message and the two buttons.
 // A failed start (-1) changes nothing.

@@ -63,3 +63,11 @@ void AppendPattern(TextBuilder& builder, const WCHAR* pattern, const WCHAR* cons
   }
   AppendText(builder, run);
 }
+
+void AppendExitCode(TextBuilder& builder, std::uint32_t code) {
+  if (code <= 0xFFFF) return AppendDecimal(builder, code);
+  WCHAR hex[11] = {TEXT('0'), TEXT('x')};
+  for (int i = 0; i < 8; ++i) hex[2 + i] = TEXT("0123456789ABCDEF")[(code >> (28 - 4 * i)) & 0xF];
+  hex[10] = 0;
+  AppendText(builder, hex);
+}

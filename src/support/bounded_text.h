@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/win.h"
 
@@ -21,6 +22,10 @@ TextBuilder StartText(WCHAR* buffer, std::size_t capacity);
 void AppendText(TextBuilder& builder, const WCHAR* source, std::size_t maxUnits = SIZE_MAX);
 // Appends value in decimal, with a leading '-' when negative (the format "%d").
 void AppendDecimal(TextBuilder& builder, long long value);
+
+// Appends a process's exit code: in decimal up to 0xFFFF, above that (a status code such as
+// 0xC0000005 of a crash) as eight hex digits after "0x", as such codes are read.
+void AppendExitCode(TextBuilder& builder, std::uint32_t code);
 
 // Length of text up to its terminator or maxUnits, whichever comes first.
 std::size_t BoundedLength(const WCHAR* text, std::size_t maxUnits);

@@ -32,6 +32,7 @@ const WideString ToolPath = u"C:\\Program Files\\Loopback Tools\\loopctl64.exe";
 const WideString NotInstalled = u"The loopback adapter is not installed.";
 const WideString Installed = u"The loopback adapter is already installed.";
 const WideString Completed = u"The operation has completed.";
+const WideString RestartNeeded = u"The operation will be completed when the computer is restarted.";
 const WideString ToolFailed =
     u"Failed to execute command.\r\nCheck whether the command file [loopctl32.exe or loopctl64.exe] "
     u"is located in the same folder as this program [loopctl.dll].";
@@ -216,7 +217,8 @@ TEST_F(LoopbackDialog, TheFocusStaysUsableAfterAFailedChange) {
     simwin::PressEnter();  // presses the focused Close
   });
   EXPECT_EQ(RunDialog(), 0);
-  EXPECT_TRUE(simwin::MessageBoxes().empty());
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);  // the failure, answered with OK
+  EXPECT_EQ(simwin::MessageBoxes()[0].text, u"The operation failed (exit code 2).");
 }
 
 // Every way to close the dialog while the tool runs (Close, Esc, the close box, Alt+F4) leaves
@@ -428,19 +430,38 @@ TEST_F(LoopbackDialog, FailedGetReadsAsNotInstalled) {
   }
 }
 
-TEST_F(LoopbackDialog, NoBoxWhenTheChangeDoesNotEndWithDone) {
-  for (DWORD result : {static_cast<DWORD>(ExitRebootNeeded), static_cast<DWORD>(ExitFailed), 7u}) {
+// A change that needs a restart, or that failed, says so once the state has been read again.
+TEST_F(LoopbackDialog, AChangeThatDoesNotCompleteSaysWhyAfterTheRefresh) {
+  struct Case {
+    DWORD result;
+    WideString text;
+    WideString caption;
+    UINT type;
+  };
+  const Case cases[] = {
+      {ExitRebootNeeded, RestartNeeded, u"Message ID : 1109", MB_ICONINFORMATION},
+      {ExitFailed, u"The operation failed (exit code 2).", u"Message ID : 1110", MB_ICONERROR},
+      {ExitUsage, u"The operation failed (exit code 3).", u"Message ID : 1110", MB_ICONERROR},
+      {0xC0000005u, u"The operation failed (exit code 0xC0000005).", u"Message ID : 1110", MB_ICONERROR},
+  };
+  for (const Case& c : cases) {
     SetUp();
-    tool.installResult = result;
+    tool.installResult = c.result;
+    bool refreshedFirst = false;
+    simwin::QueueMessageBoxAnswer(IDOK, [&] { refreshedFirst = tool.commandLines.size() == 3; });
     User([] { simwin::Click(IDC_INSTALL); });
-    User([result] {
+    User([&c] {
       // The refresh shows what is now the case: a restart-pending install did add an adapter.
-      if (result == ExitRebootNeeded) ExpectState(Installed, false, true);
+      if (c.result == ExitRebootNeeded) ExpectState(Installed, false, true);
       else ExpectState(NotInstalled, true, false);
       simwin::Click(IDCANCEL);
     });
     RunDialog();
-    EXPECT_TRUE(simwin::MessageBoxes().empty()) << result;
+    ASSERT_EQ(simwin::MessageBoxes().size(), 1u) << c.result;
+    EXPECT_EQ(simwin::MessageBoxes()[0].text, c.text);
+    EXPECT_EQ(simwin::MessageBoxes()[0].caption, c.caption);
+    EXPECT_EQ(simwin::MessageBoxes()[0].type, c.type | MB_OK);
+    EXPECT_TRUE(refreshedFirst) << c.result;
     EXPECT_EQ(tool.commandLines.size(), 3u);
     ExpectNothingHeld();
   }
@@ -455,7 +476,8 @@ TEST_F(LoopbackDialog, RemoveThatFailsLeavesTheAdapterShownInstalled) {
     simwin::Click(IDCANCEL);
   });
   RunDialog();
-  EXPECT_TRUE(simwin::MessageBoxes().empty());
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+  EXPECT_EQ(simwin::MessageBoxes()[0].text, u"The operation failed (exit code 2).");
 }
 
 TEST_F(LoopbackDialog, ToolMissingAtStart) {
@@ -668,6 +690,22 @@ TEST_F(LoopbackDialogLocale, JapaneseUserToldInJapaneseWhenTheToolIsMissing) {
             u"コマンドの実行に失敗しました。\r\nloopctl32.exeまたはloopctl64.exeがloopctl.dllと"
             u"同じフォルダに存在することを確認してください。");
   EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1102");
+}
+
+TEST_F(LoopbackDialogLocale, JapaneseUserToldInJapaneseOfARestartOrAFailure) {
+  setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  MessageProc::SetLanguageMode(ModeUserLocale);
+  tool.installResult = ExitRebootNeeded;
+  tool.removeResult = ExitFailed;
+  User([] { simwin::Click(IDC_INSTALL); });
+  User([] { simwin::Click(IDC_REMOVE); });
+  User([] { simwin::Click(IDCANCEL); });
+  RunDialog();
+  ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+  EXPECT_EQ(simwin::MessageBoxes()[0].text, u"操作を完了するには、コンピューターを再起動してください。");
+  EXPECT_EQ(simwin::MessageBoxes()[0].caption, u"Message ID : 1109");
+  EXPECT_EQ(simwin::MessageBoxes()[1].text, u"操作に失敗しました (終了コード 2)。");
+  EXPECT_EQ(simwin::MessageBoxes()[1].caption, u"Message ID : 1110");
 }
 
 TEST_F(LoopbackDialogLocale, EnglishUserSeesEnglishMessages) {

@@ -31,6 +31,16 @@ TEST(TextBuilder, DecimalExtremes) {
   EXPECT_EQ(WideString(buffer), WideString(TEXT("-9223372036854775808 0")));
 }
 
+TEST(TextBuilder, ExitCodesInDecimalAndStatusCodesInHex) {
+  WCHAR buffer[64];
+  TextBuilder b = StartText(buffer, 64);
+  for (std::uint32_t code : {0u, 2u, 0xFFFFu, 0x10000u, 0xC0000005u, 0xFFFFFFFFu}) {
+    AppendExitCode(b, code);
+    AppendText(b, TEXT(" "));
+  }
+  EXPECT_EQ(WideString(buffer), WideString(TEXT("0 2 65535 0x00010000 0xC0000005 0xFFFFFFFF ")));
+}
+
 TEST(TextBuilder, BoundedSourceIsNotReadPastItsBound) {
   const WCHAR unterminated[3] = {TEXT('a'), TEXT('b'), TEXT('c')};
   WCHAR buffer[8];

@@ -38,7 +38,7 @@ run_driver fill
 steps <<STEPS
 patience 1100
 click IDC_NEXT
-box IDOK $notice
+box IDOK $(preview add 256 lan0 10.1.0.0 10.1.0.255 255.255.0.0)
 $completion
 STEPS
 started_ms=$(date +%s%3N)

@@ -54,7 +54,7 @@ expect IDC_START4 10
 expect IDC_COUNT 2
 expect IDC_MASK4 0
 mouse IDC_NEXT
-seebox $notice
+seebox $(preview add 2 "$wanted" 192.168.5.10 192.168.5.11 255.255.255.0)
 keys Return
 $completion
 expect IDC_RESULT_LISTING 192.168.5.1\r\n192.168.5.10\r\n192.168.5.11\r\n

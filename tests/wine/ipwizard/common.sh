@@ -147,7 +147,7 @@ welcome='page IDC_NEXT IDC_CANCEL -IDC_BACK'
   adapter='page IDC_NEXT IDC_ADAPTER_LIST'
   address='page IDC_NEXT IDC_START1'
   completion='page IDC_NEXT IDC_RESULT_LISTING'
-  # The box that Change on the address page shows before the commands run.
+  # The notice that ends the preview Change shows before the commands run.
   notice='This operation will take a while to finish.\r\nPlease wait for the next screen to appear.'
   stop_question='Are you sure you want to stop the wizard?'
   # From the welcome page (Space on its focused Next) to lan0 chosen with Down on the adapter
@@ -169,6 +169,19 @@ completion_closed() {
 # control $1, so the key before has been handled too; no box came of it.
 did_nothing() { printf 'keys Tab\nfocus %s\nnobox\n' "$1"; }
 
+# The preview that Change shows before a run, as the driver's seebox reads it:
+# preview add|remove COUNT ADAPTER FIRST LAST [MASK]
+preview() {
+  local line
+  case $1/$2 in
+    add/1) line="Add 1 IP address to \"$3\": $4, subnet mask $6." ;;
+    add/*) line="Add $2 IP addresses to \"$3\": $4 to $5, subnet mask $6." ;;
+    remove/1) line="Remove 1 IP address from \"$3\": $4." ;;
+    remove/*) line="Remove $2 IP addresses from \"$3\": $4 to $5." ;;
+  esac
+  printf '%s\\r\\n\\r\\n%s' "$line" "$notice"
+}
+
 # The address page's fields set (by messages) for a run of $1 addresses from 10.0.0.1, mask
 # 255.0.0.0: lines of the driver's script.
 run_fields() {
@@ -180,7 +193,8 @@ run_fields() {
 # From the address page to a run of four addresses that has just begun: lines of the
 # driver's script.
 run_begun() {
-  printf '%s\n' "$address" "$(run_fields 4)" 'mouse IDC_NEXT' "seebox $notice" 'keys Return' \
+  printf '%s\n' "$address" "$(run_fields 4)" 'mouse IDC_NEXT' \
+    "seebox $(preview add 4 lan0 10.0.0.1 10.0.0.4 255.0.0.0)" 'keys Return' \
     'expect IDC_RUN_STATUS Adding 10.0.0.1 (1 of 4)'
 }
 

@@ -28,14 +28,14 @@ mouse IDC_START1
 keys shift+Tab shift+Tab shift+Tab shift+Tab
 focus IDC_NEXT
 hold Return 1200
-seebox $notice
-shot 4-notice-after-held-enter
+seebox $(preview add 5 lan0 10.0.0.1 10.0.0.5 255.0.0.0)
+shot 4-preview-after-held-enter
 STEPS
 run_driver held-on-change
 [ "$(line_count "$log")" -eq 0 ] || fail "netsh started before the notice was closed"
 
 steps <<STEPS
-seebox $notice
+seebox $(preview add 5 lan0 10.0.0.1 10.0.0.5 255.0.0.0)
 hold Return 1200
 $(completion_closed 5)
 STEPS

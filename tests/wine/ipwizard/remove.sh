@@ -72,8 +72,19 @@ expect IDC_START4 20
 expect IDC_COUNT 2
 expect IDC_MASK1
 shot 4-address
+# The preview names what will go; Esc takes the way back: the page as it was, nothing run.
 mouse IDC_NEXT
-seebox $notice
+seebox $(preview remove 2 lan0 192.168.0.20 192.168.0.21)
+shot 4-preview
+keys Escape
+nobox
+$address
+expect IDC_START1 192
+expect IDC_START4 20
+expect IDC_COUNT 2
+checked IDC_REMOVE 1
+mouse IDC_NEXT
+seebox $(preview remove 2 lan0 192.168.0.20 192.168.0.21)
 boxmouse IDOK
 $completion
 expect IDC_RESULT_LISTING 192.168.0.1\r\n

@@ -67,8 +67,8 @@ checked IDC_REMOVE 0
 keys Tab
 focus IDC_NEXT
 keys space
-seebox $notice
-shot 4-notice
+seebox $(preview add 3 lan0 192.168.0.10 192.168.0.12 255.255.255.0)
+shot 4-preview
 keys Return
 $completion
 expect IDC_RESULT_LISTING 192.168.0.1\r\n192.168.0.10\r\n192.168.0.11\r\n192.168.0.12\r\n
