@@ -8,7 +8,7 @@ wine_script_test(loopctl.program check_program.sh --own-size 81920 $<TARGET_FILE
 # The check refuses each fault it is there for, in copies of loopctl changed in one place.
 wine_script_test(check_program.refuses check_program_refuses.sh $<TARGET_FILE:loopctl>
                  requireAdministrator "Loopback network adapter installer" ${PROJECT_VERSION})
-foreach(scenario english japanese missing second slow held closing sessionend)
+foreach(scenario english japanese missing second slow held closing sessionend restart)
   wine_scenario(loopctl.${scenario} loopctl/${scenario}.sh $<TARGET_FILE:loopctl>
                 $<TARGET_FILE:loopctl64> ${WINE_TEST_DIR}/netloop.inf $<TARGET_FILE:dialog_driver>
                 $<TARGET_FILE:session_probe>)

@@ -10,13 +10,15 @@
 # through the X server. A scenario calls, in turn:
 #   loopctl_setup NAME LANGUAGE "$@"
 #                       LANGUAGE en or ja: the user locale, and the dialog's texts in it
-#                       ($intro, $not_installed, $installed, $completed); the scenario's
+#                       ($intro, $not_installed, $installed, $completed, $restart,
+#                       $failed for the tool's exit code 2); the scenario's
 #                       prefix and display, loopctl.exe in $folder, the test INF, the driver,
 #                       screenshots and real input on request
 #   loopctl_beside_tool the real loopctl64.exe beside loopctl.exe
 #   loopctl_slow_tool   or the recording double in its place, each run answered after two
 #                       seconds as the tool would answer it (an install only once the file
-#                       $tool_release exists, when that is set); its command lines in $toollog
+#                       $tool_release exists, when that is set; with $tool_install_code,
+#                       0 when unset); its command lines in $toollog
 #   loopctl_tool_ran WORD...
 #                       the double ran exactly with these command words, in this order
 #   (the driver's script, written to $script: $ids first, then the dialog's $caption)
@@ -79,11 +81,17 @@ loopctl_setup() {
     not_installed='ループバックアダプタはインストールされていません。'
     installed='ループバックアダプタは既にインストールされています。'
     completed='操作は完了しました。'
+    # shellcheck disable=SC2034 # for the restart scenario
+    restart='操作を完了するには、コンピューターを再起動してください。'
+    failed='操作に失敗しました (終了コード 2)。'
   else
     intro='This program will install (or remove) the loopback network adapter to/from your computer. If you do not want to change the network configuration, click Close.'
     not_installed='The loopback adapter is not installed.'
     installed='The loopback adapter is already installed.'
     completed='The operation has completed.'
+    # shellcheck disable=SC2034 # for the restart scenario
+    restart='The operation will be completed when the computer is restarted.'
+    failed='The operation failed (exit code 2).'
   fi
 
   script=$(unix_path 'C:\driver.txt')
@@ -98,8 +106,8 @@ loopctl_beside_tool() {
 # The road of the english and japanese scenarios, closed with the keys CLOSE: not installed;
 # Tab to Install and Space: the completion box (Message ID : 1105), answered with Return,
 # and the installed state; Tab to Remove and Space: it fails under Wine (its removal is
-# incomplete): no box, the state stays installed and the focus usable for CLOSE, which ends
-# the program.
+# incomplete, exit code 2): the failure box (Message ID : 1110) with the code, the state
+# stays installed and the focus usable for CLOSE, which ends the program.
 loopctl_road() {
   cat >"$script" <<SCRIPT
 $ids
@@ -129,8 +137,11 @@ shot 3-installed
 keys Tab
 focus IDC_REMOVE
 keys space
-settle
-nobox
+boxcaption Message ID : 1110
+seebox $failed
+shot 4-remove-failed
+keys Return
+page IDC_STATE
 expect IDC_STATE $installed
 enabled IDC_REMOVE 1
 focus IDCANCEL
@@ -140,7 +151,7 @@ SCRIPT
 }
 
 loopctl_slow_tool() {
-  local release=${tool_release:-}
+  local release=${tool_release:-} install_code=${tool_install_code:-0}
   cp "${SUITE_DOUBLE_GUI:?}" "$(unix_path "$folder\\loopctl64.exe")"
   export DOUBLE_LOG='C:\tool.log' DOUBLE_ANSWER='C:\tool.answer'
   toollog=$(unix_path "$DOUBLE_LOG")
@@ -158,7 +169,7 @@ loopctl_slow_tool() {
           *install)
             [ -z "$release" ] || wait_for_file "$release" 60 || true
             adapter=1
-            echo 0
+            echo "$install_code"
             ;;
           *remove) adapter=0; echo 0 ;;
           *get) [ "$adapter" -eq 1 ] && echo 10 || echo 0 ;;
