@@ -141,10 +141,10 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND GetAncestor(HWND window, UINT flags);
 
 // --- keystrokes and the thread's keyboard hooks ---
-// A key the user presses (simwin::PressEnter, PressEscape, a message box's keys) passes the
-// thread's WH_KEYBOARD hooks first, newest first, as a WM_KEYDOWN taken from the queue
-// (HC_ACTION, the virtual key, the keystroke flags: repeat count 1, bit 30 set for an
-// auto-repeat); a nonzero result drops it. Only hooks of the calling thread are taken
+// A key the user presses (simwin::PressEnter, PressEscape, TypeKeys, PressKey, a message
+// box's keys) passes the thread's WH_KEYBOARD hooks first, newest first, as a WM_KEYDOWN
+// taken from the queue (HC_ACTION, the virtual key, the keystroke flags: repeat count 1, bit
+// 30 set for an auto-repeat); a nonzero result drops it. Only hooks of the calling thread are taken
 // (module null, thread GetCurrentThreadId()); others fail with ERROR_INVALID_PARAMETER.
 #define WM_KEYDOWN 0x0100
 #define WM_CHAR 0x0102
