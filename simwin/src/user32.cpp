@@ -30,6 +30,13 @@ struct Module {
   simwin::ResFile res;
 };
 
+// A subclass of a control (comctl32's SetWindowSubclass).
+struct Subclass {
+  SUBCLASSPROC proc;
+  UINT_PTR id;
+  DWORD_PTR data;
+};
+
 struct Window {
   HWND handle = nullptr;
   Window* dialog = nullptr;  // the owning dialog of a control; null for a dialog
@@ -52,6 +59,9 @@ struct Window {
   int limit = 32767;
   int anchor = 0;
   int caret = 0;
+  // subclasses, oldest first, and the one each message under way is at (innermost last)
+  std::vector<Subclass> subclasses;
+  std::vector<std::size_t> subclassCalls;
   // button
   int check = BST_UNCHECKED;
   // combo box
@@ -133,6 +143,8 @@ struct User32State {
   bool pointerInput = true;  // Windows 8 and later
   std::vector<KeyboardHook> hooks;  // oldest first
   std::uintptr_t nextHook = 0x70000;
+  char16_t keypadDecimal = u'.';  // what the keypad's decimal key types on the layout
+  bool shiftDown = false;         // while a key pressed with Shift is delivered
 };
 
 // The message that carries a busy action from PeekMessageW to its dispatch.
@@ -212,17 +224,54 @@ void SelectAll(Window* edit) {
   edit->caret = TextLength(edit);
 }
 
+void MoveFocus(HWND to);
+
 // The focus as the dialog manager moves it (Tab, WM_NEXTDLGCTL, the first tab stop): an
 // edit entered so has its whole text selected, so that typing replaces it.
 void DialogFocus(Window* control) {
-  State().focus = control->handle;
   if (IsClass(control, u"Edit")) SelectAll(control);
+  MoveFocus(control->handle);
 }
 
 std::string Describe(const Window* dialog) { return "dialog " + std::to_string(dialog->templateId); }
 
 LRESULT CallDialog(Window* dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(dialog->proc(dialog->handle, message, wParam, lParam));
+}
+
+// The control's own procedure: what the real control does with a message.
+LRESULT ControlProc(Window* control, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The subclass at index handles the message; the running index is kept for DefSubclassProc.
+LRESULT CallSubclass(Window* control, std::size_t index, UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND handle = control->handle;
+  const Subclass subclass = control->subclasses[index];
+  control->subclassCalls.push_back(index);
+  const LRESULT result = subclass.proc(handle, message, wParam, lParam, subclass.id, subclass.data);
+  // The control may be gone (a subclass that destroys it); its record then is too.
+  auto it = State().windows.find(handle);
+  if (it != State().windows.end() && !it->second->subclassCalls.empty()) it->second->subclassCalls.pop_back();
+  return result;
+}
+
+// A message to a control, as the system sends it: through its subclasses, newest first.
+LRESULT CallControl(Window* control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (control->subclasses.empty()) return ControlProc(control, message, wParam, lParam);
+  return CallSubclass(control, control->subclasses.size() - 1, message, wParam, lParam);
+}
+
+// The keyboard focus moves to another window (null: none): the control that had it hears
+// WM_KILLFOCUS, the one that gets it WM_SETFOCUS, each with the other's handle.
+void MoveFocus(HWND to) {
+  const HWND from = State().focus;
+  if (from == to) return;
+  State().focus = to;
+  auto it = State().windows.find(from);
+  if (it != State().windows.end() && it->second->dialog != nullptr)
+    CallControl(it->second.get(), WM_KILLFOCUS, reinterpret_cast<WPARAM>(to), 0);
+  it = State().windows.find(to);
+  if (it != State().windows.end() && it->second->dialog != nullptr && State().focus == to)
+    CallControl(it->second.get(), WM_SETFOCUS, reinterpret_cast<WPARAM>(from), 0);
 }
 
 void Notify(Window* control, WORD code) {
@@ -273,7 +322,7 @@ std::vector<Window*> GroupOf(Window* w) {
 
 // The user's click: automatic buttons change their check first.
 void ClickButton(Window* button) {
-  State().focus = button->handle;
+  MoveFocus(button->handle);
   const std::uint32_t type = ButtonType(button);
   if (type == BS_AUTORADIOBUTTON) {
     for (Window* other : GroupOf(button))
@@ -403,9 +452,17 @@ void DeliverPostedMessages() {
   }
 }
 
+// The last message a control receives; a subclass that outlives it is the program's fault.
+void SendNcDestroy(Window* control) {
+  CallControl(control, WM_NCDESTROY, 0, 0);
+  if (!control->subclasses.empty())
+    Fault("control " + std::to_string(control->id) + " was destroyed with a subclass still set");
+}
+
 void Destroy(Window* dialog) {
   for (Window* c : dialog->controls) {
     if (State().focus == c->handle) State().focus = nullptr;
+    SendNcDestroy(c);
     // A bitmap the static loaded for itself goes with it.
     if (c->ownsImage) {
       simwin::detail::SetControlOwned(c->image, false);
@@ -529,10 +586,10 @@ void Click(int controlId) {
     ClickButton(c);
   } else if (IsClass(c, u"Edit")) {
     // The user clicks after the text: the caret goes to its end.
-    State().focus = c->handle;
     PlaceCaret(c, TextLength(c));
+    MoveFocus(c->handle);
   } else if (IsClass(c, u"ComboBox")) {
-    State().focus = c->handle;
+    MoveFocus(c->handle);
   }
 }
 
@@ -551,6 +608,91 @@ Window* FocusedEdit(const char* action) {
 void Refuse(Window* edit, char16_t key) { State().refusedKeys.push_back({edit->id, key}); }
 }  // namespace
 
+namespace {
+// The virtual key of a character typed on the main keyboard of an English layout.
+WPARAM VirtualKeyOf(char16_t key) {
+  if (key == u'\b') return VK_BACK;
+  if (key == u'.') return VK_OEM_PERIOD;
+  if (key >= u'a' && key <= u'z') return static_cast<WPARAM>(key - u'a' + u'A');
+  return static_cast<WPARAM>(key);
+}
+
+// A key pressed in the focused edit, as the thread's message loop takes it: past the
+// keyboard hooks, WM_KEYDOWN and then, where the key types one, the WM_CHAR that
+// TranslateMessage made of it, both for the edit that had the focus at the press.
+void DeliverKey(Window* edit, WPARAM virtualKey, char16_t character, bool shift = false) {
+  if (!KeyPassesHooks(virtualKey, false)) return;
+  const HWND handle = edit->handle;
+  State().shiftDown = shift;
+  CallControl(edit, WM_KEYDOWN, virtualKey, 1);
+  State().shiftDown = false;
+  Window* still = Find(handle);
+  if (character != 0 && still != nullptr) CallControl(still, WM_CHAR, character, 1);
+}
+
+// The edit's own answer to a typed character.
+void EditCharacter(Window* edit, char16_t key) {
+  const int from = SelectionStart(edit), to = SelectionEnd(edit);
+  const auto at = static_cast<std::size_t>(from);
+  const auto count = static_cast<std::size_t>(to - from);
+  if (edit->style & ES_READONLY) return Refuse(edit, key);
+  if (key == u'\b') {
+    // Backspace deletes the selection, or else the character before the caret.
+    if (count > 0) {
+      edit->text.erase(at, count);
+      PlaceCaret(edit, from);
+    } else if (from > 0) {
+      edit->text.erase(at - 1, 1);
+      PlaceCaret(edit, from - 1);
+    } else {
+      return;  // nothing before the caret: nothing changes
+    }
+  } else {
+    // What a real edit refuses with a beep (and, digits-only, a balloon): a non-digit in a
+    // digits-only edit, a key that would take the text past the limit.
+    if ((edit->style & ES_NUMBER) && (key < u'0' || key > u'9')) return Refuse(edit, key);
+    if (static_cast<long long>(edit->text.size() - count) + 1 > edit->limit) return Refuse(edit, key);
+    edit->text.replace(at, count, 1, key);
+    PlaceCaret(edit, from + 1);
+  }
+  // The caret stands after the key before the dialog hears of the change; what the dialog
+  // does to the text meanwhile (setting it anew puts the caret at the start) stays.
+  EditChanged(edit, false);
+}
+
+// The edit's own answer to a key press: the caret keys and Delete.
+void EditKeyDown(Window* edit, WPARAM key) {
+  const bool shift = State().shiftDown;
+  int caret = edit->caret;
+  switch (key) {
+    case VK_HOME: caret = 0; break;
+    case VK_END: caret = TextLength(edit); break;
+    case VK_LEFT:
+      // Without Shift, Left from a selection goes to its start.
+      caret = !shift && edit->anchor != edit->caret ? SelectionStart(edit) : std::max(0, caret - 1);
+      break;
+    case VK_RIGHT:
+      caret = !shift && edit->anchor != edit->caret ? SelectionEnd(edit)
+                                                   : std::min(TextLength(edit), caret + 1);
+      break;
+    case VK_DELETE: {
+      // Delete removes the selection, or else the character after the caret.
+      if (edit->style & ES_READONLY) return;
+      const int from = SelectionStart(edit), to = SelectionEnd(edit);
+      if (from == to && from >= TextLength(edit)) return;
+      edit->text.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(from == to ? 1 : to - from));
+      PlaceCaret(edit, from);
+      EditChanged(edit, false);
+      return;
+    }
+    default:
+      return;
+  }
+  edit->caret = caret;
+  if (!shift) edit->anchor = caret;
+}
+}  // namespace
+
 void TypeKeys(const std::u16string& keys) {
   for (char16_t key : keys) {
     if (key == u'\t') {
@@ -559,69 +701,30 @@ void TypeKeys(const std::u16string& keys) {
     }
     Window* edit = FocusedEdit("TypeKeys");
     if (edit == nullptr) return;
-    const int from = SelectionStart(edit), to = SelectionEnd(edit);
-    const auto at = static_cast<std::size_t>(from);
-    const auto count = static_cast<std::size_t>(to - from);
-    if (edit->style & ES_READONLY) {
-      Refuse(edit, key);
-      continue;
-    }
-    if (key == u'\b') {
-      // Backspace deletes the selection, or else the character before the caret.
-      if (count > 0) {
-        edit->text.erase(at, count);
-        PlaceCaret(edit, from);
-      } else if (from > 0) {
-        edit->text.erase(at - 1, 1);
-        PlaceCaret(edit, from - 1);
-      } else {
-        continue;  // nothing before the caret: nothing changes
-      }
-    } else {
-      // What a real edit refuses with a beep: a non-digit in a digits-only edit, a key that
-      // would take the text past the limit.
-      if ((edit->style & ES_NUMBER) && (key < u'0' || key > u'9')) {
-        Refuse(edit, key);
-        continue;
-      }
-      if (static_cast<long long>(edit->text.size() - count) + 1 > edit->limit) {
-        Refuse(edit, key);
-        continue;
-      }
-      edit->text.replace(at, count, 1, key);
-      PlaceCaret(edit, from + 1);
-    }
-    // The caret stands after the key before the dialog hears of the change; what the dialog
-    // does to the text meanwhile (setting it anew puts the caret at the start) stays.
-    EditChanged(edit, false);
+    DeliverKey(edit, VirtualKeyOf(key), key);
   }
 }
 
 void PressKey(Key key, bool shift) {
   Window* edit = FocusedEdit("PressKey");
   if (edit == nullptr) return;
-  int caret = edit->caret;
   switch (key) {
-    case Key::Home: caret = 0; break;
-    case Key::End: caret = TextLength(edit); break;
-    case Key::Left:
-      // Without Shift, Left from a selection goes to its start.
-      caret = !shift && edit->anchor != edit->caret ? SelectionStart(edit) : std::max(0, caret - 1);
-      break;
-    case Key::Right:
-      caret = !shift && edit->anchor != edit->caret ? SelectionEnd(edit)
-                                                   : std::min(TextLength(edit), caret + 1);
-      break;
+    case Key::Home: return DeliverKey(edit, VK_HOME, 0, shift);
+    case Key::End: return DeliverKey(edit, VK_END, 0, shift);
+    case Key::Left: return DeliverKey(edit, VK_LEFT, 0, shift);
+    case Key::Right: return DeliverKey(edit, VK_RIGHT, 0, shift);
+    case Key::Delete: return DeliverKey(edit, VK_DELETE, 0, shift);
+    case Key::KeypadDecimal: return DeliverKey(edit, VK_DECIMAL, State().keypadDecimal, shift);
   }
-  edit->caret = caret;
-  if (!shift) edit->anchor = caret;
 }
+
+void SetKeypadDecimalCharacter(char16_t character) { State().keypadDecimal = character; }
 
 void ClearEdit(int controlId) {
   Window* c = UserTarget(controlId, "ClearEdit");
   if (c == nullptr) return;
-  State().focus = c->handle;
   PlaceCaret(c, 0);
+  MoveFocus(c->handle);
   if (c->text.empty() || (c->style & ES_READONLY)) return;
   c->text.clear();
   EditChanged(c, false);
@@ -642,7 +745,7 @@ void ChooseComboItem(int controlId, int position) {
           " only with a scroll bar");
     return;
   }
-  State().focus = c->handle;
+  MoveFocus(c->handle);
   c->selection = position;
   Notify(c, CBN_SELCHANGE);
 }
@@ -975,12 +1078,8 @@ HWND GetDlgItem(HWND handle, int id) {
 
 HWND SetFocus(HWND handle) {
   const HWND previous = State().focus;
-  if (handle == nullptr) {
-    State().focus = nullptr;
-    return previous;
-  }
-  if (Find(handle) == nullptr) return nullptr;
-  State().focus = handle;
+  if (handle != nullptr && Find(handle) == nullptr) return nullptr;
+  MoveFocus(handle);
   return previous;
 }
 
@@ -991,7 +1090,7 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
   if (w == nullptr) return FALSE;
   const BOOL wasDisabled = !w->enabled;
   w->enabled = enable != FALSE;
-  if (!w->enabled && State().focus == handle) State().focus = nullptr;
+  if (!w->enabled && State().focus == handle) MoveFocus(nullptr);
   return wasDisabled;
 }
 
@@ -1101,38 +1200,44 @@ LRESULT SetStaticImage(Window* w, int type, HANDLE image) {
 LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(handle);
   if (w == nullptr) return 0;
-  switch (message) {
-    case WM_SETICON:
-      if (w->dialog == nullptr && wParam <= ICON_BIG) {
-        HICON old = w->icons[wParam];
-        w->icons[wParam] = reinterpret_cast<HICON>(lParam);
-        return reinterpret_cast<LRESULT>(old);
-      }
-      return 0;
-    default:
-      break;
+  // A control's messages go through its subclasses to its own procedure; the rest is the
+  // dialog's.
+  if (w->dialog != nullptr) return CallControl(w, message, wParam, lParam);
+  if (message == WM_SETICON) {
+    if (wParam > ICON_BIG) return 0;
+    HICON old = w->icons[wParam];
+    w->icons[wParam] = reinterpret_cast<HICON>(lParam);
+    return reinterpret_cast<LRESULT>(old);
   }
-  if (w->dialog == nullptr) {
-    if (message == WM_NEXTDLGCTL) {
-      // lParam nonzero: wParam is the control to focus; otherwise the next (wParam zero) or
-      // previous tab stop after the focused control.
-      Window* target = nullptr;
-      if (lParam != 0) {
-        target = Find(reinterpret_cast<HWND>(wParam));
-        if (target != nullptr && target->dialog != w) target = nullptr;
-      } else {
-        Window* from = Find(State().focus);
-        target = NextTabItem(w, from != nullptr && from->dialog == w ? from : nullptr, wParam != 0);
-      }
-      if (target != nullptr) DialogFocus(target);
-      return 0;
+  if (message == WM_NEXTDLGCTL) {
+    // lParam nonzero: wParam is the control to focus; otherwise the next (wParam zero) or
+    // previous tab stop after the focused control.
+    Window* target = nullptr;
+    if (lParam != 0) {
+      target = Find(reinterpret_cast<HWND>(wParam));
+      if (target != nullptr && target->dialog != w) target = nullptr;
+    } else {
+      Window* from = Find(State().focus);
+      target = NextTabItem(w, from != nullptr && from->dialog == w ? from : nullptr, wParam != 0);
     }
-    if (message == WM_COMMAND || message == WM_CLOSE || message == WM_SETCURSOR || message >= WM_USER)
-      return CallDialog(w, message, wParam, lParam);
+    if (target != nullptr) DialogFocus(target);
     return 0;
   }
+  if (message == WM_COMMAND || message == WM_CLOSE || message == WM_SETCURSOR || message >= WM_USER)
+    return CallDialog(w, message, wParam, lParam);
+  return 0;
+}
+
+namespace {
+LRESULT ControlProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsClass(w, u"Edit")) {
     switch (message) {
+      case WM_KEYDOWN:
+        simwin::EditKeyDown(w, wParam);
+        return 0;
+      case WM_CHAR:
+        simwin::EditCharacter(w, static_cast<char16_t>(wParam));
+        return 0;
       case EM_LIMITTEXT:
         w->limit = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
         return 0;
@@ -1223,6 +1328,7 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return 0;
 }
+}  // namespace
 
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND c = GetDlgItem(dialog, id);
@@ -1639,9 +1745,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 BOOL DestroyWindow(HWND handle) {
   Window* w = Find(handle);
   if (w == nullptr || w->dialog == nullptr) return FALSE;  // dialogs end through EndDialog
+  if (State().focus == handle) State().focus = nullptr;
+  SendNcDestroy(w);
   auto& controls = w->dialog->controls;
   controls.erase(std::remove(controls.begin(), controls.end(), w), controls.end());
-  if (State().focus == handle) State().focus = nullptr;
   State().windows.erase(handle);
   return TRUE;
 }
@@ -1652,7 +1759,7 @@ BOOL ShowWindow(HWND handle, int command) {
   const BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
   if (command == SW_HIDE) {
     w->style &= ~static_cast<std::uint32_t>(WS_VISIBLE);
-    if (State().focus == handle) State().focus = nullptr;
+    if (State().focus == handle) MoveFocus(nullptr);
   } else {
     w->style |= WS_VISIBLE;
   }
@@ -1733,6 +1840,48 @@ HRESULT CoCreateInstance(REFCLSID clsid, void* outer, DWORD, REFIID iid, LPVOID*
   *object = static_cast<ITaskbarList3*>(new SimTaskbarList);
   ++State().taskbarLists;
   return S_OK;
+}
+
+// --- subclassed controls ---
+
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
+  if (simwin::detail::CallFails("SetWindowSubclass")) return FALSE;
+  Window* w = Find(window);
+  if (w == nullptr || w->dialog == nullptr || proc == nullptr) return FALSE;
+  for (Subclass& subclass : w->subclasses)
+    if (subclass.proc == proc && subclass.id == id) {
+      subclass.data = data;
+      return TRUE;
+    }
+  w->subclasses.push_back({proc, id, data});
+  return TRUE;
+}
+
+BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id) {
+  Window* w = Find(window);
+  if (w == nullptr) return FALSE;
+  for (std::size_t i = 0; i < w->subclasses.size(); ++i) {
+    if (w->subclasses[i].proc != proc || w->subclasses[i].id != id) continue;
+    w->subclasses.erase(w->subclasses.begin() + static_cast<std::ptrdiff_t>(i));
+    // A message under way in a newer subclass goes on to the same older ones; one under way
+    // in this one goes on to the next older.
+    for (std::size_t& running : w->subclassCalls)
+      if (running > i) --running;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(window);
+  if (w == nullptr) return 0;
+  if (w->subclassCalls.empty()) {
+    Fault("DefSubclassProc: called outside a subclass procedure");
+    return 0;
+  }
+  const std::size_t running = w->subclassCalls.back();
+  if (running > 0 && running - 1 < w->subclasses.size()) return CallSubclass(w, running - 1, message, wParam, lParam);
+  return ControlProc(w, message, wParam, lParam);
 }
 
 // --- keyboard hooks ---

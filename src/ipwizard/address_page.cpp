@@ -52,6 +52,84 @@ void FocusControl(HWND page, int controlId) {
   SendMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(page, controlId)), TRUE);
 }
 
+// --- the dot between the octets ---
+//
+// People type an address as they write it, with its dots, but the fields take digits only:
+// the address and mask fields are subclassed so that a dot moves on to the next field as
+// Tab does, and never reaches the edit, which would refuse it with a balloon and a beep. A
+// field that holds nothing yet keeps the focus, and so does the field the automatic move
+// after three digits has just entered: the dot typed after 192 belongs to the move already
+// made. The count field is no part of an address and keeps the edit's own rule.
+
+// The field the automatic move entered, until a key other than the dot reaches it or it
+// loses the focus.
+HWND autoEnteredField = nullptr;
+// The keypad's decimal key has moved on at its key press; the character it types follows
+// ('.', or ',' on layouts such as German) and is dropped.
+bool decimalCharacterPending = false;
+
+constexpr UINT_PTR DotSubclassId = 1;
+
+void DotTyped(HWND page, HWND field) {
+  const bool justEntered = field == autoEnteredField;
+  autoEnteredField = nullptr;
+  WCHAR text[2];
+  if (justEntered || GetWindowTextW(field, text, 2) == 0) return;
+  FocusNextField(page);
+}
+
+// The keys with which an edit moves its caret or deletes: after one, the field is worked on
+// and a dot there moves on again.
+bool IsEditingKey(WPARAM key) {
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_HOME ||
+         key == VK_END || key == VK_DELETE;
+}
+
+LRESULT CALLBACK DottedFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR page) {
+  switch (message) {
+    case WM_KEYDOWN:
+      decimalCharacterPending = false;
+      // The keypad's key moves on whatever character the layout gives it; with NumLock off
+      // it is Delete and goes to the edit as such.
+      if (wParam == VK_DECIMAL) {
+        DotTyped(reinterpret_cast<HWND>(page), field);
+        decimalCharacterPending = true;
+        return 0;
+      }
+      if (IsEditingKey(wParam) && field == autoEnteredField) autoEnteredField = nullptr;
+      break;
+    case WM_CHAR:
+      if (decimalCharacterPending) {
+        decimalCharacterPending = false;
+        return 0;
+      }
+      if (wParam == '.') {
+        DotTyped(reinterpret_cast<HWND>(page), field);
+        return 0;
+      }
+      if (field == autoEnteredField) autoEnteredField = nullptr;
+      break;
+    case WM_KILLFOCUS:
+      if (field == autoEnteredField) autoEnteredField = nullptr;
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(field, DottedFieldProc, id);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(field, message, wParam, lParam);
+}
+
+// Without the subclass (comctl32 refused it) a field only refuses the dot, as it always did.
+void TakeDots(HWND page) {
+  for (const Field& field : Fields)
+    if (field.controlId != IDC_COUNT)
+      SetWindowSubclass(GetDlgItem(page, field.controlId), DottedFieldProc, DotSubclassId,
+                        reinterpret_cast<DWORD_PTR>(page));
+}
+
 int TextLength(const FieldText& text) {
   int length = 0;
   while (length < FieldChars && text[length] != 0) ++length;
@@ -65,8 +143,12 @@ void InitPage(HWND page) {
     SendDlgItemMessageW(page, field.controlId, EM_LIMITTEXT, FieldChars, 0);
   SendDlgItemMessageW(page, IDC_ADD, BM_SETCHECK, state.operation == Operation::Add ? BST_CHECKED : BST_UNCHECKED, 0);
   SendDlgItemMessageW(page, IDC_REMOVE, BM_SETCHECK, state.operation != Operation::Add ? BST_CHECKED : BST_UNCHECKED, 0);
+  TakeDots(page);
   // Each of these raises EN_UPDATE, which stores the same text back.
   for (const Field& field : Fields) ShowField(page, field, state.*field.text);
+  // Showing full texts moved the focus on; no person has typed yet.
+  autoEnteredField = nullptr;
+  decimalCharacterPending = false;
   if (!ShowAddressListing(page, IDC_ADDRESS_LISTING)) return;
   FocusControl(page, IDC_START1);
 }
@@ -93,7 +175,10 @@ void FieldUpdated(HWND page, const Field& field) {
       SendDlgItemMessageW(page, field.controlId, EM_SETSEL, at, at);
     }
   }
-  if (length >= FieldChars) FocusNextField(page);
+  if (length >= FieldChars) {
+    FocusNextField(page);
+    autoEnteredField = GetFocus();
+  }
 }
 
 // --- the page while a change runs ---

@@ -233,6 +233,156 @@ TEST_F(AddressPage, FullFieldsAreEnteredSelectedSoTypingReplacesThem) {
   EXPECT_EQ(WideString(State().startText3), u"1");
 }
 
+// Keys as a person presses them: # is the keypad's decimal key (NumLock on), ^ Home, > Right,
+// ~ Delete (also the keypad's decimal key with NumLock off), < Shift+Tab; the rest typed into
+// the focused field, \t as Tab.
+void Press(const WideString& keys) {
+  for (char16_t key : keys) {
+    switch (key) {
+      case u'#': simwin::PressKey(simwin::Key::KeypadDecimal); break;
+      case u'^': simwin::PressKey(simwin::Key::Home); break;
+      case u'>': simwin::PressKey(simwin::Key::Right); break;
+      case u'~': simwin::PressKey(simwin::Key::Delete); break;
+      case u'<': simwin::PressTab(true); break;
+      default: simwin::TypeKeys(WideString(1, key));
+    }
+  }
+}
+
+// The nine fields as shown, joined by /.
+WideString ShownFields() {
+  WideString shown;
+  for (int id = IDC_START1; id <= IDC_MASK4; ++id) shown += (id == IDC_START1 ? u"" : u"/") + simwin::ControlText(id);
+  return shown;
+}
+
+// A dot of either keyboard in an address or mask field that holds text moves on as Tab does,
+// into the next field with its text selected; the dot itself reaches no field.
+TEST_F(AddressPage, ADotMovesOnFromEachAddressAndMaskFieldThatHoldsText) {
+  const int moves[][2] = {{IDC_START1, IDC_START2}, {IDC_START2, IDC_START3}, {IDC_START3, IDC_START4},
+                          {IDC_START4, IDC_COUNT},  {IDC_MASK1, IDC_MASK2},   {IDC_MASK2, IDC_MASK3},
+                          {IDC_MASK3, IDC_MASK4},   {IDC_MASK4, IDC_ADD}};
+  for (const char16_t* dot : {u".", u"#"}) {
+    for (const auto& move : moves) {
+      SCOPED_TRACE(std::to_string(move[0]) + (dot[0] == u'#' ? " keypad" : " main keyboard"));
+      SetUp();
+      for (FieldText* text : {&State().startText1, &State().startText2, &State().startText3, &State().startText4,
+                              &State().countText, &State().maskText1, &State().maskText2, &State().maskText3,
+                              &State().maskText4})
+        (*text)[0] = u'7';
+      User([&] {
+        simwin::ClearEdit(move[0]);
+        Press(WideString(u"1") + dot);
+        EXPECT_EQ(simwin::ControlText(move[0]), u"1");
+        EXPECT_EQ(simwin::FocusedControl(), move[1]);
+        if (move[1] != IDC_ADD) EXPECT_EQ(simwin::Selection(move[1]), (simwin::EditSelection{0, 1}));
+        EXPECT_TRUE(simwin::RefusedKeys().empty());
+        simwin::Click(IDC_BACK);
+      });
+      EXPECT_EQ(Run(), -1);
+      ExpectNothingHeld();
+    }
+  }
+}
+
+// Whole entries typed with their dots, from the arrival on the page (the first field has the
+// focus): where each octet lands, where the focus ends and what the fields refused.
+TEST_F(AddressPage, AddressesTypedWithDotsFillTheFields) {
+  struct Case {
+    const char* what;
+    const char16_t* keys;
+    const char16_t* shown;  // the nine fields, joined by /
+    int focus;
+    std::vector<simwin::RefusedKey> refused;
+    bool full = false;             // the page opens with 192.168.100.200 in the address fields
+    char16_t keypadDecimal = u'.';  // what the keyboard layout gives the keypad's decimal key
+    bool noSubclass = false;       // comctl32 refuses the subclass
+  };
+  const Case cases[] = {
+      {"an address", u"192.168.0.10", u"192/168/0/10/////", IDC_START4, {}},
+      {"a mask", u"\t\t\t\t\t255.255.255.0", u"/////255/255/255/0", IDC_MASK4, {}},
+      {"a dot in the field entered at arrival, empty", u".", u"////////", IDC_START1, {}},
+      {"a dot in an empty field entered by Tab", u"\t.", u"////////", IDC_START2, {}},
+      {"a second dot after the automatic move", u"192..", u"192////////", IDC_START2, {}},
+      {"a dot in the count field", u"\t\t\t\t3.", u"////3////", IDC_COUNT, {{IDC_COUNT, u'.'}}},
+      {"the keypad's key", u"10#5", u"10/5///////", IDC_START2, {}},
+      {"the keypad's key typing ','", u"10#5", u"10/5///////", IDC_START2, {}, false, u','},
+      {"the keypad's key after automatic moves", u"192#168#1#1", u"192/168/1/1/////", IDC_START4, {}, false, u','},
+      {"Delete, the keypad's key without NumLock", u"12^~", u"2////////", IDC_START1, {}},
+      {"over full fields: the dot after a move is taken", u"172.16.0.1", u"172/16/0/1/////", IDC_START4, {}, true},
+      {"over full fields, one octet kept", u"172>.", u"172/168/100/200/////", IDC_START3, {}, true},
+      {"over full fields, a field left and entered again", u"172\t<.", u"172/168/100/200/////", IDC_START3, {}, true},
+      {"over full fields, short octets", u"10.1.2.3", u"10/1/2/3/////", IDC_START4, {}, true},
+      {"without the subclass the field refuses the dot", u"1.", u"1////////", IDC_START1, {{IDC_START1, u'.'}},
+       false, u'.', true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.full) {
+      WideString(u"192").copy(State().startText1, 3);
+      WideString(u"168").copy(State().startText2, 3);
+      WideString(u"100").copy(State().startText3, 3);
+      WideString(u"200").copy(State().startText4, 3);
+    }
+    simwin::SetKeypadDecimalCharacter(c.keypadDecimal);
+    if (c.noSubclass) simwin::FailCall("SetWindowSubclass", ERROR_INVALID_PARAMETER, simwin::EveryCall);
+    User([&] {
+      Press(c.keys);
+      EXPECT_EQ(ShownFields(), c.shown);
+      EXPECT_EQ(simwin::FocusedControl(), c.focus);
+      EXPECT_EQ(simwin::RefusedKeys(), c.refused);
+      simwin::Click(IDC_BACK);
+    });
+    EXPECT_EQ(Run(), -1);
+    ExpectNothingHeld();
+  }
+}
+
+// A dot in an empty field entered by a click does nothing either.
+TEST_F(AddressPage, ADotInAnEmptyFieldEnteredByAClickDoesNothing) {
+  User([] {
+    simwin::Click(IDC_MASK3);
+    Press(u".#");
+    EXPECT_EQ(simwin::FocusedControl(), IDC_MASK3);
+    EXPECT_EQ(ShownFields(), u"////////");
+    EXPECT_TRUE(simwin::RefusedKeys().empty());
+    simwin::Click(IDC_BACK);
+  });
+  EXPECT_EQ(Run(), -1);
+}
+
+// Typed with dots, the entry runs the commands for the address and mask the person wrote.
+TEST_F(AddressPage, AnEntryTypedWithDotsRunsItsCommands) {
+  struct Case {
+    const char16_t* keys;
+    char16_t keypadDecimal;
+    std::vector<WideString> commands;
+  };
+  const WideString add = u"netsh interface ip add address name=\"LAN 2\" ";
+  const Case cases[] = {
+      {u"192.168.0.10\t3\t255.255.255.0", u'.',
+       {add + u"addr=192.168.0.10 mask=255.255.255.0", add + u"addr=192.168.0.11 mask=255.255.255.0",
+        add + u"addr=192.168.0.12 mask=255.255.255.0"}},
+      {u"10#0#0#1\t2\t255#0#0#0", u',', {add + u"addr=10.0.0.1 mask=255.0.0.0", add + u"addr=10.0.0.2 mask=255.0.0.0"}},
+      {u"192.168.0.2542\t255.255.254.0", u'.',
+       {add + u"addr=192.168.0.254 mask=255.255.254.0", add + u"addr=192.168.0.255 mask=255.255.254.0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys, c.keys + std::char_traits<char16_t>::length(c.keys)));
+    SetUp();
+    simwin::SetKeypadDecimalCharacter(c.keypadDecimal);
+    User([&] {
+      Press(c.keys);
+      EXPECT_TRUE(simwin::RefusedKeys().empty());
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Commands(), c.commands);
+    ExpectNothingHeld();
+  }
+}
+
 TEST_F(AddressPage, ARejectedInputShowsTheMessageAndChangesNothing) {
   struct Case {
     const char* what;

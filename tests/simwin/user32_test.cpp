@@ -425,6 +425,76 @@ TEST_F(User32Test, KeysPassTheKeyboardHooksAndTheSessionEndIsAsked) {
   EXPECT_EQ(commands, std::vector<int>{IDOK});  // Enter, without a default button
 }
 
+// Subclasses as comctl32 6 keeps them: newest first, each handing on with DefSubclassProc;
+// the keys as the system delivers them (WM_KEYDOWN, then the WM_CHAR made of it, to the edit
+// that had the focus); the focus moving told to both edits; WM_NCDESTROY last, and a
+// subclass left then a fault.
+std::vector<std::string> subclassSeen;
+std::string MessageName(UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_KEYDOWN: return "keydown " + std::to_string(wParam);
+    case WM_CHAR: return "char " + std::string(1, static_cast<char>(wParam));
+    case WM_KILLFOCUS: return "killfocus";
+    case WM_SETFOCUS: return "setfocus";
+    case WM_NCDESTROY: return "ncdestroy";
+    case EM_LIMITTEXT: return "limit " + std::to_string(wParam);
+    default: return "";
+  }
+}
+LRESULT CALLBACK OlderSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                               DWORD_PTR data) {
+  const std::string what = MessageName(message, wParam);
+  if (!what.empty()) subclassSeen.push_back("older " + std::to_string(data) + " " + what);
+  if (message == WM_NCDESTROY) EXPECT_TRUE(RemoveWindowSubclass(window, OlderSubclass, id));
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+// Takes the dot; at WM_NCDESTROY it stays, so the destruction is a fault.
+LRESULT CALLBACK NewerSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  const std::string what = MessageName(message, wParam);
+  if (!what.empty()) subclassSeen.push_back("newer " + what);
+  if (message == WM_CHAR && wParam == '.') return 0;
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+TEST_F(User32Test, SubclassesSeeKeysFocusAndTheEndNewestFirst) {
+  subclassSeen.clear();
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    HWND edit = GetDlgItem(dialog, 11);
+    EXPECT_FALSE(SetWindowSubclass(dialog, OlderSubclass, 1, 0));  // a control's only
+    simwin::FailCall("SetWindowSubclass", ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(SetWindowSubclass(edit, OlderSubclass, 1, 5));
+    EXPECT_TRUE(SetWindowSubclass(edit, OlderSubclass, 1, 5));
+    EXPECT_TRUE(SetWindowSubclass(edit, NewerSubclass, 1, 0));
+    EXPECT_TRUE(SetWindowSubclass(edit, OlderSubclass, 1, 6));  // the same one: new data only
+    SendMessageW(edit, EM_LIMITTEXT, 3, 0);
+    simwin::Click(11);
+    simwin::TypeKeys(u"1.");
+    simwin::SetKeypadDecimalCharacter(u',');
+    simwin::PressKey(simwin::Key::KeypadDecimal);
+    simwin::PressKey(simwin::Key::Home);
+    simwin::PressKey(simwin::Key::Delete);
+    EXPECT_EQ(simwin::ControlText(11), u"");
+    EXPECT_EQ(simwin::EditLimit(11), 3);
+    // The dot stopped at the newer subclass; the keypad's ',' reached the edit, which refused it.
+    EXPECT_EQ(simwin::RefusedKeys(), (std::vector<simwin::RefusedKey>{{11, u','}}));
+    simwin::Click(12);
+    EXPECT_FALSE(RemoveWindowSubclass(edit, OlderSubclass, 2));
+    EndDialog(dialog, 0);
+  });
+  EXPECT_EQ(Run(100), 0);
+  EXPECT_EQ(subclassSeen,
+            (std::vector<std::string>{
+                "newer limit 3", "older 6 limit 3", "newer setfocus", "older 6 setfocus",
+                "newer keydown 49", "older 6 keydown 49", "newer char 1", "older 6 char 1",
+                "newer keydown 190", "older 6 keydown 190", "newer char .",
+                "newer keydown 110", "older 6 keydown 110", "newer char ,", "older 6 char ,",
+                "newer keydown 36", "older 6 keydown 36", "newer keydown 46", "older 6 keydown 46",
+                "newer killfocus", "older 6 killfocus", "newer ncdestroy", "older 6 ncdestroy"}));
+  EXPECT_EQ(simwin::TakeUserFaults(),
+            std::vector<std::string>{"control 11 was destroyed with a subclass still set"});
+}
+
 TEST_F(User32Test, IconsAndBitmapsFromTheResources) {
   HICON small = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(7), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
   HICON large = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(7), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));

@@ -13,6 +13,8 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 // --- window messages ---
 #define WM_DESTROY 0x0002
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
 #define WM_CLOSE 0x0010
 #define WM_QUERYENDSESSION 0x0011
 #define WM_QUIT 0x0012
@@ -22,6 +24,7 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
 #define WM_SETICON 0x0080
+#define WM_NCDESTROY 0x0082
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_DPICHANGED 0x02E0
@@ -139,15 +142,26 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND GetAncestor(HWND window, UINT flags);
 
 // --- keystrokes and the thread's keyboard hooks ---
-// A key the user presses (simwin::PressEnter, PressEscape, a message box's keys) passes the
-// thread's WH_KEYBOARD hooks first, newest first, as a WM_KEYDOWN taken from the queue
-// (HC_ACTION, the virtual key, the keystroke flags: repeat count 1, bit 30 set for an
-// auto-repeat); a nonzero result drops it. Only hooks of the calling thread are taken
+// A key the user presses (simwin::PressEnter, PressEscape, TypeKeys, PressKey, a message
+// box's keys) passes the thread's WH_KEYBOARD hooks first, newest first, as a WM_KEYDOWN
+// taken from the queue (HC_ACTION, the virtual key, the keystroke flags: repeat count 1, bit
+// 30 set for an auto-repeat); a nonzero result drops it. Only hooks of the calling thread are taken
 // (module null, thread GetCurrentThreadId()); others fail with ERROR_INVALID_PARAMETER.
 #define WM_KEYDOWN 0x0100
+#define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
+#define VK_BACK 0x08
 #define VK_RETURN 0x0D
 #define VK_ESCAPE 0x1B
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_DELETE 0x2E
+#define VK_DECIMAL 0x6E
+#define VK_OEM_PERIOD 0xBE
 #define WH_KEYBOARD 2
 #define HC_ACTION 0
 #define HC_NOREMOVE 3
@@ -159,6 +173,18 @@ BOOL UnhookWindowsHookEx(HHOOK hook);
 // The next older hook's answer; 0 when there is none. The hook argument is not looked at, as
 // on Windows.
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+// --- subclassed controls (comctl32 6) ---
+// A control's messages (those the program sends it, the user's keys, the focus moving,
+// WM_NCDESTROY when it goes) pass its subclass procedures first, newest first; each hands a
+// message on with DefSubclassProc, to the next older one and at last to the control's own
+// procedure. A procedure and id name one subclass: setting it again changes only its data.
+// A subclass still set when the control is destroyed is a fault of the program (it removes
+// its subclass at WM_NCDESTROY). Only controls of the thread's dialogs can be subclassed.
+using SUBCLASSPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data);
+BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id);
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // --- the end of the session ---
 // A dialog answers WM_QUERYENDSESSION through DWLP_MSGRESULT (when its procedure returns

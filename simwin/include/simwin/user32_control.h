@@ -66,11 +66,22 @@ HWND ActiveDialog();     // the dialog whose loop runs, null when none
 int ActiveTemplate();    // its template id, 0 when none
 void Click(int controlId);         // a button; an auto radio button checks itself first
 // Into the focused edit, key by key: a character goes in at the caret and replaces the
-// selection; \b is Backspace, \t is Tab. A key the edit refuses changes nothing and is
-// recorded (RefusedKeys).
+// selection; \b is Backspace, \t is Tab. Each key but Tab reaches the edit as the system
+// delivers it, after the thread's keyboard hooks: WM_KEYDOWN with its virtual key (the
+// main keyboard's: '.' is VK_OEM_PERIOD), then WM_CHAR with the character, both to the edit
+// that had the focus at the key press, through its subclasses. A key the edit refuses
+// changes nothing and is recorded (RefusedKeys).
 void TypeKeys(const std::u16string& keys);
-enum class Key { Left, Right, Home, End };
-void PressKey(Key key, bool shift = false);  // moves the focused edit's caret, Shift selects
+// Left, Right, Home and End move the focused edit's caret, Shift selects; Delete deletes the
+// selection or the character after the caret (the keypad's decimal key with NumLock off is
+// this key); KeypadDecimal is that key with NumLock on: WM_KEYDOWN VK_DECIMAL, then WM_CHAR
+// with the character of the keyboard layout (SetKeypadDecimalCharacter). All as WM_KEYDOWN
+// to the focused edit, through its subclasses.
+enum class Key { Left, Right, Home, End, Delete, KeypadDecimal };
+void PressKey(Key key, bool shift = false);
+// The character the keypad's decimal key types: '.' (the default, as on an English layout)
+// or ',' (as on a German one). Until ResetMachine.
+void SetKeypadDecimalCharacter(char16_t character);
 void ClearEdit(int controlId);     // selects the edit's text and deletes it
 // A click on the entry in the list's drop-down, which shows 30 entries at once; one further
 // down is reached through its scroll bar, and without one is a user fault.
