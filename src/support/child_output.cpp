@@ -35,6 +35,15 @@ void ReadWaiting(void* context) {
   }
 }
 
+// Closes the pipe and leaves the error of the step that failed as the last error.
+ChildRun Failed(UniqueHandle& reading, UniqueHandle& writing) {
+  const DWORD error = GetLastError();
+  reading.Reset();
+  writing.Reset();
+  SetLastError(error);
+  return ChildRun{false, false, 0};
+}
+
 }  // namespace
 
 ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags,
@@ -51,7 +60,7 @@ ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD c
   if (!CreatePipe(&readEnd, &writeEnd, &inheritable, PipeBytes)) return run;
   UniqueHandle reading(readEnd);
   UniqueHandle writing(writeEnd);
-  if (!SetHandleInformation(reading.Get(), HANDLE_FLAG_INHERIT, 0)) return run;
+  if (!SetHandleInformation(reading.Get(), HANDLE_FLAG_INHERIT, 0)) return Failed(reading, writing);
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -60,7 +69,8 @@ ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD c
   startup.hStdOutput = writing.Get();
   startup.hStdError = writing.Get();
   ChildProcess child;
-  if (!StartChildWith(program, commandLine, creationFlags | DETACHED_PROCESS, TRUE, startup, child)) return run;
+  if (!StartChildWith(program, commandLine, creationFlags | DETACHED_PROCESS, TRUE, startup, child))
+    return Failed(reading, writing);
   // Once the child's copy is the only one, the pipe breaks when the child ends.
   writing.Reset();
   run.started = true;
