@@ -13,6 +13,7 @@
 namespace {
 
 thread_local UINT threadCodePage = 1252;
+UINT systemCodePage = 1252;
 
 const char* IconvName(UINT codePage) {
   switch (codePage) {
@@ -43,6 +44,7 @@ bool ConvertCodePoint(iconv_t cd, std::uint32_t codePoint, std::string& out) {
 
 namespace simwin {
 void SetThreadCodePage(UINT codePage) { threadCodePage = codePage; }
+void SetSystemCodePage(UINT codePage) { systemCodePage = codePage; }
 UINT ThreadCodePage() { return threadCodePage; }
 }  // namespace simwin
 
@@ -50,7 +52,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                         int byteCount, LPCSTR defaultChar, LPBOOL usedDefault) {
   if (simwin::detail::CallFails("WideCharToMultiByte")) return 0;
   if (codePage == CP_THREAD_ACP) codePage = threadCodePage;
-  if (codePage == CP_ACP) codePage = 1252;
+  if (codePage == CP_ACP) codePage = systemCodePage;
   const char* name = IconvName(codePage);
   if (name == nullptr || wide == nullptr || wideCount == 0 || wideCount < -1 || byteCount < 0 ||
       (byteCount > 0 && bytes == nullptr) ||
@@ -107,7 +109,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide,
                         int wideCount) {
   if (codePage == CP_THREAD_ACP) codePage = threadCodePage;
-  if (codePage == CP_ACP) codePage = 1252;
+  if (codePage == CP_ACP) codePage = systemCodePage;
   const char* name = IconvName(codePage);
   if (name == nullptr || bytes == nullptr || byteCount == 0 || byteCount < -1 || wideCount < 0 ||
       (wideCount > 0 && wide == nullptr) || flags != 0) {

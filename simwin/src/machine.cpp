@@ -45,6 +45,8 @@ void ResetMachine() {
   // The calling thread's own state, as a new thread starts.
   SetLastError(0);
   SetThreadCodePage(1252);
+  // And the machine's.
+  SetSystemCodePage(1252);
 }
 
 std::string HeldResources(const Allowance& allowed) {

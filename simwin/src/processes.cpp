@@ -14,13 +14,27 @@ namespace {
 struct Child {
   simwin::ProcessOutcome outcome;
   unsigned pollsLeft;
+  int pipe = 0;                // the pipe its standard output reaches (1-based), 0: none
+  std::size_t nextChunk = 0;   // of outcome.output
+  std::size_t chunkOffset = 0; // bytes of that chunk already written
+};
+
+struct Pipe {
+  std::size_t capacity;
+  std::string waiting;  // written, not yet read
+  int childWriters = 0; // running children that hold the write end
 };
 
 struct HandleEntry {
   const char* kind;
   int number;
   bool open;
+  bool inheritable = false;
 };
+
+// How many waits in a row may find a child stuck on a full pipe that is never read before
+// simwin calls it a deadlock (a real wait would never end).
+constexpr int DeadlockWaits = 1000;
 
 const char16_t DefaultModulePath[] = u"C:\\Program Files\\Network Setup\\program.exe";
 const char16_t DefaultSystemDirectory[] = u"C:\\Windows\\System32";
@@ -34,6 +48,9 @@ struct ProcessesState {
   simwin::ProcessHandler handler;
   std::vector<simwin::ProcessStart> starts;
   std::vector<Child> children;
+  std::vector<Pipe> pipes;
+  std::size_t largestPipeFill = 0;
+  int stuckWaits = 0;
   std::vector<std::string> calls;
   std::vector<HandleEntry> handles;
   int badCloses = 0;
@@ -76,6 +93,60 @@ bool AllZeroAfterSize(const STARTUPINFOW& info) {
   return std::memcmp(&zero, &info, sizeof info) == 0;
 }
 
+std::string HandleName(HANDLE handle) {
+  if (handle == nullptr) return "null";
+  const HandleEntry* entry = FindHandle(handle);
+  if (entry == nullptr || !entry->open) return "invalid";
+  return Numbered(entry->kind, entry->number);
+}
+
+bool PipeWriteOpen(int pipe) {
+  return simwin::detail::KernelObjectOpen("pipe write", pipe) ||
+         State().pipes[static_cast<std::size_t>(pipe - 1)].childWriters > 0;
+}
+
+// The child writes what the pipe has room for: up to the end of its current chunk, or (once
+// it has nothing left to do but write) all of it.
+void WriteOutput(Child& child, bool all) {
+  const std::vector<std::string>& chunks = child.outcome.output;
+  while (child.nextChunk < chunks.size()) {
+    const std::string& chunk = chunks[child.nextChunk];
+    if (child.pipe != 0) {
+      Pipe& pipe = State().pipes[static_cast<std::size_t>(child.pipe - 1)];
+      const std::size_t room = pipe.capacity - std::min(pipe.capacity, pipe.waiting.size());
+      const std::size_t part = std::min(room, chunk.size() - child.chunkOffset);
+      pipe.waiting.append(chunk, child.chunkOffset, part);
+      State().largestPipeFill = std::max(State().largestPipeFill, pipe.waiting.size());
+      child.chunkOffset += part;
+      if (child.chunkOffset < chunk.size()) return;  // the pipe is full: it waits
+    }
+    ++child.nextChunk;
+    child.chunkOffset = 0;
+    if (!all) return;
+  }
+}
+
+bool OutputWritten(const Child& child) { return child.nextChunk >= child.outcome.output.size(); }
+
+// The child has done its work: it writes the rest and ends once that is in the pipe.
+bool Ended(Child& child) {
+  if (child.pollsLeft > 0) return false;
+  WriteOutput(child, true);
+  if (!OutputWritten(child)) return false;
+  if (child.pipe != 0) {
+    Pipe& pipe = State().pipes[static_cast<std::size_t>(child.pipe - 1)];
+    if (pipe.childWriters > 0) --pipe.childWriters;
+    child.pipe = 0;
+  }
+  return true;
+}
+
+// One wait that found the child running: it gets on with its work.
+void Progress(Child& child) {
+  if (child.pollsLeft > 0) --child.pollsLeft;
+  WriteOutput(child, false);
+}
+
 // Copies a directory path the way GetSystemDirectoryW and GetWindowsDirectoryW do.
 UINT CopyDirectory(const std::u16string& path, LPWSTR buffer, UINT size) {
   const auto length = static_cast<UINT>(path.size());
@@ -90,7 +161,7 @@ UINT CopyDirectory(const std::u16string& path, LPWSTR buffer, UINT size) {
 namespace simwin::detail {
 
 HANDLE OpenKernelHandle(const char* kind, int number) {
-  State().handles.push_back(HandleEntry{kind, number, true});
+  State().handles.push_back(HandleEntry{kind, number, true, false});
   return reinterpret_cast<HANDLE>(HandleBase + 4 * (State().handles.size() - 1));
 }
 
@@ -130,6 +201,15 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
   start.startupInfoSize = startupInfo != nullptr ? startupInfo->cb : 0;
   start.startupInfoRestZero = startupInfo != nullptr && AllZeroAfterSize(*startupInfo);
   start.processInformation = processInformation != nullptr;
+  start.startupFlags = startupInfo != nullptr ? startupInfo->dwFlags : 0;
+  if (startupInfo != nullptr && (startupInfo->dwFlags & STARTF_USESTDHANDLES) != 0) {
+    start.standardInput = HandleName(startupInfo->hStdInput);
+    start.standardOutput = HandleName(startupInfo->hStdOutput);
+    start.standardError = HandleName(startupInfo->hStdError);
+  }
+  if (inheritHandles)
+    for (const HandleEntry& entry : m.handles)
+      if (entry.open && entry.inheritable) start.inheritedHandles.push_back(Numbered(entry.kind, entry.number));
   start.startedAt = m.clock;
   m.starts.push_back(start);
 
@@ -154,7 +234,18 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
     SetLastError(error);
     return FALSE;
   }
-  m.children.push_back(Child{outcome, outcome.activePolls});
+  Child child{outcome, outcome.activePolls};
+  // Its output reaches a pipe only through an inherited write end named as its standard
+  // output; otherwise it is lost.
+  if (inheritHandles && (startupInfo->dwFlags & STARTF_USESTDHANDLES) != 0) {
+    const HandleEntry* out = FindHandle(startupInfo->hStdOutput);
+    if (out != nullptr && out->open && out->inheritable && std::strcmp(out->kind, "pipe write") == 0) {
+      child.pipe = out->number;
+      ++m.pipes[static_cast<std::size_t>(out->number - 1)].childWriters;
+    }
+  }
+  WriteOutput(child, false);
+  m.children.push_back(child);
   const int number = static_cast<int>(m.children.size());
   processInformation->hProcess = simwin::detail::OpenKernelHandle("process", number);
   processInformation->hThread = simwin::detail::OpenKernelHandle("thread", number);
@@ -177,12 +268,17 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   std::string call = Numbered("WaitForSingleObject", number) + " ";
   if (milliseconds == INFINITE) {
     child->pollsLeft = 0;
+    if (!Ended(*child)) {
+      State().calls.push_back(call + "deadlock");
+      SetLastError(ERROR_IO_PENDING);
+      return WAIT_FAILED;
+    }
     State().calls.push_back(call + "INFINITE");
     return WAIT_OBJECT_0;
   }
   call += std::to_string(milliseconds);
-  if (child->pollsLeft > 0) {
-    --child->pollsLeft;
+  if (!Ended(*child)) {
+    Progress(*child);
     State().clock += milliseconds;
     State().calls.push_back(call + " timeout");
     return WAIT_TIMEOUT;
@@ -199,13 +295,14 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
     return FALSE;
   }
   Child& child = State().children[static_cast<std::size_t>(number - 1)];
-  if (child.pollsLeft == 0 && child.outcome.exitCodeUnreadable) {
+  const bool ended = Ended(child);
+  if (ended && child.outcome.exitCodeUnreadable) {
     State().calls.push_back(Numbered("GetExitCodeProcess", number) + " failed");
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (child.pollsLeft > 0) {
-    --child.pollsLeft;
+  if (!ended) {
+    Progress(child);
     *exitCode = STILL_ACTIVE;
   } else {
     *exitCode = child.outcome.exitCode;
@@ -234,7 +331,8 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     return WAIT_FAILED;
   }
   // A signalled handle comes first, as on Windows: the lowest index wins.
-  if (child->pollsLeft == 0) {
+  if (Ended(*child)) {
+    State().stuckWaits = 0;
     State().calls.push_back(call + "ended");
     return WAIT_OBJECT_0;
   }
@@ -242,12 +340,20 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     State().calls.push_back(call + "input");
     return WAIT_OBJECT_0 + 1;
   }
-  if (milliseconds == INFINITE) {
-    child->pollsLeft = 0;
-    State().calls.push_back(call + "ended");
-    return WAIT_OBJECT_0;
+  if (milliseconds == INFINITE) child->pollsLeft = 0;
+  if (child->pollsLeft == 0 || milliseconds == INFINITE) {
+    // Its work is done but its output does not fit the pipe: only a read lets it end.
+    if (Ended(*child)) {
+      State().calls.push_back(call + "ended");
+      return WAIT_OBJECT_0;
+    }
+    if (milliseconds == INFINITE || ++State().stuckWaits >= DeadlockWaits) {
+      State().calls.push_back(call + "deadlock");
+      SetLastError(ERROR_IO_PENDING);
+      return WAIT_FAILED;
+    }
   }
-  --child->pollsLeft;
+  Progress(*child);
   State().clock += milliseconds;
   State().calls.push_back(call + std::to_string(milliseconds) + " timeout");
   return WAIT_TIMEOUT;
@@ -264,6 +370,82 @@ BOOL CloseHandle(HANDLE handle) {
   entry->open = false;
   State().calls.push_back(std::string("CloseHandle ") + Numbered(entry->kind, entry->number));
   if (std::strcmp(entry->kind, "mutex") == 0) simwin::detail::MutexHandleClosed(entry->number);
+  return TRUE;
+}
+
+BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe, LPSECURITY_ATTRIBUTES attributes, DWORD size) {
+  if (simwin::detail::CallFails("CreatePipe")) return FALSE;
+  if (readPipe == nullptr || writePipe == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ProcessesState& m = State();
+  m.pipes.push_back(Pipe{size == 0 ? 4096u : size, {}, 0});
+  const int number = static_cast<int>(m.pipes.size());
+  const bool inheritable = attributes != nullptr && attributes->bInheritHandle;
+  *readPipe = simwin::detail::OpenKernelHandle("pipe read", number);
+  *writePipe = simwin::detail::OpenKernelHandle("pipe write", number);
+  FindHandle(*readPipe)->inheritable = inheritable;
+  FindHandle(*writePipe)->inheritable = inheritable;
+  m.calls.push_back(Numbered("CreatePipe", number));
+  return TRUE;
+}
+
+BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRead,
+                   LPDWORD totalBytesAvailable, LPDWORD bytesLeftThisMessage) {
+  if (simwin::detail::CallFails("PeekNamedPipe")) return FALSE;
+  const int number = simwin::detail::OpenKernelObject(pipe, "pipe read");
+  if (number == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  const Pipe& p = State().pipes[static_cast<std::size_t>(number - 1)];
+  if (p.waiting.empty() && !PipeWriteOpen(number)) {
+    SetLastError(ERROR_BROKEN_PIPE);
+    return FALSE;
+  }
+  const auto copied = static_cast<DWORD>(std::min<std::size_t>(buffer == nullptr ? 0 : bufferSize, p.waiting.size()));
+  if (copied > 0) std::memcpy(buffer, p.waiting.data(), copied);
+  if (bytesRead != nullptr) *bytesRead = copied;
+  if (totalBytesAvailable != nullptr) *totalBytesAvailable = static_cast<DWORD>(p.waiting.size());
+  if (bytesLeftThisMessage != nullptr) *bytesLeftThisMessage = 0;
+  return TRUE;
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD bytesRead, LPVOID overlapped) {
+  if (simwin::detail::CallFails("ReadFile")) return FALSE;
+  const int number = simwin::detail::OpenKernelObject(file, "pipe read");
+  if (number == 0 || overlapped != nullptr || (buffer == nullptr && size > 0)) {
+    State().calls.push_back("ReadFile invalid");
+    SetLastError(number == 0 ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (bytesRead != nullptr) *bytesRead = 0;
+  Pipe& p = State().pipes[static_cast<std::size_t>(number - 1)];
+  const std::string call = Numbered("ReadFile pipe read", number) + " ";
+  if (p.waiting.empty()) {
+    const bool open = PipeWriteOpen(number);
+    State().calls.push_back(call + (open ? "blocks" : "broken"));
+    SetLastError(open ? ERROR_IO_PENDING : ERROR_BROKEN_PIPE);
+    return FALSE;
+  }
+  const std::size_t taken = std::min<std::size_t>(size, p.waiting.size());
+  std::memcpy(buffer, p.waiting.data(), taken);
+  p.waiting.erase(0, taken);
+  State().stuckWaits = 0;
+  if (bytesRead != nullptr) *bytesRead = static_cast<DWORD>(taken);
+  State().calls.push_back(call + std::to_string(taken));
+  return TRUE;
+}
+
+BOOL SetHandleInformation(HANDLE handle, DWORD mask, DWORD flags) {
+  if (simwin::detail::CallFails("SetHandleInformation")) return FALSE;
+  HandleEntry* entry = FindHandle(handle);
+  if (entry == nullptr || !entry->open) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if ((mask & HANDLE_FLAG_INHERIT) != 0) entry->inheritable = (flags & HANDLE_FLAG_INHERIT) != 0;
   return TRUE;
 }
 
@@ -317,6 +499,8 @@ const std::vector<std::string>& KernelCalls() { return State().calls; }
 const std::vector<DWORD>& WakeMasks() { return State().wakeMasks; }
 
 std::uint64_t VirtualClock() { return State().clock; }
+
+std::size_t LargestPipeFill() { return State().largestPipeFill; }
 
 int KernelHandlesOpened() { return static_cast<int>(State().handles.size()); }
 

@@ -321,6 +321,16 @@ bool ConfirmChange(HWND page, const WizardState& state) {
   return MessageBoxW(page, text, WizardCaption, MB_ICONINFORMATION | MB_OKCANCEL) == IDOK;
 }
 
+// Which addresses netsh refused, with its own words, and where a stopped run stopped; a run
+// that did every address shows nothing.
+void ShowRunSummary(HWND page, const ChangeOutcome& outcome) {
+  if (!HasSummary(outcome)) return;
+  WCHAR summary[SummaryChars];
+  BuildRunSummary(outcome, summary, SummaryChars);
+  if (outcome.refused > 0) ShowWarning(page, summary);
+  else ShowInformation(page, summary);
+}
+
 void Change(HWND page) {
   const WizardState& state = ProcessWizardState();
   if (!ValidateAddressInput(state)) {
@@ -334,18 +344,21 @@ void Change(HWND page) {
     GuardedRunScope guard(page, nullptr);
     if (!ConfirmChange(page, state)) return;  // Cancel: back to the page as it was
     int result = ChangeDone;
+    ChangeOutcome outcome;
     {
       RunView run;
       BeginRun(run, page);
       const ChangeObserver observer = {AddressStarting, StopRequested, &run};
-      result = RunAddressChange(state, FieldValue(state.countText), &observer);
+      result = RunAddressChange(state, FieldValue(state.countText), &observer, &outcome);
       EndRun(run, result);
     }
-    // The machine is no longer being changed; the error message, though, is not for the
+    // The machine is no longer being changed; the messages, though, are not for the
     // repeats of a key held through the run.
     SetGuardedRunReason(nullptr);
-    if (result == ChangeAdapterNotFound) ShowWarning(page, ChangeErrorText);
     quitRequested = QuitRequested();
+    if (result == ChangeAdapterNotFound) ShowWarning(page, ChangeErrorText);
+    // Nobody waits for a summary when the wizard was asked to quit or the session is ending.
+    else if (!GuardedRunMustStop()) ShowRunSummary(page, outcome);
   }
   // A quit request is honoured once the run is over: the wizard ends, as it would have on a
   // quit while idle.

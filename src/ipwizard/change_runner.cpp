@@ -29,15 +29,44 @@ bool CommandForAdapter(const WizardState& state, Operation operation, const WCHA
   return false;
 }
 
+// Runs one command and notes a refusal. netsh writes its messages with
+// WideCharToMultiByte in the console's output code page; a process without a console is
+// given none (GetConsoleOutputCP answers 0, which is CP_ACP), so without one its bytes are in
+// the system's ANSI code page.
+void RunNetsh(const WCHAR* netsh, bool canStart, WCHAR* command, std::uint32_t address, ChangeOutcome& outcome) {
+  if (!canStart) {
+    NoteRefusal(outcome, address, false, 0, nullptr, 0);
+    return;
+  }
+  ChildOutput output;
+  const ChildRun run = RunChildReadingOutput(netsh, command, NORMAL_PRIORITY_CLASS, WaitPumpingMessagesWaking,
+                                             PollMilliseconds, output);
+  if (!run.started) {
+    NoteRefusal(outcome, address, false, 0, nullptr, 0);
+    return;
+  }
+  // An exit code that cannot be read says nothing either way.
+  if (!run.exitCodeRead || run.exitCode == 0) return;
+  WCHAR text[ChildOutputBytes];
+  const int length = output.kept == 0 ? 0
+                                      : MultiByteToWideChar(CP_ACP, 0, output.bytes, static_cast<int>(output.kept),
+                                                            text, static_cast<int>(ChildOutputBytes));
+  NoteRefusal(outcome, address, true, run.exitCode, text, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
 }  // namespace
 
-int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer) {
+int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer, ChangeOutcome* outcome) {
+  ChangeOutcome unused;
+  ChangeOutcome& noted = outcome != nullptr ? *outcome : unused;
+  noted = ChangeOutcome();
   const Operation operation = state.operation;
   WCHAR mask[AddressTextChars];
   BuildMaskText(state, mask);
   const AddressRun run =
       MakeAddressRun(StartAddressValue(state), count < 0 ? 0u : static_cast<std::uint32_t>(count));
   const std::uint32_t total = AddressRunLength(run);
+  noted.total = total;
   if (total == 0) return ChangeDone;
 
   // netsh.exe in the system directory. The command line still names plain "netsh", but the
@@ -49,17 +78,18 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
   for (std::uint32_t address = run.start; address < run.end; ++address, ++done) {
     // Asked before each address, the first included: a stop may be asked for before the
     // first netsh (the session ending while the notice is shown).
-    if (observer != nullptr && observer->stopRequested != nullptr && observer->stopRequested(observer->context))
+    if (observer != nullptr && observer->stopRequested != nullptr && observer->stopRequested(observer->context)) {
+      noted.stopped = true;
       return ChangeStopped;
+    }
     WCHAR addressText[AddressTextChars];
     FormatDottedQuad(address, addressText);
     WCHAR command[CommandChars];
     if (!CommandForAdapter(state, operation, addressText, mask, command)) return ChangeAdapterNotFound;
     if (observer != nullptr && observer->addressStarting != nullptr)
       observer->addressStarting(observer->context, done, total, addressText);
-    // A command that cannot be started leaves nothing to wait for.
-    if (canStart)
-      RunChild(netsh, command, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, WaitPumpingMessages, PollMilliseconds);
+    RunNetsh(netsh, canStart, command, address, noted);
+    noted.handled = done + 1;
   }
   return ChangeDone;
 }

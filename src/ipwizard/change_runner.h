@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ipwizard/change_report.h"
 #include "ipwizard/wizard_state.h"
 
 constexpr int ChangeDone = 1;              // every address was handed to netsh (or none was due)
@@ -19,7 +20,11 @@ struct ChangeObserver {
 };
 
 // Adds (Operation::Add) or removes the count addresses from the start address on the adapter
-// whose description is selectedDescription, looked up afresh for every address. netsh's
-// own outcome is not looked at; the completion page's listing shows it. While a netsh runs
-// the thread's messages are handled, so the page can repaint and take a request to stop.
-int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer = nullptr);
+// whose description is selectedDescription, looked up afresh for every address. Each netsh
+// runs without a console, its output read through a pipe; one that ends with a code other
+// than 0, or cannot be started, has refused its address, and outcome (when given) keeps
+// that with netsh's first line, how many addresses were handled and whether the run
+// stopped. While a netsh runs the thread's messages are handled, so the page can repaint
+// and take a request to stop.
+int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer = nullptr,
+                     ChangeOutcome* outcome = nullptr);

@@ -2,16 +2,21 @@
 
 bool WaitBlocking(HANDLE process, DWORD) { return WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0; }
 
-bool StartChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, ChildProcess& child) {
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
+bool StartChildWith(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, BOOL inheritHandles,
+                    STARTUPINFOW& startup, ChildProcess& child) {
   PROCESS_INFORMATION started = {};
-  if (!CreateProcessW(program, commandLine, nullptr, nullptr, FALSE, creationFlags, nullptr, nullptr,
+  if (!CreateProcessW(program, commandLine, nullptr, nullptr, inheritHandles, creationFlags, nullptr, nullptr,
                       &startup, &started))
     return false;
   child.process.Reset(started.hProcess);
   child.thread.Reset(started.hThread);
   return true;
+}
+
+bool StartChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, ChildProcess& child) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  return StartChildWith(program, commandLine, creationFlags, FALSE, startup, child);
 }
 
 ChildRun RunChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, ChildWait wait,

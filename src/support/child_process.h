@@ -26,6 +26,16 @@ bool WaitBlocking(HANDLE process, DWORD longestWaitMs);
 // it chooses.
 bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs);
 
+// Work done on every wake of a wait (the child's end, a message, the time limit) before the
+// wait goes on: reading a child's output as it comes.
+struct WaitWake {
+  void (*call)(void* context);
+  void* context;
+};
+// WaitPumpingMessages with wake.call made on every wake.
+bool WaitPumpingMessagesWaking(HANDLE process, DWORD longestWaitMs, const WaitWake& wake);
+using ChildWaitWaking = bool (*)(HANDLE process, DWORD longestWaitMs, const WaitWake& wake);
+
 // Whether a WM_QUIT was taken by WaitPumpingMessages and is kept, not yet posted again: in a
 // guarded run, from the wait that took it to the run's end.
 bool QuitRequested();
@@ -54,7 +64,28 @@ struct ChildRun {
 // and a start-up record that is zero apart from its size. False, with the platform's error
 // as the last error, when it cannot be started.
 bool StartChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, ChildProcess& child);
+// The same with the caller's start-up record and choice of inheriting handles.
+bool StartChildWith(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, BOOL inheritHandles,
+                    STARTUPINFOW& startup, ChildProcess& child);
 
 // Start, wait for the end as wait does, then read the exit code once.
 ChildRun RunChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, ChildWait wait,
                   DWORD longestWaitMs);
+
+// What a child wrote to its standard output and error, in the order written: the first
+// ChildOutputBytes bytes. The rest is read and dropped, so that the child never waits on a
+// full pipe and the caller's buffer never grows.
+constexpr DWORD ChildOutputBytes = 4096;
+struct ChildOutput {
+  char bytes[ChildOutputBytes];
+  DWORD kept;  // bytes in bytes
+  bool cut;    // more was written than kept
+};
+
+// Start and wait as RunChild does, with no console for the child (DETACHED_PROCESS is added
+// to creationFlags): its standard output and error are the write end of a pipe, its standard
+// input is none, and that write end is the one handle it inherits. The pipe is read on every
+// wake of the wait and once more after the end. output is empty when the child cannot be
+// started; the last error then is the platform's.
+ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags,
+                               ChildWaitWaking wait, DWORD longestWaitMs, ChildOutput& output);

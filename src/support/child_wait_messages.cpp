@@ -62,9 +62,14 @@ bool QuitRequested() { return keptQuit.kept; }
 void ForgetRefusedWakeFlags() { wakeFlagsRefused = false; }
 
 bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs) {
+  return WaitPumpingMessagesWaking(process, longestWaitMs, WaitWake{nullptr, nullptr});
+}
+
+bool WaitPumpingMessagesWaking(HANDLE process, DWORD longestWaitMs, const WaitWake& wake) {
   bool ended = false;
   for (;;) {
     const DWORD woke = WaitForChildOrInput(process, longestWaitMs);
+    if (wake.call != nullptr) wake.call(wake.context);
     if (woke == WAIT_OBJECT_0) {
       ended = true;
       break;

@@ -1,7 +1,9 @@
 // The address page: fields, focus, the operation, and Change with the change run behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "ipwizard/change_runner.h"
 #include "ipwizard/pages.h"
@@ -28,6 +30,16 @@ const char16_t Rejected[] =
     u"Incorrect parameter specification\r\n- Each edit box of the IP address must be in the range "
     u"0-255.\r\n- The max value for \"Number of IP addresses\" is 256.\r\n- In the case of adding "
     u"IP addresses, the subnet mask must be presented.";
+
+const WideString SummaryEnd = u"\r\n\r\nThe next screen lists the adapter's IP addresses as they are now.";
+
+// The one box after a run that has something to tell, owned by the page.
+void ExpectSummaryBox(const simwin::MessageBoxRecord& box, const WideString& text, UINT icon) {
+  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.caption, u"Add/Remove IP Address Wizard");
+  EXPECT_EQ(box.type, icon | MB_OK);
+  EXPECT_EQ(box.ownerTemplate, IDD_ADDRESS);
+}
 
 class AddressPage : public WizardMachine {
  protected:
@@ -433,26 +445,200 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
   EXPECT_EQ(Commands(), (std::vector<WideString>{
                             u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.1 mask=255.0.0.0",
                             u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.2 mask=255.0.0.0"}));
+  // Without a console of its own (no console window to make and hide), its standard output
+  // and error the write end of a pipe, which is all it inherits.
+  int number = 0;
   for (const auto& start : simwin::ProcessStarts()) {
+    const std::string writeEnd = "pipe write #" + std::to_string(++number);
     EXPECT_TRUE(start.hasApplicationName);
     EXPECT_EQ(start.applicationName, u"C:\\Windows\\System32\\netsh.exe");
-    EXPECT_EQ(start.creationFlags, 0x08000020u);
+    EXPECT_EQ(start.creationFlags, static_cast<DWORD>(DETACHED_PROCESS | NORMAL_PRIORITY_CLASS));
     EXPECT_EQ(start.startupInfoSize, 104u);
-    EXPECT_TRUE(start.startupInfoRestZero);
-    EXPECT_FALSE(start.inheritHandles);
+    EXPECT_EQ(start.startupFlags, static_cast<DWORD>(STARTF_USESTDHANDLES));
+    EXPECT_EQ(start.standardInput, "null");
+    EXPECT_EQ(start.standardOutput, writeEnd);
+    EXPECT_EQ(start.standardError, writeEnd);
+    EXPECT_TRUE(start.inheritHandles);
+    EXPECT_EQ(start.inheritedHandles, std::vector<std::string>{writeEnd});
     EXPECT_FALSE(start.processAttributes || start.threadAttributes || start.environment ||
                  start.currentDirectory);
   }
-  // Each child looked at every 10 ms at most until it ended, the second started only after.
+  // Each child looked at every 10 ms at most until it ended, the second started only after;
+  // our copy of the write end closed at once, so that the pipe ends with the child.
   const std::vector<std::string> expected = {
-      "CreateProcessW #1", "MsgWait #1 10 timeout", "MsgWait #1 10 timeout", "MsgWait #1 ended",
-      "GetExitCodeProcess #1 0", "CloseHandle thread #1", "CloseHandle process #1",
-      "CreateProcessW #2", "MsgWait #2 10 timeout", "MsgWait #2 10 timeout", "MsgWait #2 ended",
-      "GetExitCodeProcess #2 0", "CloseHandle thread #2", "CloseHandle process #2"};
+      "CreatePipe #1", "CreateProcessW #1", "CloseHandle pipe write #1", "MsgWait #1 10 timeout",
+      "MsgWait #1 10 timeout", "MsgWait #1 ended", "GetExitCodeProcess #1 0", "CloseHandle thread #1",
+      "CloseHandle process #1", "CloseHandle pipe read #1",
+      "CreatePipe #2", "CreateProcessW #2", "CloseHandle pipe write #2", "MsgWait #2 10 timeout",
+      "MsgWait #2 10 timeout", "MsgWait #2 ended", "GetExitCodeProcess #2 0", "CloseHandle thread #2",
+      "CloseHandle process #2", "CloseHandle pipe read #2"};
   std::vector<std::string> calls = simwin::KernelCalls();
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(simwin::Adapters()[0].addresses,
             (std::vector<std::string>{"192.168.0.1", "10.0.0.1", "10.0.0.2"}));
+}
+
+WideString Wide(const std::string& ascii) { return WideString(ascii.begin(), ascii.end()); }
+
+// What a netsh double does for one address: its exit code and what it writes, chunk by
+// chunk while it runs.
+struct NetshReply {
+  DWORD exitCode;
+  std::vector<std::string> output;
+};
+
+// netsh that carries out every address but those it refuses, each refusal with its code and
+// its words; every netsh runs for two polls.
+simwin::ProcessHandler RefusingNetsh(std::map<WideString, NetshReply> refusals) {
+  const simwin::ProcessHandler netsh = SimulatedNetsh(2);
+  return [netsh, refusals](const simwin::ProcessStart& start) {
+    for (const auto& [address, reply] : refusals) {
+      if (start.commandLine.find(u"addr=" + address + u" ") == WideString::npos) continue;
+      simwin::ProcessOutcome outcome;
+      outcome.activePolls = 2;
+      outcome.exitCode = reply.exitCode;
+      outcome.output = reply.output;
+      return outcome;
+    }
+    return netsh(start);
+  };
+}
+
+
+WideString RefusedLines(int count, const WideString& message) {
+  WideString lines;
+  for (int i = 1; i <= count; ++i) lines += u"\r\n10.0.0." + Wide(std::to_string(i)) + u": " + message;
+  return lines;
+}
+
+// After the run, the addresses netsh refused, each with the first line it wrote in the
+// system's ANSI code page (as a process without a console writes), in one warning box owned by
+// the page; the completion page follows.
+TEST_F(AddressPage, RefusalsAreReportedWithNetshsOwnWords) {
+  const std::string exists = "\r\nThe object already exists.\r\n\r\n";
+  std::map<WideString, NetshReply> eleven;
+  for (int i = 1; i <= 11; ++i) eleven[u"10.0.0." + Wide(std::to_string(i))] = {1, {exists}};
+  std::map<WideString, NetshReply> ten = eleven;
+  ten.erase(u"10.0.0.11");
+  struct Case {
+    const char* what;
+    UINT codePage;
+    int count;
+    std::map<WideString, NetshReply> refusals;
+    WideString text;
+  };
+  const Case cases[] = {
+      {"one, in code page 1252", 1252, 3,
+       {{u"10.0.0.2", {1, {"\r\nL'objet existe d\xe9j\xe0.\r\n", "\r\n"}}}},
+       u"netsh reported a failure for 1 of 3 IP addresses:\r\n10.0.0.2: L'objet existe d\u00e9j\u00e0." + SummaryEnd},
+      {"one, in code page 932", 932, 2,
+       {{u"10.0.0.1",
+         {1, {"\r\n\x83I\x83u\x83W\x83""F\x83N\x83g\x82\xcd\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\x81""B\r\n"}}}},
+       u"netsh reported a failure for 1 of 2 IP addresses:\r\n10.0.0.1: "
+       u"\u30aa\u30d6\u30b8\u30a7\u30af\u30c8\u306f\u65e2\u306b\u5b58\u5728\u3057\u307e\u3059\u3002" + SummaryEnd},
+      {"an exit code without words", 1252, 2, {{u"10.0.0.2", {5, {}}}},
+       u"netsh reported a failure for 1 of 2 IP addresses:\r\n10.0.0.2: netsh ended with exit code 5." + SummaryEnd},
+      {"ten", 1252, 10, ten,
+       u"netsh reported a failure for 10 of 10 IP addresses:" + RefusedLines(10, u"The object already exists.") + SummaryEnd},
+      {"eleven", 1252, 11, eleven,
+       u"netsh reported a failure for 11 of 11 IP addresses:" + RefusedLines(10, u"The object already exists.") +
+           u"\r\nand 1 more." + SummaryEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    simwin::SetSystemCodePage(c.codePage);
+    simwin::SetProcessHandler(RefusingNetsh(c.refusals));
+    Answer(IDOK);  // the notice
+    Answer(IDOK);  // the summary
+    User([&c] {
+      Fill({{IDC_START1, u"10"}, {IDC_START2, u"0"}, {IDC_START3, u"0"}, {IDC_START4, u"1"},
+            {IDC_COUNT, Wide(std::to_string(c.count))},
+            {IDC_MASK1, u"255"}, {IDC_MASK2, u"0"}, {IDC_MASK3, u"0"}, {IDC_MASK4, u"0"}});
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);  // on to the completion page
+    EXPECT_EQ(Commands().size(), static_cast<std::size_t>(c.count));
+    ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+    ExpectSummaryBox(simwin::MessageBoxes()[1], c.text, MB_ICONWARNING);
+    ExpectNothingHeld();
+  }
+}
+
+// A netsh that cannot be started has refused its address too, whatever stands in the way:
+// the pipe, the start itself, or no path to it at all.
+TEST_F(AddressPage, ANetshThatCannotBeStartedIsReported) {
+  struct Case {
+    const char* call;
+    int nth;
+    WideString lines;
+  };
+  const Case cases[] = {
+      {"CreateProcessW", 2, u"1 of 2 IP addresses:\r\n10.0.0.2: netsh could not be started."},
+      {"CreatePipe", 1, u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started."},
+      {"SetHandleInformation", 1, u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started."},
+      {"GetSystemDirectoryW", 1,
+       u"2 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started.\r\n10.0.0.2: netsh could not be started."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    SetUp();
+    simwin::FailCall(c.call, ERROR_ACCESS_DENIED, c.nth);
+    Answer(IDOK);
+    Answer(IDOK);
+    User([] {
+      FillRun(2);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);
+    ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+    ExpectSummaryBox(simwin::MessageBoxes()[1], u"netsh reported a failure for " + c.lines + SummaryEnd, MB_ICONWARNING);
+    ExpectNothingHeld();
+  }
+}
+
+// A netsh that writes far more than is kept: its output is read while it runs, so it never
+// waits on a full pipe, the page answers meanwhile, and its first line still comes through.
+TEST_F(AddressPage, OutputFarOverTheBoundIsReadAsItComesAndDropped) {
+  std::vector<std::string> flood = {"\r\nThe requested address is not valid in its context.\r\n"};
+  for (int i = 0; i < 64; ++i) flood.push_back(std::string(16384, 'x') + "\r\n");
+  simwin::SetProcessHandler([flood](const simwin::ProcessStart&) {
+    simwin::ProcessOutcome outcome;
+    outcome.activePolls = 40;
+    outcome.exitCode = 1;
+    outcome.output = flood;
+    return outcome;
+  });
+  bool readWhileRunning = false;
+  int busyAnswers = 0;
+  simwin::QueueBusyAction([&] {
+    const auto& calls = simwin::KernelCalls();
+    readWhileRunning = std::any_of(calls.begin(), calls.end(),
+                                   [](const std::string& call) { return call.rfind("ReadFile pipe read #1 ", 0) == 0; });
+    // The page answers: Cancel asks whether to stop, and No lets the run go on.
+    Answer(IDNO, [&busyAnswers] { ++busyAnswers; });
+    Answer(IDOK);  // the summary
+    simwin::Click(IDC_CANCEL);
+  });
+  Answer(IDOK);
+  User([] {
+    FillRun(1);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(readWhileRunning);
+  EXPECT_EQ(busyAnswers, 1);
+  ASSERT_EQ(simwin::MessageBoxes().size(), 3u);
+  ExpectSummaryBox(simwin::MessageBoxes()[2],
+                   u"netsh reported a failure for 1 of 1 IP addresses:\r\n10.0.0.1: The requested address is not "
+                   u"valid in its context." + SummaryEnd,
+                   MB_ICONWARNING);
+  const auto& calls = simwin::KernelCalls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.find("deadlock") != std::string::npos ||
+                                                               call.find("blocks") != std::string::npos; }),
+            0);
+  EXPECT_LE(simwin::LargestPipeFill(), 16384u);
 }
 
 // While the run goes on the page answers: nothing on it starts a second run, a line names
@@ -533,12 +719,13 @@ TEST_F(AddressPage, StoppingARun) {
       // The netsh of the first address is still running.
       EXPECT_EQ(Commands().size(), 1u);
       Answer(c.answer, [&] { status = simwin::ControlText(IDC_RUN_STATUS); });
+      if (c.answer == IDYES) Answer(IDOK);  // where the run stopped
       c.act();
       if (c.answer == IDYES) status = simwin::ControlText(IDC_RUN_STATUS);
     });
     EXPECT_EQ(Run(), 1);  // on to the completion page in every case
     EXPECT_EQ(Commands().size(), c.commands);
-    ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+    ASSERT_EQ(simwin::MessageBoxes().size(), c.answer == IDYES ? 3u : 2u);
     const simwin::MessageBoxRecord& question = simwin::MessageBoxes()[1];
     EXPECT_EQ(question.text, u"Stop after the current address?");
     EXPECT_EQ(question.caption, u"Add/Remove IP Address Wizard");
@@ -546,6 +733,11 @@ TEST_F(AddressPage, StoppingARun) {
     EXPECT_EQ(question.ownerTemplate, IDD_ADDRESS);
     EXPECT_EQ(status, c.answer == IDYES ? u"Stopping after 10.0.0.1" : u"Adding 10.0.0.1 (1 of 4)");
     EXPECT_EQ(simwin::Adapters()[0].addresses.size(), 1 + c.commands);
+    if (c.answer == IDYES) {
+      // After the run, how far it got, before the completion page.
+      ExpectSummaryBox(simwin::MessageBoxes()[2], u"The change was stopped after 1 of 4 IP addresses." + SummaryEnd,
+                       MB_ICONINFORMATION);
+    }
     ExpectNothingHeld();
   }
 }
@@ -695,6 +887,7 @@ TEST_F(AddressPage, TheStopQuestionIsNotAnsweredByAHeldKey) {
       if (number != 1) return;
       for (bool repeat : c.enterRepeats) simwin::QueueMessageBoxEnter(repeat);
       if (c.click != 0) Answer(c.click);
+      if (c.click == IDYES) Answer(IDOK);  // where the run stopped
       simwin::PressEnter();  // on the focused Cancel
     });
     Answer(IDOK);
@@ -704,7 +897,7 @@ TEST_F(AddressPage, TheStopQuestionIsNotAnsweredByAHeldKey) {
     });
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Commands().size(), c.commands);
-    ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+    ASSERT_EQ(simwin::MessageBoxes().size(), c.click == IDYES ? 3u : 2u);
     EXPECT_EQ(simwin::MessageBoxes()[1].answer, c.click == 0 ? IDNO : c.click);
     ExpectNothingHeld();
   }

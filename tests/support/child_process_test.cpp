@@ -157,4 +157,58 @@ TEST_F(ChildRunner, AChildThatCannotStartOrCannotBeRead) {
                                       "CloseHandle process #1"}));
 }
 
+// A child's output: the first ChildOutputBytes kept in the order written, the rest read and
+// dropped as it comes (the child never waits for long on a full pipe), and what it wrote
+// just before its end read too; a start that fails at any step leaves nothing open.
+TEST_F(ChildRunner, OutputIsReadAsItComesAndKeptToItsBound) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> chunks;
+    unsigned polls;
+    std::string kept;
+    bool cut;
+  };
+  const std::string big(40000, 'y');
+  const Case cases[] = {
+      {"one line at the end", {"", "", "done\r\n"}, 1, "done\r\n", false},
+      {"chunks while it runs", {"a", "b", "c"}, 5, "abc", false},
+      {"far over the bound", {"first\r\n", big, big}, 3, "first\r\n" + big.substr(0, ChildOutputBytes - 7), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    simwin::ResetMachine();
+    simwin::SetProcessHandler([&c](const simwin::ProcessStart&) {
+      simwin::ProcessOutcome outcome;
+      outcome.activePolls = c.polls;
+      outcome.exitCode = 1;
+      outcome.output = c.chunks;
+      return outcome;
+    });
+    WCHAR line[] = u"tool.exe get";
+    ChildOutput output;
+    const ChildRun run = RunChildReadingOutput(u"C:\\Tools\\tool.exe", line, 0, WaitPumpingMessagesWaking, 10, output);
+    EXPECT_TRUE(run.exitCodeRead);
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(std::string(output.bytes, output.kept), c.kept);
+    EXPECT_EQ(output.cut, c.cut);
+    EXPECT_LE(simwin::LargestPipeFill(), 16384u);
+    ExpectNothingHeld();
+  }
+}
+
+TEST_F(ChildRunner, AChildWithOutputThatCannotBeStartedLeavesNothingOpen) {
+  for (const char* call : {"CreatePipe", "SetHandleInformation", "CreateProcessW"}) {
+    SCOPED_TRACE(call);
+    simwin::ResetMachine();
+    simwin::FailCall(call, ERROR_ACCESS_DENIED);
+    WCHAR line[] = u"tool.exe get";
+    ChildOutput output;
+    const ChildRun run = RunChildReadingOutput(u"C:\\Tools\\tool.exe", line, 0, WaitPumpingMessagesWaking, 10, output);
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(output.kept, 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ExpectNothingHeld();
+  }
+}
+
 }  // namespace

@@ -52,6 +52,9 @@ std::string HeldResources(const Allowance& allowed = Allowance());
 // European), 932 (Japanese Shift-JIS) or 65001 (UTF-8). Each thread starts with 1252.
 void SetThreadCodePage(UINT codePage);
 UINT ThreadCodePage();
+// The system's ANSI code page, as CP_ACP resolves it, the same for every thread and every
+// process of the machine (what a child writes in it, we read in it): 1252 until set.
+void SetSystemCodePage(UINT codePage);
 
 // Makes a call of the program fail as the real one can: the function, named as Windows
 // names it ("CreateProcessW", "GetAdaptersInfo", "SetupDiGetClassDevsExW", ...), returns

@@ -5,6 +5,11 @@
 #include "simwin/types.h"
 
 #define CREATE_NO_WINDOW 0x08000000
+#define DETACHED_PROCESS 0x00000008
+#define STARTF_USESTDHANDLES 0x00000100
+#define HANDLE_FLAG_INHERIT 0x00000001
+#define ERROR_BROKEN_PIPE 109L
+#define ERROR_IO_PENDING 997L
 #define NORMAL_PRIORITY_CLASS 0x00000020
 
 #define STILL_ACTIVE 259
@@ -70,6 +75,22 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // ERROR_INVALID_PARAMETER.
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
                                   DWORD wakeMask, DWORD flags);
+
+// Anonymous pipes. Both ends are kernel handles ("pipe read", "pipe write"), inheritable when
+// the attributes say so. size is the suggested buffer (0: 4096 bytes); a child writing to a
+// full pipe waits until it is read.
+BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe, LPSECURITY_ATTRIBUTES attributes, DWORD size);
+// The bytes waiting in the pipe, without taking them. Fails with ERROR_BROKEN_PIPE once the
+// pipe is empty and every write end is closed.
+BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRead,
+                   LPDWORD totalBytesAvailable, LPDWORD bytesLeftThisMessage);
+// Synchronous reads of a pipe's read end only: takes up to size bytes of what is waiting; an
+// empty pipe whose write ends are all closed fails with ERROR_BROKEN_PIPE. An empty pipe with
+// a write end open would block the thread for good: the call is logged as "blocks" and
+// fails with ERROR_IO_PENDING, so that a test sees it instead of hanging.
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD bytesRead, LPVOID overlapped);
+// HANDLE_FLAG_INHERIT of a kernel handle.
+BOOL SetHandleInformation(HANDLE handle, DWORD mask, DWORD flags);
 
 // Null module: the program's own executable. Truncation as documented for Windows Vista
 // and later: size - 1 units and a terminator, result size, ERROR_INSUFFICIENT_BUFFER.

@@ -25,6 +25,12 @@ struct ProcessStart {
   bool currentDirectory;   // a current directory was passed (null: the caller's own)
   DWORD startupInfoSize;   // its cb; 0 when no record was passed
   bool startupInfoRestZero;  // every field but cb is zero
+  DWORD startupFlags;        // the record's dwFlags
+  // The standard handles of the record, named by kind and number ("pipe write #1"), "null"
+  // or "invalid"; empty when STARTF_USESTDHANDLES is not set.
+  std::string standardInput, standardOutput, standardError;
+  // The open inheritable handles the child received (none unless inheritHandles).
+  std::vector<std::string> inheritedHandles;
   bool processInformation;   // a record to receive the handles was passed
   std::uint64_t startedAt;   // virtual clock at the call, in milliseconds
 };
@@ -38,6 +44,11 @@ struct ProcessOutcome {
   unsigned activePolls = 0;
   // GetExitCodeProcess fails (ERROR_ACCESS_DENIED) once the child has ended.
   bool exitCodeUnreadable = false;
+  // What the child writes to its standard output, when that is the write end of a pipe it
+  // inherited: the first chunk at the start, one more at each wait that finds it running,
+  // the rest before it ends. It ends only once every byte is in the pipe, so a child whose
+  // output is not read waits on a full pipe, as a real one would.
+  std::vector<std::string> output;
 };
 
 // Runs inside CreateProcessW, so it may change other simulated state (adapters, devices)
@@ -56,6 +67,9 @@ const std::vector<ProcessStart>& ProcessStarts();
 //   "MsgWait #1 ended"   "MsgWait #1 input"   "MsgWait #1 500 timeout"   "GetExitCodeProcess #1 failed"
 //   "MsgWait #1 refused 0x1cff" (a wake mask the system does not know)
 //   "CloseHandle process #1"   "CloseHandle thread #1"   "CloseHandle invalid"
+//   "CreatePipe #1"   "ReadFile pipe read #1 512"   "ReadFile pipe read #1 broken"
+//   "ReadFile pipe read #1 blocks"   "MsgWait #1 deadlock" (a wait that would never end:
+//   the child waits on a full pipe that nobody reads)
 // #n is the n-th successful start.
 const std::vector<std::string>& KernelCalls();
 
@@ -65,7 +79,10 @@ const std::vector<DWORD>& WakeMasks();
 // Milliseconds that timed-out waits have advanced.
 std::uint64_t VirtualClock();
 
-// Kernel handles handed out so far (processes, threads, mutexes, tokens), closed or not;
+// The most bytes that were ever waiting in one pipe.
+std::size_t LargestPipeFill();
+
+// Kernel handles handed out so far (processes, threads, mutexes, tokens, pipe ends), closed or not;
 // HeldResources names those still open.
 int KernelHandlesOpened();
 

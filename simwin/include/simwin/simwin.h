@@ -20,6 +20,8 @@
 #define ERROR_NO_DATA 232L
 
 DWORD GetLastError();
+// The program's own use: keeping an error across the clean-up that follows a failure.
+void SetLastError(DWORD error);
 
 // --- kernel objects and modules (kernel32) ---
 // Defined by the simwin area that hands such handles out (processes, mutexes, modules).

@@ -1,10 +1,12 @@
 // The yardstick of the wizard's change run: only the operating-system work that one address
 // costs, done for each address of a run, with nothing else around it: the adapters queried
 // with GetAdaptersAddresses (the size, then the list) and the adapter found by its
-// description, the netsh command started hidden from the system directory, waited for and
-// its exit code read.
+// description, the netsh command started from the system directory as the wizard starts
+// it (without a console, its standard output and error the write end of a pipe that is read
+// to its end), waited for and its exit code read. With "console" after the mask each netsh
+// gets a hidden console of its own instead, and its output goes there: the cost of one.
 //
-//   address_floor DESCRIPTION FIRST_ADDRESS COUNT MASK
+//   address_floor DESCRIPTION FIRST_ADDRESS COUNT MASK [console]
 //
 // Prints "address_floor N addresses M ms" and ends with 0, or with 1 when the adapter is
 // not found or a netsh cannot be started.
@@ -38,10 +40,11 @@ unsigned long ParseAddress(const wchar_t* text) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: address_floor DESCRIPTION FIRST_ADDRESS COUNT MASK\n");
+  if (argc != 5 && !(argc == 6 && std::wcscmp(argv[5], L"console") == 0)) {
+    std::fprintf(stderr, "usage: address_floor DESCRIPTION FIRST_ADDRESS COUNT MASK [console]\n");
     return 2;
   }
+  const bool console = argc == 6;
   const wchar_t* description = argv[1];
   const unsigned long first = ParseAddress(argv[2]);
   const int count = _wtoi(argv[3]);
@@ -61,9 +64,32 @@ int wmain(int argc, wchar_t** argv) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(netsh, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, nullptr,
-                        nullptr, &startup, &process))
-      return 1;
+    if (console) {
+      if (!CreateProcessW(netsh, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS,
+                          nullptr, nullptr, &startup, &process))
+        return 1;
+    } else {
+      SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+      HANDLE readEnd = nullptr, writeEnd = nullptr;
+      if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 16384)) return 1;
+      SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdOutput = startup.hStdError = writeEnd;
+      const BOOL started = CreateProcessW(netsh, command, nullptr, nullptr, TRUE,
+                                          DETACHED_PROCESS | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup,
+                                          &process);
+      CloseHandle(writeEnd);
+      if (!started) {
+        CloseHandle(readEnd);
+        return 1;
+      }
+      // No window to keep answering here: a blocking read to the pipe's end.
+      char output[4096];
+      DWORD read = 0;
+      while (ReadFile(readEnd, output, sizeof output, &read, nullptr) && read > 0) {
+      }
+      CloseHandle(readEnd);
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);

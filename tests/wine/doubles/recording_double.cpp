@@ -10,6 +10,9 @@
 //                  exit code. A test on the Linux side thus acts on each call (for example
 //                  applies a change with ip addr) before the caller goes on. It gives up
 //                  after DOUBLE_ANSWER_SECONDS (default 60) and ends with 99.
+//   DOUBLE_SAY     a file whose bytes, as they are, a run that ends with a code other than 0
+//                  writes to its standard output before it ends, as a refusing netsh writes
+//                  its message.
 #include <windows.h>
 
 #include <string>
@@ -90,5 +93,12 @@ int wmain() {
 
   const std::wstring answer = Variable(L"DOUBLE_ANSWER");
   if (answer.empty()) return 0;
-  return WaitForAnswer(answer, Lines(ReadAll(log)));
+  const int code = WaitForAnswer(answer, Lines(ReadAll(log)));
+  const std::wstring say = Variable(L"DOUBLE_SAY");
+  if (code != 0 && !say.empty()) {
+    const std::string message = ReadAll(say);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+  }
+  return code;
 }

@@ -20,7 +20,9 @@
 #                       the recording double, screenshots and real input on request
 #   ipwizard_answer_netsh SECONDS [HOLD_FILE]
 #                       applies each command that netsh logs and then lets it end, SECONDS
-#                       (0 or more) after it started; the first one waits for HOLD_FILE
+#                       (0 or more) after it started; the first one waits for HOLD_FILE;
+#                       the command for the address $refuse_address (when set) is not
+#                       applied and ends with 1, its netsh writing the file $DOUBLE_SAY
 #   ipwizard_start      starts the wizard, checks its welcome page, and that a second wizard
 #                       started meanwhile ends at once with 0
 #   steps <<STEPS       writes the driver's script: the ids, the wizard's window, then the
@@ -115,6 +117,10 @@ ipwizard_answer_netsh() {
         line=$(sed -n "${done}p" "$log" | tr -d '\r')
         name=$(sed -E 's/.*name="([^"]*)".*/\1/' <<<"$line")
         addr=$(sed -E 's/.* addr=([0-9.]+).*/\1/' <<<"$line")
+        if [ "$addr" = "${refuse_address:-}" ]; then
+          echo 1 >>"$answers"
+          continue
+        fi
         if [[ $line == *" add address "* ]]; then
           mask=$(sed -E 's/.* mask=([0-9.]+).*/\1/' <<<"$line")
           prefix=$(mask_bits "$mask")

@@ -54,7 +54,7 @@ focus IDC_ADD
 keys Tab
 focus IDC_NEXT
 keys space
-seebox $notice
+seebox $(preview add 3 lan0 192.168.0.10 192.168.0.12 255.255.0.0)
 keys Return
 $completion
 focus IDC_NEXT

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Esc during a run asks whether to stop after the current address; Yes (a click: No is the
-# box's default button) lets that netsh end, runs no further address and goes on to the
-# completion page. The first netsh lasts until the stop question has been photographed, so
+# box's default button) lets that netsh end, runs no further address, says how far the run
+# got and goes on to the completion page. The first netsh lasts until the stop question has been photographed, so
 # that the question comes mid-run.
 #   stoprun.sh WIZARD_EXE DRIVER_EXE
 set -euo pipefail
@@ -20,6 +20,9 @@ keys Escape
 seebox Stop after the current address?
 shot 4-stop-question
 boxmouse IDYES
+seebox The change was stopped after 1 of 4 IP addresses.\r\n\r\nThe next screen lists the adapter's IP addresses as they are now.
+shot 4-stopped
+keys Return
 $(completion_closed 1)
 STEPS
 ipwizard_finish "${expected[@]}"
