@@ -384,6 +384,7 @@ TEST_F(AddressPage, AnEntryTypedWithDotsRunsItsCommands) {
     SCOPED_TRACE(std::string(c.keys, c.keys + std::char_traits<char16_t>::length(c.keys)));
     SetUp();
     simwin::SetKeypadDecimalCharacter(c.keypadDecimal);
+    Answer(IDOK);  // the preview
     User([&] {
       Press(c.keys);
       EXPECT_TRUE(simwin::RefusedKeys().empty());
