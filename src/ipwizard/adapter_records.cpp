@@ -49,6 +49,8 @@ int WithIpHelper(const char* name, Read read) {
 
 }  // namespace
 
+UniqueModule HoldIpHelper() { return LoadSystemLibrary(TEXT("iphlpapi.dll")); }
+
 int ReadAdaptersInfo(AdapterRecords& records, const IP_ADAPTER_INFO*& first) {
   using Function = decltype(&GetAdaptersInfo);
   const int read = WithIpHelper<Function>("GetAdaptersInfo", [&records](Function function) {

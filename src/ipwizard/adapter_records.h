@@ -9,6 +9,7 @@
 
 // Before any header that brings <cwchar> in: the SDK's strsafe.h renames its functions.
 #include "platform/win.h"
+#include "support/handles.h"
 
 #include <memory>
 
@@ -20,6 +21,11 @@ struct AdapterRecords {
 constexpr int RecordsRead = 1;
 constexpr int NoRecords = 0;     // the system reports no adapter
 constexpr int RecordsFailed = -1;  // no library, no function, no memory, or an error
+
+// Keeps iphlpapi.dll loaded while the caller holds the module, so that a series of queries
+// (one for each address of a change run) does not load and unload it every time; invalid
+// when it cannot be loaded, which only costs the queries their own loads.
+UniqueModule HoldIpHelper();
 
 // The IPv4 adapters with their address lists (GetAdaptersInfo), which leave out the
 // software loopback interface. first is the first record when RecordsRead.

@@ -239,37 +239,41 @@ void BeginRun(RunView& run, HWND page) {
   for (int id : {IDC_ADD, IDC_REMOVE, IDC_BACK, IDC_NEXT}) EnableWindow(GetDlgItem(page, id), FALSE);
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
-  run.inputLabel = FindStatic(page, InputItemsText);
+  run.inputLabel = FindStatic(page, WizardText(InputItemsMessage));
   if (run.inputLabel != nullptr) ShowWindow(run.inputLabel, SW_HIDE);
-  run.status = MakeControl(page, TEXT("Static"), SS_LEFT | SS_NOPREFIX, IDC_RUN_STATUS, RunStatusArea);
-  run.progress = MakeControl(page, PROGRESS_CLASSW, 0, IDC_RUN_PROGRESS, RECT{7, 155, 152, 160});
+  run.status = MakeControl(page, TEXT("Static"), SS_LEFT | SS_NOPREFIX, IDC_RUN_STATUS, ThePageLayout().runStatus);
+  run.progress = MakeControl(page, PROGRESS_CLASSW, 0, IDC_RUN_PROGRESS, ThePageLayout().runProgress);
   StartTaskbarProgress(run.taskbar, page);
 }
 
-void ShowRunStatus(const RunView& run, const WCHAR* prefix, std::uint32_t done, std::uint32_t total) {
-  WCHAR line[64];
-  TextBuilder text = StartText(line, 64);
-  AppendText(text, prefix);
-  AppendText(text, run.current);
-  if (done < total) {
-    AppendText(text, TEXT(" ("));
-    AppendDecimal(text, done + 1);
-    AppendText(text, TEXT(" of "));
-    AppendDecimal(text, total);
-    AppendText(text, TEXT(")"));
-  }
+// The line that names the address at work: pattern takes the address (%1), its number counted
+// from 1 (%2) and the run's length (%3).
+void ShowRunStatus(const RunView& run, int pattern, std::uint32_t done, std::uint32_t total) {
+  WCHAR number[12], length[12];
+  TextBuilder first = StartText(number, 12);
+  AppendDecimal(first, done + 1);
+  TextBuilder second = StartText(length, 12);
+  AppendDecimal(second, total);
+  const WCHAR* const args[] = {run.current, number, length};
+  WCHAR line[96];
+  TextBuilder text = StartText(line, 96);
+  AppendPattern(text, WizardText(pattern), args, 3);
   SetWindowTextW(run.status, line);
 }
 
 // What Windows shows for the page when it refuses the end of the session: "Adding IP
 // addresses: 5 of 20", the address at work counted from 1.
 void SetSessionEndReason(const RunView& run, std::uint32_t done, std::uint32_t total) {
-  WCHAR reason[64];
-  TextBuilder text = StartText(reason, 64);
-  AppendText(text, run.operation == Operation::Add ? AddingReasonText : RemovingReasonText);
-  AppendDecimal(text, done + 1);
-  AppendText(text, TEXT(" of "));
-  AppendDecimal(text, total);
+  WCHAR number[12], length[12];
+  TextBuilder first = StartText(number, 12);
+  AppendDecimal(first, done + 1);
+  TextBuilder second = StartText(length, 12);
+  AppendDecimal(second, total);
+  const WCHAR* const args[] = {number, length};
+  WCHAR reason[96];
+  TextBuilder text = StartText(reason, 96);
+  AppendPattern(text, WizardText(run.operation == Operation::Add ? AddingReasonMessage : RemovingReasonMessage),
+                args, 2);
   SetGuardedRunReason(reason);
 }
 
@@ -279,7 +283,7 @@ void AddressStarting(void* context, std::uint32_t done, std::uint32_t total, con
   AppendText(current, address);
   SendMessageW(run.progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
   SendMessageW(run.progress, PBM_SETPOS, done, 0);
-  ShowRunStatus(run, run.operation == Operation::Add ? AddingText : RemovingText, done, total);
+  ShowRunStatus(run, run.operation == Operation::Add ? AddingMessage : RemovingMessage, done, total);
   SetTaskbarProgress(run.taskbar, done, total);
   SetSessionEndReason(run, done, total);
 }
@@ -296,10 +300,10 @@ bool StopRequested(void* context) {
 void AskToStop(RunView& run) {
   if (run.stopRequested) return;
   // No is the default: an Enter meant for the page must not stop the run.
-  if (MessageBoxW(run.page, StopRunQuestionText, WizardCaption, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+  if (MessageBoxW(run.page, WizardText(StopRunQuestionMessage), WizardText(WizardCaptionMessage), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
     return;
   run.stopRequested = true;
-  ShowRunStatus(run, StoppingText, 0, 0);
+  ShowRunStatus(run, StoppingMessage, 0, 0);
 }
 
 void EndRun(RunView& run, int result) {
@@ -318,7 +322,7 @@ bool ConfirmChange(HWND page, const WizardState& state) {
   WCHAR text[PreviewChars];
   BuildChangePreview(state.operation, state.selectedDescription, StartAddressValue(state),
                      static_cast<std::uint32_t>(FieldValue(state.countText)), mask, text, PreviewChars);
-  return MessageBoxW(page, text, WizardCaption, MB_ICONINFORMATION | MB_OKCANCEL) == IDOK;
+  return MessageBoxW(page, text, WizardText(WizardCaptionMessage), MB_ICONINFORMATION | MB_OKCANCEL) == IDOK;
 }
 
 // Which addresses netsh refused, with its own words, and where a stopped run stopped; a run
@@ -334,7 +338,7 @@ void ShowRunSummary(HWND page, const ChangeOutcome& outcome) {
 void Change(HWND page) {
   const WizardState& state = ProcessWizardState();
   if (!ValidateAddressInput(state)) {
-    ShowWarning(page, InputRejectedText);
+    ShowWarning(page, WizardText(InputRejectedMessage));
     return;
   }
   bool quitRequested = false;
@@ -356,7 +360,7 @@ void Change(HWND page) {
     // repeats of a key held through the run.
     SetGuardedRunReason(nullptr);
     quitRequested = QuitRequested();
-    if (result == ChangeAdapterNotFound) ShowWarning(page, ChangeErrorText);
+    if (result == ChangeAdapterNotFound) ShowWarning(page, WizardText(ChangeErrorMessage));
     // Nobody waits for a summary when the wizard was asked to quit or the session is ending.
     else if (!GuardedRunMustStop()) ShowRunSummary(page, outcome);
   }

@@ -4,12 +4,6 @@
 
 #include "support/bounded_text.h"
 
-const WCHAR InputRejectedText[] =
-    TEXT("Incorrect parameter specification\r\n")
-    TEXT("- Each edit box of the IP address must be in the range 0-255.\r\n")
-    TEXT("- The max value for \"Number of IP addresses\" is 256.\r\n")
-    TEXT("- In the case of adding IP addresses, the subnet mask must be presented.");
-
 namespace {
 
 // A terminated copy of a field, read no further than the field itself.

@@ -9,9 +9,6 @@
 constexpr int AddressTextChars = 16;  // "255.255.255.255" and a terminator
 constexpr int CommandChars = 512;     // 511 units and a terminator
 
-// The one message for any rejected input.
-extern const WCHAR InputRejectedText[];
-
 // The value of a field text: what StrToIntW reads from its (at most 3) units.
 int FieldValue(const FieldText& text);
 

@@ -39,17 +39,17 @@ void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint
   const WCHAR* const args[] = {number, adapterName, first, last, mask};
   const WCHAR* pattern = nullptr;
   if (count == 0)
-    pattern = PreviewNoCountText;
+    pattern = WizardText(PreviewNoCountMessage);
   else if (length == 0)
-    pattern = PreviewPastEndText;
+    pattern = WizardText(PreviewPastEndMessage);
   else if (operation == Operation::Add)
-    pattern = length == 1 ? PreviewAddOneText : PreviewAddText;
+    pattern = length == 1 ? WizardText(PreviewAddOneMessage) : WizardText(PreviewAddMessage);
   else
-    pattern = length == 1 ? PreviewRemoveOneText : PreviewRemoveText;
+    pattern = length == 1 ? WizardText(PreviewRemoveOneMessage) : WizardText(PreviewRemoveMessage);
   TextBuilder text = StartText(out, capacity);
   AppendPattern(text, pattern, args, 5);
   AppendText(text, TEXT("\r\n\r\n"));
-  AppendText(text, ChangeNoticeText);
+  AppendText(text, WizardText(ChangeNoticeMessage));
 }
 
 void FirstTextLine(const WCHAR* text, std::size_t length, WCHAR (&line)[NetshLineChars]) {
@@ -100,7 +100,7 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
     Decimal(outcome.handled, first);
     Decimal(outcome.total, second);
     const WCHAR* const args[] = {first, second};
-    AppendPattern(text, SummaryStoppedText, args, 2);
+    AppendPattern(text, WizardText(SummaryStoppedMessage), args, 2);
   }
   if (outcome.refused > 0) {
     Decimal(outcome.refused, first);
@@ -108,7 +108,7 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
     const WCHAR* const args[] = {first, second};
     NewLine(text);
     NewLine(text);
-    AppendPattern(text, SummaryRefusedText, args, 2);
+    AppendPattern(text, WizardText(SummaryRefusedMessage), args, 2);
     const std::uint32_t listed = outcome.refused < ShownRefusals ? outcome.refused : ShownRefusals;
     for (std::uint32_t i = 0; i < listed; ++i) {
       const Refusal& refusal = outcome.shown[i];
@@ -117,9 +117,9 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
       WCHAR code[NumberChars];
       ExitCodeText(refusal.exitCode, code);
       const WCHAR* const lineArgs[] = {address, refusal.message[0] != 0 ? refusal.message : code};
-      const WCHAR* pattern = !refusal.started           ? RefusalNotStartedText
-                             : refusal.message[0] != 0 ? RefusalMessageText
-                                                       : RefusalExitCodeText;
+      const WCHAR* pattern = !refusal.started           ? WizardText(RefusalNotStartedMessage)
+                             : refusal.message[0] != 0 ? WizardText(RefusalMessage)
+                                                       : WizardText(RefusalExitCodeMessage);
       AppendText(text, TEXT("\r\n"));
       AppendPattern(text, pattern, lineArgs, 2);
     }
@@ -127,10 +127,10 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
       Decimal(outcome.refused - listed, first);
       const WCHAR* const args[] = {first};
       AppendText(text, TEXT("\r\n"));
-      AppendPattern(text, RefusalMoreText, args, 1);
+      AppendPattern(text, WizardText(RefusalMoreMessage), args, 1);
     }
   }
   NewLine(text);
   NewLine(text);
-  AppendText(text, SummaryListingText);
+  AppendText(text, WizardText(SummaryListingMessage));
 }

@@ -74,6 +74,9 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
   // with the wizard's administrator rights.
   WCHAR netsh[MAX_PATH];
   const bool canStart = SystemProgramPath(TEXT("netsh.exe"), netsh, MAX_PATH);
+  // Each address's lookup of the adapter loads iphlpapi.dll; held here, it is loaded once
+  // for the run rather than loaded and unloaded, with all it brings in, for every address.
+  const UniqueModule ipHelper = HoldIpHelper();
   std::uint32_t done = 0;
   for (std::uint32_t address = run.start; address < run.end; ++address, ++done) {
     // Asked before each address, the first included: a stop may be asked for before the

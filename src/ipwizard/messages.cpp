@@ -1,42 +1,87 @@
 #include "ipwizard/messages.h"
 
-const WCHAR WizardCaption[] = TEXT("Add/Remove IP Address Wizard");
-const WCHAR StopQuestionText[] = TEXT("Are you sure you want to stop the wizard?");
-const WCHAR NoAdapterText[] =
-    TEXT("No network adapter has been found.\r\nThe wizard will be stopped.");
-const WCHAR ConfigurationErrorText[] = TEXT(
-    "An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped.");
-const WCHAR ListingLimitText[] = TEXT(
-    "The number of IP addresses acquired has exceeded the program's limit.\r\nThe wizard will be "
-    "stopped.");
-const WCHAR ChangeNoticeText[] = TEXT(
-    "This operation will take a while to finish.\r\nPlease wait for the next screen to appear.");
-const WCHAR ChangeErrorText[] = TEXT(
-    "An error has occurred in changing the network configuration.\r\n- Check the user rights and "
-    "execute the program with administrator's rights.\r\n- If the host bits of the IP address are "
-    "all 0 or 1, the operation cannot be executed correctly.\r\n- Check that the target IP address "
-    "is not reserved by the operating system.");
-const WCHAR StopRunQuestionText[] = TEXT("Stop after the current address?");
-const WCHAR AddingText[] = TEXT("Adding ");
-const WCHAR RemovingText[] = TEXT("Removing ");
-const WCHAR StoppingText[] = TEXT("Stopping after ");
-const WCHAR AddingReasonText[] = TEXT("Adding IP addresses: ");
-const WCHAR RemovingReasonText[] = TEXT("Removing IP addresses: ");
-// As the address page's template has it.
-const WCHAR InputItemsText[] = TEXT("Input the following items.");
+namespace {
 
-const WCHAR PreviewAddText[] = TEXT("Add %1 IP addresses to \"%2\": %3 to %4, subnet mask %5.");
-const WCHAR PreviewAddOneText[] = TEXT("Add 1 IP address to \"%2\": %3, subnet mask %5.");
-const WCHAR PreviewRemoveText[] = TEXT("Remove %1 IP addresses from \"%2\": %3 to %4.");
-const WCHAR PreviewRemoveOneText[] = TEXT("Remove 1 IP address from \"%2\": %3.");
-const WCHAR PreviewNoCountText[] =
-    TEXT("The number of IP addresses is 0: nothing will be changed on \"%2\".");
-const WCHAR PreviewPastEndText[] = TEXT(
-    "The IP addresses from %3 would go past 255.255.255.255: nothing will be changed on \"%2\".");
-const WCHAR SummaryStoppedText[] = TEXT("The change was stopped after %1 of %2 IP addresses.");
-const WCHAR SummaryRefusedText[] = TEXT("netsh reported a failure for %1 of %2 IP addresses:");
-const WCHAR RefusalMessageText[] = TEXT("%1: %2");
-const WCHAR RefusalExitCodeText[] = TEXT("%1: netsh ended with exit code %2.");
-const WCHAR RefusalNotStartedText[] = TEXT("%1: netsh could not be started.");
-const WCHAR RefusalMoreText[] = TEXT("and %1 more.");
-const WCHAR SummaryListingText[] = TEXT("The next screen lists the adapter's IP addresses as they are now.");
+// Chosen at start-up; English until then.
+Language chosenLanguage = Language::English;
+
+}  // namespace
+
+// Worded as Windows' own Japanese tools word these things: "ネットワーク アダプター",
+// "サブネット マスク", a space between Latin and Japanese words, button names in [ ].
+const BilingualMessage WizardMessages[WizardMessageCount] = {
+    {WizardCaptionMessage, TEXT("IP アドレスの追加と削除ウィザード"), TEXT("Add/Remove IP Address Wizard")},
+    {StopQuestionMessage, TEXT("ウィザードを中止しますか?"), TEXT("Are you sure you want to stop the wizard?")},
+    {NoAdapterMessage, TEXT("ネットワーク アダプターが見つかりませんでした。\r\nウィザードを終了します。"),
+     TEXT("No network adapter has been found.\r\nThe wizard will be stopped.")},
+    {ConfigurationErrorMessage, TEXT("ネットワーク構成の取得中にエラーが発生しました。\r\nウィザードを終了します。"),
+     TEXT("An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped.")},
+    {ListingLimitMessage,
+     TEXT("取得した IP アドレスの数が、このプログラムで扱える上限を超えました。\r\nウィザードを終了します。"),
+     TEXT("The number of IP addresses acquired has exceeded the program's limit.\r\nThe wizard will be stopped.")},
+    {ChangeNoticeMessage, TEXT("この操作の完了には時間がかかります。\r\n次の画面が表示されるまでお待ちください。"),
+     TEXT("This operation will take a while to finish.\r\nPlease wait for the next screen to appear.")},
+    {ChangeErrorMessage,
+     TEXT("ネットワーク構成の変更中にエラーが発生しました。\r\n"
+          "- ユーザーの権限を確認し、管理者の権限でプログラムを実行してください。\r\n"
+          "- IP アドレスのホスト部のビットがすべて 0 またはすべて 1 の場合、操作は正しく実行されません。\r\n"
+          "- 対象の IP アドレスがオペレーティング システムによって予約されていないことを確認してください。"),
+     TEXT("An error has occurred in changing the network configuration.\r\n- Check the user rights and "
+          "execute the program with administrator's rights.\r\n- If the host bits of the IP address are "
+          "all 0 or 1, the operation cannot be executed correctly.\r\n- Check that the target IP address "
+          "is not reserved by the operating system.")},
+    {StopRunQuestionMessage, TEXT("処理中のアドレスが終わったら中止しますか?"), TEXT("Stop after the current address?")},
+    {AddingMessage, TEXT("%1 を追加しています (%2/%3)"), TEXT("Adding %1 (%2 of %3)")},
+    {RemovingMessage, TEXT("%1 を削除しています (%2/%3)"), TEXT("Removing %1 (%2 of %3)")},
+    {StoppingMessage, TEXT("%1 の処理後に中止します"), TEXT("Stopping after %1")},
+    {AddingReasonMessage, TEXT("IP アドレスを追加しています: %1/%2"), TEXT("Adding IP addresses: %1 of %2")},
+    {RemovingReasonMessage, TEXT("IP アドレスを削除しています: %1/%2"), TEXT("Removing IP addresses: %1 of %2")},
+    // As the address page's template has it, where the page finds the label by its text.
+    {InputItemsMessage, TEXT("次の項目を入力してください。"), TEXT("Input the following items.")},
+    {InputRejectedMessage,
+     TEXT("パラメーターの指定が正しくありません。\r\n"
+          "- IP アドレスの各ボックスには 0 から 255 までの値を入力してください。\r\n"
+          "- [IP アドレスの数] の最大値は 256 です。\r\n"
+          "- IP アドレスを追加する場合は、サブネット マスクを入力してください。"),
+     TEXT("Incorrect parameter specification\r\n- Each edit box of the IP address must be in the range "
+          "0-255.\r\n- The max value for \"Number of IP addresses\" is 256.\r\n- In the case of adding IP "
+          "addresses, the subnet mask must be presented.")},
+    {PreviewAddMessage, TEXT("「%2」に IP アドレスを %1 個追加します: %3 から %4 まで (サブネット マスク %5)。"),
+     TEXT("Add %1 IP addresses to \"%2\": %3 to %4, subnet mask %5.")},
+    {PreviewAddOneMessage, TEXT("「%2」に IP アドレス %3 を追加します (サブネット マスク %5)。"),
+     TEXT("Add 1 IP address to \"%2\": %3, subnet mask %5.")},
+    {PreviewRemoveMessage, TEXT("「%2」から IP アドレスを %1 個削除します: %3 から %4 まで。"),
+     TEXT("Remove %1 IP addresses from \"%2\": %3 to %4.")},
+    {PreviewRemoveOneMessage, TEXT("「%2」から IP アドレス %3 を削除します。"),
+     TEXT("Remove 1 IP address from \"%2\": %3.")},
+    {PreviewNoCountMessage, TEXT("IP アドレスの数が 0 のため、「%2」は変更されません。"),
+     TEXT("The number of IP addresses is 0: nothing will be changed on \"%2\".")},
+    {PreviewPastEndMessage, TEXT("%3 から始まる IP アドレスは 255.255.255.255 を超えるため、「%2」は変更されません。"),
+     TEXT("The IP addresses from %3 would go past 255.255.255.255: nothing will be changed on \"%2\".")},
+    {SummaryStoppedMessage, TEXT("%2 個中 %1 個の IP アドレスを処理したところで、変更を中止しました。"),
+     TEXT("The change was stopped after %1 of %2 IP addresses.")},
+    {SummaryRefusedMessage, TEXT("%2 個中 %1 個の IP アドレスについて、netsh がエラーを報告しました:"),
+     TEXT("netsh reported a failure for %1 of %2 IP addresses:")},
+    {RefusalMessage, TEXT("%1: %2"), TEXT("%1: %2")},
+    {RefusalExitCodeMessage, TEXT("%1: netsh は終了コード %2 で終了しました。"),
+     TEXT("%1: netsh ended with exit code %2.")},
+    {RefusalNotStartedMessage, TEXT("%1: netsh を起動できませんでした。"), TEXT("%1: netsh could not be started.")},
+    {RefusalMoreMessage, TEXT("ほかに %1 個あります。"), TEXT("and %1 more.")},
+    {SummaryListingMessage, TEXT("次の画面に、このアダプターの現在の IP アドレスが表示されます。"),
+     TEXT("The next screen lists the adapter's IP addresses as they are now.")},
+};
+
+void RegisterWizardMessages() {
+  MessageProc::SetAdminRightsText(Language::Japanese);
+  MessageProc::SetAdminRightsText(Language::English);
+  RegisterMessages(WizardMessages, WizardMessageCount);
+}
+
+void ChooseWizardLanguage() { chosenLanguage = MessageProc::CurrentLanguage(); }
+
+Language WizardLanguage() { return chosenLanguage; }
+
+const WCHAR* WizardText(int id) {
+  const WCHAR* text = MessageProc::TextIn(id, chosenLanguage);
+  return text != nullptr ? text : TEXT("");
+}

@@ -1,35 +1,55 @@
-// The wizard's own message texts, English only: no page reads the catalog. Plain texts, kept
-// with the window-free core so that the texts it builds are tested there.
+// The wizard's texts, in English and Japanese side by side. They are registered in the
+// message catalog at start-up, and the language is chosen once, by the catalog's rule (the
+// user's default locale): every page, box and line of the wizard then speaks it. Kept with
+// the window-free core, so that the texts it builds are tested there.
 #pragma once
 
 #include "platform/win.h"
+#include "support/catalog.h"
 
-extern const WCHAR WizardCaption[];
-extern const WCHAR StopQuestionText[];
-extern const WCHAR NoAdapterText[];             // a query found no adapter
-extern const WCHAR ConfigurationErrorText[];    // a query failed
-extern const WCHAR ListingLimitText[];          // an address listing passed its limit
-extern const WCHAR ChangeNoticeText[];          // before the change run
-extern const WCHAR ChangeErrorText[];           // the change run did not find the adapter
-extern const WCHAR StopRunQuestionText[];       // Cancel while a change runs
-extern const WCHAR AddingText[];                // "Adding " and the address at work
-extern const WCHAR RemovingText[];              // "Removing " and the address at work
-extern const WCHAR StoppingText[];              // after the person chose to stop
-extern const WCHAR AddingReasonText[];          // why the session may not end: "... 5 of 20"
-extern const WCHAR RemovingReasonText[];
-extern const WCHAR InputItemsText[];            // the address page's label above the fields
+// Catalog ids of the wizard's texts. Patterns take their arguments by number (%1 to %9), so
+// that each language places them in its own order.
+enum WizardMessageId : int {
+  WizardCaptionMessage = 1201,
+  StopQuestionMessage = 1202,
+  NoAdapterMessage = 1203,            // a query found no adapter
+  ConfigurationErrorMessage = 1204,   // a query failed
+  ListingLimitMessage = 1205,         // an address listing passed its limit
+  ChangeNoticeMessage = 1206,         // ends the preview before the change run
+  ChangeErrorMessage = 1207,          // the change run did not find the adapter
+  StopRunQuestionMessage = 1208,      // Cancel while a change runs
+  AddingMessage = 1209,               // %1 the address at work, %2 its number from 1, %3 the total
+  RemovingMessage = 1210,             // the same
+  StoppingMessage = 1211,             // %1 the address at work, after the person chose to stop
+  AddingReasonMessage = 1212,         // why the session may not end: %1 of %2
+  RemovingReasonMessage = 1213,
+  InputItemsMessage = 1214,           // the address page's label above the fields
+  InputRejectedMessage = 1215,        // a field out of range, or no mask for an addition
+  PreviewAddMessage = 1216,           // %1 count, %2 adapter, %3 first, %4 last, %5 mask
+  PreviewAddOneMessage = 1217,        // %2 adapter, %3 the address, %5 mask
+  PreviewRemoveMessage = 1218,        // %1 count, %2 adapter, %3 first, %4 last
+  PreviewRemoveOneMessage = 1219,     // %2 adapter, %3 the address
+  PreviewNoCountMessage = 1220,       // %2 adapter: the count is 0
+  PreviewPastEndMessage = 1221,       // %2 adapter, %3 first: the run would pass 255.255.255.255
+  SummaryStoppedMessage = 1222,       // %1 handled, %2 total
+  SummaryRefusedMessage = 1223,       // %1 refused, %2 handled
+  RefusalMessage = 1224,              // %1 address, %2 netsh's first line
+  RefusalExitCodeMessage = 1225,      // %1 address, %2 exit code
+  RefusalNotStartedMessage = 1226,    // %1 address
+  RefusalMoreMessage = 1227,          // %1 how many more
+  SummaryListingMessage = 1228,       // where to see the result
+};
 
-// What a change run will do and did. Arguments by number: see each text.
-extern const WCHAR PreviewAddText[];          // %1 count, %2 adapter, %3 first, %4 last, %5 mask
-extern const WCHAR PreviewAddOneText[];       // %2 adapter, %3 the address, %5 mask
-extern const WCHAR PreviewRemoveText[];       // %1 count, %2 adapter, %3 first, %4 last
-extern const WCHAR PreviewRemoveOneText[];    // %2 adapter, %3 the address
-extern const WCHAR PreviewNoCountText[];      // the count is 0
-extern const WCHAR PreviewPastEndText[];      // %3 first: the run would pass 255.255.255.255
-extern const WCHAR SummaryStoppedText[];      // %1 handled, %2 total
-extern const WCHAR SummaryRefusedText[];      // %1 refused, %2 handled
-extern const WCHAR RefusalMessageText[];      // %1 address, %2 netsh's first line
-extern const WCHAR RefusalExitCodeText[];     // %1 address, %2 exit code
-extern const WCHAR RefusalNotStartedText[];   // %1 address
-extern const WCHAR RefusalMoreText[];         // %1 how many more
-extern const WCHAR SummaryListingText[];      // where to see the result
+constexpr int WizardMessageCount = 28;
+extern const BilingualMessage WizardMessages[WizardMessageCount];
+
+// Registers the administrator-rights notice (Japanese, then English), then every text of
+// the wizard, Japanese then English, id by id. The first registration creates the catalog.
+void RegisterWizardMessages();
+
+// Chooses the wizard's language by the catalog's rule, for the rest of the process.
+void ChooseWizardLanguage();
+Language WizardLanguage();
+
+// The text of id in the wizard's language; an empty text when none is registered.
+const WCHAR* WizardText(int id);

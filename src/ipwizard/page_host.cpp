@@ -60,7 +60,7 @@ void LeavePage(HWND page, std::int32_t code) {
 }
 
 void ConfirmStop(HWND page) {
-  if (MessageBoxW(page, StopQuestionText, WizardCaption, MB_ICONQUESTION | MB_YESNO) == IDYES)
+  if (MessageBoxW(page, WizardText(StopQuestionMessage), WizardText(WizardCaptionMessage), MB_ICONQUESTION | MB_YESNO) == IDYES)
     EndDialog(page, PageStop);
 }
 
@@ -77,17 +77,17 @@ bool HandleBackOrCancel(HWND page, int controlId) {
 }
 
 void ShowWarning(HWND page, const WCHAR* text) {
-  MessageBoxW(page, text, WizardCaption, MB_ICONWARNING | MB_OK);
+  MessageBoxW(page, text, WizardText(WizardCaptionMessage), MB_ICONWARNING | MB_OK);
 }
 
 void ShowInformation(HWND page, const WCHAR* text) {
-  MessageBoxW(page, text, WizardCaption, MB_ICONINFORMATION | MB_OK);
+  MessageBoxW(page, text, WizardText(WizardCaptionMessage), MB_ICONINFORMATION | MB_OK);
 }
 
 void StopAfterQuery(HWND page, int result) {
-  if (result == QueryOverLimit) ShowWarning(page, ListingLimitText);
-  else if (result == QueryNoAdapter) ShowWarning(page, NoAdapterText);
-  else ShowWarning(page, ConfigurationErrorText);
+  if (result == QueryOverLimit) ShowWarning(page, WizardText(ListingLimitMessage));
+  else if (result == QueryNoAdapter) ShowWarning(page, WizardText(NoAdapterMessage));
+  else ShowWarning(page, WizardText(ConfigurationErrorMessage));
   EndDialog(page, PageStop);
 }
 

@@ -4,7 +4,9 @@
 #include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
 #include "ipwizard/wizard_state.h"
+#include "ipwizard/messages.h"
 #include "support/catalog.h"
+#include "support/language_dialog.h"
 #include "support/display_scale.h"
 
 const WCHAR WizardMutexName[] = TEXT("IP Addr Dialog (Q.Varnel)");
@@ -16,8 +18,8 @@ const DLGPROC PageProcs[PageCount] = {WelcomePageProc, AdapterPageProc, AddressP
 
 INT_PTR RunPage(int pageIndex, void* context) {
   const auto* state = static_cast<const WizardState*>(context);
-  return DialogBoxParamW(state->instance, MAKEINTRESOURCEW(PageTemplates[pageIndex]), nullptr,
-                         PageProcs[pageIndex], 0);
+  return DialogBoxInLanguage(state->instance, PageTemplates[pageIndex], WizardLanguage(), nullptr,
+                             PageProcs[pageIndex], 0);
 }
 
 }  // namespace
@@ -25,8 +27,9 @@ INT_PTR RunPage(int pageIndex, void* context) {
 int RunWizard(HINSTANCE instance) {
   WizardState& state = ProcessWizardState();
   state.instance = instance;
-  MessageProc::SetAdminRightsText(Language::Japanese);
-  MessageProc::SetAdminRightsText(Language::English);
+  RegisterWizardMessages();
+  // Once, for the whole run: every page and box speaks the language chosen here.
+  ChooseWizardLanguage();
 
   // Owned and held until the process ends, so that a second wizard ends at once.
   HANDLE mutex = CreateMutexW(nullptr, TRUE, WizardMutexName);

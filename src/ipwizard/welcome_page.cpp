@@ -9,9 +9,6 @@
 
 namespace {
 
-// The picture's place in the template, in dialog units.
-constexpr RECT PictureArea = {7, 7, 7 + 145, 7 + 109};
-
 // The picture as the page shows it, made for the page's scale; deleted when the page goes or
 // a new one takes its place.
 HBITMAP shownPicture = nullptr;
@@ -67,7 +64,7 @@ HBITMAP ScaledPicture(HINSTANCE instance, const RECT& area, RECT& place) {
 // that place, cut at its edges, rather than hiding the explanation below it.
 void FitPicture(HWND page) {
   const HWND control = PictureControl(page);
-  RECT area = PictureArea;
+  RECT area = ThePageLayout().picture;
   if (control == nullptr || !MapDialogRect(page, &area)) return;
   RECT place = area;
   const HBITMAP scaled = ScaledPicture(ProcessWizardState().instance, area, place);

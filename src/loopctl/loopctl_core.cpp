@@ -5,7 +5,7 @@
 #include "support/bounded_text.h"
 #include "support/catalog.h"
 
-const FrontEndMessage FrontEndMessages[FrontEndMessageCount] = {
+const BilingualMessage FrontEndMessages[FrontEndMessageCount] = {
     {IntroMessageId,
      TEXT("このプログラムはループバック・ネットワークアダプタをインストールまたは削除します。")
      TEXT("ネットワークの設定を変更したくない場合は Close ボタンをクリックしてください。"),
@@ -34,10 +34,7 @@ const FrontEndMessage FrontEndMessages[FrontEndMessageCount] = {
 const WCHAR DeviceToolFileName[] = TEXT("loopctl64.exe");
 
 void RegisterFrontEndMessages() {
-  for (const FrontEndMessage& message : FrontEndMessages) {
-    MessageProc::SetText(message.id, Language::Japanese, message.japanese);
-    MessageProc::SetText(message.id, Language::English, message.english);
-  }
+  RegisterMessages(FrontEndMessages, FrontEndMessageCount);
   MessageProc::SetAdminRightsText(Language::Japanese);
   MessageProc::SetAdminRightsText(Language::English);
 }

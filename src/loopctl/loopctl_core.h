@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/win.h"
+#include "support/catalog.h"
 
 // The command word the tool is started with.
 enum class ToolCommand : int { Get = 0, Install = 1, Remove = -1 };
@@ -23,13 +24,8 @@ constexpr int CheckingMessageId = 1108;
 constexpr int RestartNeededMessageId = 1109;
 constexpr int ChangeFailedMessageId = 1110;  // %1: the tool's exit code
 
-struct FrontEndMessage {
-  int id;
-  const WCHAR* japanese;
-  const WCHAR* english;
-};
 constexpr int FrontEndMessageCount = 10;
-extern const FrontEndMessage FrontEndMessages[FrontEndMessageCount];
+extern const BilingualMessage FrontEndMessages[FrontEndMessageCount];
 
 // Registers 1101 to 1110 (Japanese, then English, id by id), then the administrator-rights
 // notice in both languages. The first registration creates the catalog.

@@ -152,3 +152,10 @@ const WCHAR* MessageProc::Text(int id) { return TextIn(id, CurrentLanguage()); }
 const char* MessageProc::AnsiText(int id) { return AnsiTextIn(id, CurrentLanguage()); }
 
 const char* MessageProc::Utf8Text(int id) { return Utf8TextIn(id, CurrentLanguage()); }
+
+void RegisterMessages(const BilingualMessage* messages, int count) {
+  for (int i = 0; i < count; ++i) {
+    MessageProc::SetText(messages[i].id, Language::Japanese, messages[i].japanese);
+    MessageProc::SetText(messages[i].id, Language::English, messages[i].english);
+  }
+}

@@ -73,6 +73,15 @@ class MessageProc {
   MessageStore* store;
 };
 
+// A message of a program in both languages, as the program registers it.
+struct BilingualMessage {
+  int id;
+  const WCHAR* japanese;
+  const WCHAR* english;
+};
+// Registers each message in turn, Japanese then English.
+void RegisterMessages(const BilingualMessage* messages, int count);
+
 // The built-in notice texts (95 and 62 UTF-16 units).
 extern const WCHAR AdminRightsTextEnglish[];
 extern const WCHAR AdminRightsTextJapanese[];

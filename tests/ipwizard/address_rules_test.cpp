@@ -122,14 +122,6 @@ TEST(ValidateAddressInput, AcceptsOnlyWhatTheRulesAllow) {
   }
 }
 
-TEST(ValidateAddressInput, RejectedInputHasOneMessageForEveryFault) {
-  EXPECT_EQ(WideString(InputRejectedText),
-            WideString(TEXT("Incorrect parameter specification\r\n- Each edit box of the IP address "
-                            "must be in the range 0-255.\r\n- The max value for \"Number of IP "
-                            "addresses\" is 256.\r\n- In the case of adding IP addresses, the subnet "
-                            "mask must be presented.")));
-}
-
 WideString Dotted(std::uint32_t address) {
   WCHAR text[AddressTextChars];
   FormatDottedQuad(address, text);

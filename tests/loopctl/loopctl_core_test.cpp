@@ -24,7 +24,7 @@ class FrontEndMessagesTest : public ::testing::Test {
 
 TEST_F(FrontEndMessagesTest, RegisteredInBothLanguagesAndShownInTheCurrentOne) {
   RegisterFrontEndMessages();
-  for (const FrontEndMessage& m : FrontEndMessages) {
+  for (const BilingualMessage& m : FrontEndMessages) {
     EXPECT_EQ(Str(MessageProc::TextIn(m.id, Language::Japanese)), WideString(m.japanese)) << m.id;
     EXPECT_EQ(Str(MessageProc::TextIn(m.id, Language::English)), WideString(m.english)) << m.id;
   }

@@ -11,6 +11,10 @@ foreach(scenario road remove stop progress stoprun adapters heldkey dots refuse)
   wine_scenario(ipwizard.${scenario} ipwizard/${scenario}.sh $<TARGET_FILE:ipwizard>
                 $<TARGET_FILE:dialog_driver>)
 endforeach()
+# The wizard in Japanese, under a Japanese user locale.
+wine_scenario(ipwizard.japanese ipwizard/japanese.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
+set_property(TEST wine.ipwizard.japanese APPEND PROPERTY ENVIRONMENT "LOCPATH=${SUITE_LOCALES}")
+set_property(TEST wine.ipwizard.japanese APPEND PROPERTY FIXTURES_REQUIRED locales)
 # Asked whether the session may end, idle, mid-run and after it (session_probe).
 wine_scenario(ipwizard.sessionend ipwizard/sessionend.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>
               $<TARGET_FILE:session_probe>)

@@ -35,15 +35,22 @@ set IDC_MASK3 0
 set IDC_MASK4 0
 STEPS
 run_driver fill
+# Timed by the driver itself, from OK on the preview to the completion page, so that neither
+# its start-up nor the wait for the preview counts.
+preview_text=$(preview add 256 lan0 10.1.0.0 10.1.0.255 255.255.0.0)
 steps <<STEPS
 patience 1100
 click IDC_NEXT
-box IDOK $(preview add 256 lan0 10.1.0.0 10.1.0.255 255.255.0.0)
+seebox $preview_text
+clock
+box IDOK $preview_text
 $completion
+clock
 STEPS
-started_ms=$(date +%s%3N)
 run_driver pages
-wizard_ms=$(($(date +%s%3N) - started_ms))
+mapfile -t clocks < <(tr -d '\r' <"$SCENARIO_DIR/driver-pages.log" | sed -n 's/^clock //p')
+[ "${#clocks[@]}" -eq 2 ] || fail "the driver did not print two clocks"
+wizard_ms=$((clocks[1] - clocks[0]))
 printf 'click IDC_NEXT\ngone\n' | steps
 run_driver close
 
@@ -56,4 +63,17 @@ floor=$(scenario_wine 1200 'C:\address_floor.exe' lan0 10.1.0.0 256 255.255.0.0 
 [ "$(tr -d '\r' <"$log" | tail -256)" = "$(printf '%s\n' "${expected[@]}")" ] ||
   fail "address_floor ran other command lines than the wizard"
 floor_ms=$(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$floor")
-echo "256 addresses: wizard ${wizard_ms} ms (from Change to the completion page), the same operating-system work alone ${floor_ms} ms, ratio $(awk "BEGIN { printf \"%.2f\", $wizard_ms / $floor_ms }")"
+echo "256 addresses: wizard ${wizard_ms} ms (from OK on the preview to the completion page), the same operating-system work alone ${floor_ms} ms, ratio $(awk "BEGIN { printf \"%.2f\", $wizard_ms / $floor_ms }")"
+# What a console of its own costs each netsh: 48 starts each way, alternated so that both
+# meet the same machine.
+detached_ms=0 console_ms=0
+for _ in 1 2; do
+  for how in '' console; do
+    # shellcheck disable=SC2086 # the empty word is no argument
+    out=$(scenario_wine 600 'C:\address_floor.exe' lan0 10.2.0.0 24 255.255.0.0 $how | tr -d '\r') ||
+      fail "address_floor ${how:-detached}: $out"
+    ms=$(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$out")
+    if [ -z "$how" ]; then detached_ms=$((detached_ms + ms)); else console_ms=$((console_ms + ms)); fi
+  done
+done
+echo "48 starts of netsh: detached ${detached_ms} ms, each with a hidden console ${console_ms} ms, ratio $(awk "BEGIN { printf \"%.2f\", $console_ms / $detached_ms }")"

@@ -67,6 +67,8 @@
 //   shot NAME            ask the Linux side for a screenshot: writes SHOTDIR\NAME.req and
 //                        waits for SHOTDIR\NAME.png
 //   patience SECONDS     how long the waits after it wait (30 s to begin with)
+//   clock                print the milliseconds of a steady clock: "clock MS" (for timing a
+//                        stretch of the script without the driver's own start-up)
 //
 // Real input is asked of the Linux side as screenshots are: the driver writes a request,
 // SHOTDIR\input-PID-N.input, one word per line ("key" and the keys; "type" and the text;
@@ -600,6 +602,13 @@ void Shot(const Step& step) {
 
 void Patience(const Step& step) { patienceMs = static_cast<DWORD>(step.numbers[0]) * 1000; }
 
+void Clock(const Step&) {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  Print(stdout, L"clock " + std::to_wstring(now.QuadPart * 1000 / frequency.QuadPart));
+}
+
 // 'ids' does its work while the script is read; nothing is left to do when it runs.
 void Ids(const Step&) {}
 
@@ -640,6 +649,7 @@ const Command Commands[] = {
     {L"nobox", Args::None, Needs::Box, NoBox},
     {L"shot", Args::Name, Needs::Nothing, Shot},
     {L"patience", Args::Seconds, Needs::Nothing, Patience},
+    {L"clock", Args::None, Needs::Nothing, Clock},
 };
 
 // Reading the script

@@ -7,8 +7,8 @@
 //       and measures, at the dialog's own font, the room each static text needs against the
 //       room its control has: DrawTextW with DT_CALCRECT and the flags the static draws
 //       with. loopctl's introduction (1005) is measured with message 1101, its state field
-//       (1002, an edit) with 1103 and 1104, in LANGUAGE (en or ja); the address page's run
-//       status line with its longest texts. One line per text; a text that does not fit is
+//       (1002, an edit) with 1103 and 1104, in LANGUAGE (en or ja); the wizard's pages from
+//       their templates of LANGUAGE, with the address page's run status line at its longest. One line per text; a text that does not fit is
 //       marked CUT. With ja, the Japanese glyphs must come from a proportional font.
 //   scale_probe icons CAPTION SPY_DLL
 //       Reads, inside the running program whose dialog has CAPTION (through icon_spy.dll,
@@ -35,6 +35,8 @@
 #include "ipwizard/messages.h"
 #include "ipwizard/pages.h"
 #include "ipwizard/wizard_state.h"
+#include "support/bounded_text.h"
+#include "support/language_dialog.h"
 
 namespace {
 
@@ -219,6 +221,34 @@ std::wstring FaceOf(HWND dialog) {
   return face;
 }
 
+// A wizard page from its template of that language, as the wizard picks it.
+HWND CreateInLanguage(HMODULE program, int id, Language language, const std::wstring& name) {
+  const HRSRC found = FindResourceExW(program, RT_DIALOG, MAKEINTRESOURCEW(id), ResourceLanguage(language));
+  const HGLOBAL loaded = found != nullptr ? LoadResource(program, found) : nullptr;
+  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+  HWND dialog = bytes != nullptr ? CreateDialogIndirectParamW(program, static_cast<LPCDLGTEMPLATEW>(bytes), nullptr,
+                                                              QuietDialog, 0)
+                                 : nullptr;
+  if (dialog == nullptr)
+    Stop(2, L"dialog " + std::to_wstring(id) + L" of " + name + L" in language " +
+                std::to_wstring(ResourceLanguage(language)) + L" cannot be created (error " +
+                std::to_wstring(GetLastError()) + L")");
+  return dialog;
+}
+
+// A run status line of the wizard at its longest: the pattern filled with the widest address
+// and counts.
+std::wstring Filled(int pattern, bool japanese) {
+  const WCHAR* text = nullptr;
+  for (const BilingualMessage& message : WizardMessages)
+    if (message.id == pattern) text = japanese ? message.japanese : message.english;
+  const WCHAR* const args[] = {L"255.255.255.255", L"256", L"256"};
+  WCHAR line[128];
+  TextBuilder builder = StartText(line, 128);
+  AppendPattern(builder, text, args, 3);
+  return line;
+}
+
 HMODULE LoadProgram(const wchar_t* path) {
   HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (module == nullptr)
@@ -235,27 +265,32 @@ int Fit(const std::wstring& language, const wchar_t* wizardPath, const wchar_t* 
   HMODULE wizard = LoadProgram(wizardPath);
   HMODULE frontEnd = LoadProgram(frontEndPath);
 
+  const Language wizardLanguage = japanese ? Language::Japanese : Language::English;
   for (int pageIndex = 0; pageIndex < PageCount; ++pageIndex) {
     const int id = PageTemplates[pageIndex];
-    HWND page = CreateFromProgram(wizard, id, L"ipwizard");
+    HWND page = CreateInLanguage(wizard, id, wizardLanguage, L"ipwizard");
     run.dpi = DpiOfWindow(page);
     const std::wstring where = L"ipwizard " + std::to_wstring(id);
-    if (pageIndex == 0)
+    if (pageIndex == 0) {
+      const std::wstring glyphs = japanese ? JapaneseGlyphs(page) : L"";
       Print(std::to_wstring(run.dpi) + L"\t" + language + L"\tfont\t" + FaceOf(page) +
-            (japanese ? L", Japanese glyphs " + JapaneseGlyphs(page) : L""));
+            (japanese ? L", Japanese glyphs " + glyphs : L""));
+      if (japanese && glyphs != L"proportional") {
+        Print(L"the wizard's Japanese texts are not drawn with a proportional font");
+        return 1;
+      }
+    }
     MeasureTemplateStatics(run, page, where);
     if (pageIndex == 2) {  // the address page
       // The line that names the address at work during a change run, made by the page in
-      // its font at RunStatusArea, with its longest texts.
-      RECT area = RunStatusArea;
+      // its font where the page puts it, with its longest texts.
+      RECT area = PageLayoutFor(wizardLanguage).runStatus;
       MapDialogRect(page, &area);
       HWND status = CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, area.left, area.top,
                                     area.right - area.left, area.bottom - area.top, page, nullptr, nullptr, nullptr);
       SendMessageW(status, WM_SETFONT, SendMessageW(page, WM_GETFONT, 0, 0), FALSE);
-      const std::wstring address = L"255.255.255.255";
-      for (const wchar_t* prefix : {AddingText, RemovingText})
-        MeasureStatic(run, status, where + L"\trun status", prefix + address + L" (256 of 256)");
-      MeasureStatic(run, status, where + L"\trun status", StoppingText + address);
+      for (int pattern : {AddingMessage, RemovingMessage, StoppingMessage})
+        MeasureStatic(run, status, where + L"\trun status", Filled(pattern, japanese));
     }
     DestroyWindow(page);
   }
@@ -264,7 +299,7 @@ int Fit(const std::wstring& language, const wchar_t* wizardPath, const wchar_t* 
   run.dpi = DpiOfWindow(dialog);
   const std::wstring where = L"loopctl " + std::to_wstring(IDD_LOOPBACK);
   MeasureTemplateStatics(run, dialog, where);
-  for (const FrontEndMessage& message : FrontEndMessages) {
+  for (const BilingualMessage& message : FrontEndMessages) {
     const std::wstring text = japanese ? message.japanese : message.english;
     const std::wstring label = std::to_wstring(message.id) + L" " + language;
     if (message.id == IntroMessageId) MeasureStatic(run, GetDlgItem(dialog, IDC_INTRO), where + L"\tstatic 1005 " + label, text);
