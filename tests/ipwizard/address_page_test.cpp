@@ -7,6 +7,7 @@
 
 #include "ipwizard/change_runner.h"
 #include "ipwizard/pages.h"
+#include "support/language_dialog.h"
 #include "wizard_session.h"
 
 namespace {
@@ -688,6 +689,48 @@ TEST_F(AddressPage, ThePageDuringARun) {
                                                     u"Adding 10.0.1.0 (3 of 3)"}));
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(simwin::TaskbarProgress(page).state, TBPF_NOPROGRESS);  // cleared after the run
+}
+
+// The Japanese page during a run: the line that names the address at work stands in the
+// place of the Japanese label above the fields (found by its Japanese text and hidden), and
+// the stop question, the reason given at the session's end and the summary speak Japanese.
+TEST_F(AddressPage, TheJapanesePageDuringARun) {
+  SpeakAs(ModeJapanese);
+  HWND page = nullptr;
+  Answer(IDOK);  // the preview
+  std::vector<WideString> statuses;
+  WideString reason;
+  bool labelShown = true;
+  const simwin::ProcessHandler netsh = SimulatedNetsh(2);
+  simwin::SetProcessHandler([&](const simwin::ProcessStart& start) {
+    simwin::QueueBusyAction([&] { statuses.push_back(simwin::ControlText(IDC_RUN_STATUS)); });
+    return netsh(start);
+  });
+  User([&] {
+    page = simwin::ActiveDialog();
+    FillRun(2);
+    simwin::Click(IDC_NEXT);
+  });
+  simwin::QueueBusyAction([&] {
+    for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR text[64] = {};
+      GetWindowTextW(child, text, 64);
+      if (WideString(text) == u"次の項目を入力してください。") labelShown = IsWindowVisible(child) != FALSE;
+    }
+    reason = simwin::AskToEndSession(page).reason;
+    Answer(IDNO);
+    simwin::PressEscape();
+  });
+  EXPECT_EQ(DialogBoxInLanguage(Module(), IDD_ADDRESS, Language::Japanese, nullptr, AddressPageProc, 0), 1);
+  ASSERT_EQ(simwin::Dialogs().size(), 1u);
+  EXPECT_EQ(simwin::Dialogs()[0].language, 0x0411);
+  EXPECT_FALSE(labelShown);
+  EXPECT_EQ(reason, u"IP アドレスを追加しています: 1/2");
+  EXPECT_EQ(statuses, (std::vector<WideString>{u"10.0.0.1 を追加しています (1/2)", u"10.0.0.2 を追加しています (2/2)"}));
+  ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+  EXPECT_EQ(simwin::MessageBoxes()[1].text, u"処理中のアドレスが終わったら中止しますか?");
+  EXPECT_EQ(simwin::MessageBoxes()[1].caption, u"IP アドレスの追加と削除ウィザード");
+  EXPECT_EQ(Commands().size(), 2u);
 }
 
 // Cancel, Esc and the close box during a run ask whether to stop after the current

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "test_text.h"
+#include "wizard_texts.h"
 
 namespace {
 
@@ -14,6 +15,13 @@ WideString Wide(const std::string& ascii) { return WideString(ascii.begin(), asc
 constexpr std::uint32_t Address(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   return a << 24 | b << 16 | c << 8 | d;
 }
+
+// The texts in English, whatever the locale the tests run under.
+class ChangePreview : public ::testing::Test {
+ protected:
+  void SetUp() override { SpeakAs(ModeEnglish); }
+};
+class RunSummary : public ChangePreview {};
 
 const WideString Notice = TEXT("\r\n\r\nThis operation will take a while to finish.\r\nPlease wait for the next screen to appear.");
 
@@ -24,7 +32,16 @@ struct PreviewCase {
   WideString expected;  // before the notice
 };
 
-TEST(ChangePreview, NamesOperationAdapterRangeCountAndMask) {
+// Each case's preview for the adapter "LAN 2" and the mask 255.255.255.0, the notice after it.
+void ExpectPreviews(const std::vector<PreviewCase>& cases, const WideString& notice) {
+  for (const PreviewCase& c : cases) {
+    WCHAR text[PreviewChars];
+    BuildChangePreview(c.operation, TEXT("LAN 2"), c.start, c.count, TEXT("255.255.255.0"), text, PreviewChars);
+    EXPECT_EQ(WideString(text), c.expected + notice) << c.count;
+  }
+}
+
+TEST_F(ChangePreview, NamesOperationAdapterRangeCountAndMask) {
   const std::vector<PreviewCase> cases = {
       {Operation::Add, Address(192, 168, 0, 10), 3,
        TEXT("Add 3 IP addresses to \"LAN 2\": 192.168.0.10 to 192.168.0.12, subnet mask 255.255.255.0.")},
@@ -39,14 +56,10 @@ TEST(ChangePreview, NamesOperationAdapterRangeCountAndMask) {
       {Operation::Add, Address(255, 255, 255, 254), 1,
        TEXT("Add 1 IP address to \"LAN 2\": 255.255.255.254, subnet mask 255.255.255.0.")},
   };
-  for (const PreviewCase& c : cases) {
-    WCHAR text[PreviewChars];
-    BuildChangePreview(c.operation, TEXT("LAN 2"), c.start, c.count, TEXT("255.255.255.0"), text, PreviewChars);
-    EXPECT_EQ(WideString(text), c.expected + Notice) << c.count;
-  }
+  ExpectPreviews(cases, Notice);
 }
 
-TEST(ChangePreview, LongestAdapterNameFits) {
+TEST_F(ChangePreview, LongestAdapterNameFits) {
   WideString name(AdapterNameChars - 1, TEXT('n'));
   WCHAR text[PreviewChars];
   BuildChangePreview(Operation::Add, name.c_str(), Address(255, 255, 255, 0), 255, TEXT("255.255.255.255"), text,
@@ -106,7 +119,7 @@ WideString Summary(const ChangeOutcome& outcome) {
 
 const WideString Listing = TEXT("The next screen lists the adapter's IP addresses as they are now.");
 
-TEST(RunSummary, TenRefusalsAreListedAndTheRestCounted) {
+TEST_F(RunSummary, TenRefusalsAreListedAndTheRestCounted) {
   WideString ten = TEXT("netsh reported a failure for 10 of 12 IP addresses:");
   for (int i = 1; i <= 10; ++i) ten += TEXT("\r\n10.0.0.") + Wide(std::to_string(i)) + TEXT(": The object already exists.");
   EXPECT_EQ(Summary(RefusedRun(12, 10)), ten + TEXT("\r\n\r\n") + Listing);
@@ -119,7 +132,7 @@ TEST(RunSummary, TenRefusalsAreListedAndTheRestCounted) {
   EXPECT_NE(shown.find(TEXT("10.0.0.10: The object already exists.\r\nand 1 more.\r\n\r\n")), WideString::npos);
 }
 
-TEST(RunSummary, WithoutAMessageTheExitCodeOrTheFailedStartIsNamed) {
+TEST_F(RunSummary, WithoutAMessageTheExitCodeOrTheFailedStartIsNamed) {
   ChangeOutcome outcome;
   outcome.total = 5;
   outcome.handled = 2;
@@ -138,13 +151,58 @@ TEST(RunSummary, WithoutAMessageTheExitCodeOrTheFailedStartIsNamed) {
   EXPECT_NE(Summary(crashed).find(TEXT("10.0.0.3: netsh ended with exit code 0xC0000005.")), WideString::npos);
 }
 
-TEST(RunSummary, AStoppedRunWithoutRefusalsSaysWhereItStopped) {
+TEST_F(RunSummary, AStoppedRunWithoutRefusalsSaysWhereItStopped) {
   ChangeOutcome outcome;
   outcome.total = 20;
   outcome.handled = 5;
   outcome.stopped = true;
   EXPECT_EQ(Summary(outcome), TEXT("The change was stopped after 5 of 20 IP addresses.\r\n\r\n") + Listing);
   EXPECT_FALSE(HasSummary(RefusedRun(3, 0)));
+}
+
+// In Japanese the arguments stand where Japanese puts them: the adapter first, the count
+// before its counter, the range with から ... まで; the notice and the summary likewise.
+class JapaneseReport : public ::testing::Test {
+ protected:
+  void SetUp() override { SpeakAs(ModeJapanese); }
+};
+
+TEST_F(JapaneseReport, PreviewInJapanese) {
+  const WideString notice =
+      TEXT("\r\n\r\nこの操作の完了には時間がかかります。\r\n次の画面が表示されるまでお待ちください。");
+  const std::vector<PreviewCase> cases = {
+      {Operation::Add, Address(192, 168, 0, 10), 3,
+       TEXT("「LAN 2」に IP アドレスを 3 個追加します: 192.168.0.10 から 192.168.0.12 まで (サブネット マスク 255.255.255.0)。")},
+      {Operation::Add, Address(10, 0, 0, 255), 1,
+       TEXT("「LAN 2」に IP アドレス 10.0.0.255 を追加します (サブネット マスク 255.255.255.0)。")},
+      {Operation::Remove, Address(192, 168, 0, 250), 256,
+       TEXT("「LAN 2」から IP アドレスを 256 個削除します: 192.168.0.250 から 192.168.1.249 まで。")},
+      {Operation::Remove, Address(1, 2, 3, 4), 1, TEXT("「LAN 2」から IP アドレス 1.2.3.4 を削除します。")},
+      {Operation::Add, Address(1, 2, 3, 4), 0, TEXT("IP アドレスの数が 0 のため、「LAN 2」は変更されません。")},
+      {Operation::Remove, Address(255, 255, 255, 250), 10,
+       TEXT("255.255.255.250 から始まる IP アドレスは 255.255.255.255 を超えるため、「LAN 2」は変更されません。")},
+  };
+  ExpectPreviews(cases, notice);
+}
+
+TEST_F(JapaneseReport, SummaryInJapanese) {
+  ChangeOutcome outcome = RefusedRun(256, 11);
+  outcome.handled = 40;
+  outcome.stopped = true;
+  NoteRefusal(outcome, Address(10, 0, 1, 0), false, 0, nullptr, 0);
+  WideString expected = TEXT("256 個中 40 個の IP アドレスを処理したところで、変更を中止しました。\r\n\r\n"
+                             "40 個中 12 個の IP アドレスについて、netsh がエラーを報告しました:");
+  for (int i = 1; i <= 10; ++i) expected += TEXT("\r\n10.0.0.") + Wide(std::to_string(i)) + TEXT(": The object already exists.");
+  expected += TEXT("\r\nほかに 2 個あります。\r\n\r\n次の画面に、このアダプターの現在の IP アドレスが表示されます。");
+  EXPECT_EQ(Summary(outcome), expected);
+
+  ChangeOutcome failed;
+  failed.total = failed.handled = 2;
+  NoteRefusal(failed, Address(10, 0, 0, 1), true, 1, nullptr, 0);
+  NoteRefusal(failed, Address(10, 0, 0, 2), false, 0, nullptr, 0);
+  EXPECT_NE(Summary(failed).find(TEXT("10.0.0.1: netsh は終了コード 1 で終了しました。\r\n"
+                                      "10.0.0.2: netsh を起動できませんでした。")),
+            WideString::npos);
 }
 
 }  // namespace

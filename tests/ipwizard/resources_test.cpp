@@ -9,21 +9,27 @@
 
 #include "dialog_table.h"
 #include "icon_file.h"
+#include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
 #include "simwin/resfile.h"
 
 namespace {
 
+constexpr int EnglishResources = 0x0409;
+constexpr int JapaneseResources = 0x0411;
+
+// The styles of the pages' kinds of control, as the templates of both languages have them.
+constexpr std::uint32_t Page = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr std::uint32_t Button = BS_PUSHBUTTON | WS_TABSTOP;
+constexpr std::uint32_t Text = SS_LEFT | WS_GROUP;
+constexpr std::uint32_t Label = SS_LEFT | SS_CENTERIMAGE | WS_GROUP;
+constexpr std::uint32_t Field = ES_LEFT | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr std::uint32_t Listing =
+    ES_LEFT | ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+
 // The four pages as the wizard describes them; every one 159 x 180 dialog units in Arial
 // 14 point, only the welcome page centred.
 TEST(ProgramResources, PageTemplatesAreAsDescribed) {
-  constexpr std::uint32_t Page = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  constexpr std::uint32_t Button = BS_PUSHBUTTON | WS_TABSTOP;
-  constexpr std::uint32_t Text = SS_LEFT | WS_GROUP;
-  constexpr std::uint32_t Label = SS_LEFT | SS_CENTERIMAGE | WS_GROUP;
-  constexpr std::uint32_t Field = ES_LEFT | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-  constexpr std::uint32_t Listing =
-      ES_LEFT | ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
   const char16_t* const caption = u"Add/Remove IP Address Wizard";
   const ExpectedDialog pages[] = {
       {IDD_WELCOME, 159, 180, caption, 14, u"Arial", Page | DS_CENTER,
@@ -83,8 +89,117 @@ TEST(ProgramResources, PageTemplatesAreAsDescribed) {
   simwin::ResFile file;
   std::string error;
   ASSERT_TRUE(simwin::ReadResFile(IPWIZARD_RES, file, error)) << error;
-  EXPECT_EQ(file.dialogs.size(), 4u);
-  for (const ExpectedDialog& page : pages) ExpectDialogAsDescribed(file, page);
+  for (const ExpectedDialog& page : pages) ExpectDialogAsDescribed(file, page, EnglishResources);
+}
+
+// The same pages in Japanese, as a Japanese user reads them: 266 x 250 dialog units in
+// MS UI Gothic 9 point, Windows' Japanese dialog font, with the Japanese character set.
+TEST(ProgramResources, JapanesePageTemplatesAreAsDescribed) {
+  const char16_t* const caption = u"IP アドレスの追加と削除ウィザード";
+  const char16_t* const font = u"MS UI Gothic";
+  const ExpectedDialog pages[] = {
+      {IDD_WELCOME, 266, 250, caption, 9, font, Page | DS_CENTER,
+       {{1000, u"Button", u"次へ", -1, 209, 229, 50, 14, Button},
+        {1013, u"Button", u"キャンセル", -1, 7, 229, 50, 14, Button},
+        {-1, u"Static",
+         u"このプログラムは、指定した論理 IP アドレスをローカル コンピューターに追加 (または削除) "
+         u"します。\r\nネットワーク構成を変更しない場合は、[キャンセル] をクリックしてください。",
+         -1, 7, 182, 252, 40, Text},
+        {-1, u"Static", nullptr, 132, 7, 7, 252, 170, SS_BITMAP}}},
+      {IDD_ADAPTER, 266, 250, caption, 9, font, Page,
+       {{1000, u"Button", u"次へ", -1, 209, 229, 50, 14, Button},
+        {1013, u"Button", u"キャンセル", -1, 7, 229, 50, 14, Button},
+        {1001, u"Button", u"戻る", -1, 155, 229, 50, 14, Button},
+        {-1, u"Static", u"ネットワーク アダプター名:", -1, 7, 98, 252, 10, Label},
+        {-1, u"Static",
+         u"ネットワーク アダプターを選択してください。\r\n選択したネットワーク アダプターに、論理 IP "
+         u"アドレスを追加 (または削除) します。",
+         -1, 7, 7, 252, 32, Text},
+        {1026, u"ComboBox", u"", -1, 19, 110, 240, 100, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP}}},
+      {IDD_ADDRESS, 266, 250, caption, 9, font, Page,
+       {{1000, u"Button", u"変更", -1, 209, 229, 50, 14, Button},
+        {1013, u"Button", u"キャンセル", -1, 7, 229, 50, 14, Button},
+        {1001, u"Button", u"戻る", -1, 155, 229, 50, 14, Button},
+        {1024, u"Edit", u"", -1, 7, 30, 252, 60, Listing},
+        {-1, u"Static", u"開始 IP アドレス", -1, 7, 111, 120, 13, Label},
+        {1004, u"Edit", u"", -1, 155, 111, 24, 13, Field},
+        {1005, u"Edit", u"", -1, 181, 111, 24, 13, Field},
+        {1006, u"Edit", u"", -1, 207, 111, 24, 13, Field},
+        {1007, u"Edit", u"", -1, 233, 111, 24, 13, Field},
+        {-1, u"Static", u"IP アドレスの数", -1, 7, 128, 120, 13, Label},
+        {1008, u"Edit", u"", -1, 207, 128, 24, 13, Field},
+        {-1, u"Static", u"サブネット マスク", -1, 7, 145, 120, 13, Label},
+        {1009, u"Edit", u"", -1, 155, 145, 24, 13, Field},
+        {1010, u"Edit", u"", -1, 181, 145, 24, 13, Field},
+        {1011, u"Edit", u"", -1, 207, 145, 24, 13, Field},
+        {1012, u"Edit", u"", -1, 233, 145, 24, 13, Field},
+        {1015, u"Button", u"追加", -1, 60, 177, 60, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+        {1016, u"Button", u"削除", -1, 150, 177, 60, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+        {-1, u"Button", u"操作の種類", -1, 30, 164, 206, 30, BS_GROUPBOX},
+        {-1, u"Static", u"次の IP アドレスは、選択したネットワーク アダプターに既に登録されています。", -1, 7, 7,
+         252, 18, Text},
+        {-1, u"Static", u"次の項目を入力してください。", -1, 7, 96, 252, 10, Label}}},
+      {IDD_COMPLETION, 266, 250, caption, 9, font, Page,
+       {{1000, u"Button", u"閉じる", -1, 209, 229, 50, 14, Button},
+        {1028, u"Edit", u"", -1, 7, 62, 252, 160, Listing},
+        {-1, u"Static",
+         u"操作が完了しました。\r\n指定した IP アドレスが追加または削除されたことを確認してください。\r\n"
+         u"複数の IP アドレスの追加または削除中にエラーが発生した場合は、一部の IP アドレスの操作が"
+         u"完了していない可能性があります。",
+         -1, 7, 7, 252, 50, Text}}},
+  };
+  simwin::ResFile file;
+  std::string error;
+  ASSERT_TRUE(simwin::ReadResFile(IPWIZARD_RES, file, error)) << error;
+  for (const ExpectedDialog& page : pages) ExpectDialogAsDescribed(file, page, JapaneseResources);
+  const simwin::ResDialog* welcome = file.Dialog(IDD_WELCOME, JapaneseResources);
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_EQ(welcome->fontCharset, 0x80);  // SHIFTJIS_CHARSET
+}
+
+// Each Japanese page has its English page's controls: the same ids and kinds in the same
+// (tab) order, the same styles, so that the page's code finds and treats them alike. The
+// places where the page adds its own controls lie within the page, clear of the buttons.
+TEST(ProgramResources, JapanesePagesMatchTheEnglishOnesControlByControl) {
+  simwin::ResFile file;
+  std::string error;
+  ASSERT_TRUE(simwin::ReadResFile(IPWIZARD_RES, file, error)) << error;
+  for (int id : {IDD_WELCOME, IDD_ADAPTER, IDD_ADDRESS, IDD_COMPLETION}) {
+    SCOPED_TRACE("dialog " + std::to_string(id));
+    const simwin::ResDialog* english = file.Dialog(id, EnglishResources);
+    const simwin::ResDialog* japanese = file.Dialog(id, JapaneseResources);
+    ASSERT_NE(english, nullptr);
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(japanese->style, english->style);
+    ASSERT_EQ(japanese->controls.size(), english->controls.size());
+    for (std::size_t i = 0; i < english->controls.size(); ++i) {
+      EXPECT_EQ(japanese->controls[i].id, english->controls[i].id) << i;
+      EXPECT_EQ(japanese->controls[i].className, english->controls[i].className) << i;
+      EXPECT_EQ(japanese->controls[i].style, english->controls[i].style) << i;
+      EXPECT_EQ(japanese->controls[i].textResource, english->controls[i].textResource) << i;
+    }
+  }
+  for (const auto& [language, layout] : {std::pair{EnglishResources, EnglishPageLayout},
+                                         std::pair{JapaneseResources, JapanesePageLayout}}) {
+    const simwin::ResDialog* address = file.Dialog(IDD_ADDRESS, language);
+    const simwin::ResDialog* welcome = file.Dialog(IDD_WELCOME, language);
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(welcome, nullptr);
+    // The run's line stands where the label above the fields, the template's last control,
+    // stood.
+    const simwin::ResControl& label = address->controls.back();
+    EXPECT_EQ(layout.runStatus.left, label.x);
+    EXPECT_EQ(layout.runStatus.top, label.y);
+    const int buttonsTop = address->Control(IDC_NEXT)->y;
+    EXPECT_LT(layout.runProgress.bottom, buttonsTop);
+    EXPECT_LE(layout.runStatus.right, address->cx);
+    // The picture fills the template's place for it.
+    const simwin::ResControl& picture = welcome->controls.back();
+    EXPECT_EQ(layout.picture.left, picture.x);
+    EXPECT_EQ(layout.picture.top, picture.y);
+    EXPECT_EQ(layout.picture.right, picture.x + picture.cx);
+    EXPECT_EQ(layout.picture.bottom, picture.y + picture.cy);
+  }
 }
 
 std::vector<unsigned char> ReadBytes(const std::string& path) {

@@ -1,6 +1,8 @@
 // The whole wizard from its start-up, as a user goes through it.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 
 #include "ipwizard/startup.h"
@@ -96,6 +98,44 @@ TEST_F(Wizard, AddingThreeAddressesFromWelcomeToClose) {
   for (const auto& d : simwin::Dialogs()) {
     EXPECT_EQ(d.endedAt.left, first.left);
     EXPECT_EQ(d.endedAt.bottom, first.bottom);
+  }
+}
+
+// A Japanese user: every page from its Japanese template, every box in Japanese, and the
+// very command lines an English run sends. An English user gets the English pages.
+TEST_F(Wizard, TheLanguageOfThePagesAndBoxesFollowsTheUserLocale) {
+  struct LocaleCase {
+    const char* locale;
+    int resourceLanguage;
+    const char16_t* caption;
+    const char16_t* preview;
+  };
+  const LocaleCase cases[] = {
+      {"ja_JP.UTF-8", 0x0411, u"IP アドレスの追加と削除ウィザード",
+       u"「Intel(R) Ethernet」に IP アドレスを 3 個追加します: 192.168.0.10 から 192.168.0.12 まで "
+       u"(サブネット マスク 255.255.255.0)。\r\n\r\nこの操作の完了には時間がかかります。\r\n"
+       u"次の画面が表示されるまでお待ちください。"},
+      {"en_US.UTF-8", 0x0409, u"Add/Remove IP Address Wizard",
+       u"Add 3 IP addresses to \"Intel(R) Ethernet\": 192.168.0.10 to 192.168.0.12, subnet mask "
+       u"255.255.255.0.\r\n\r\nThis operation will take a while to finish.\r\nPlease wait for the next "
+       u"screen to appear."},
+  };
+  for (const LocaleCase& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TearDown();
+    SetUp();
+    setenv("LC_ALL", c.locale, 1);
+    AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
+    AddThreeAddressesOn(0);
+    EXPECT_EQ(Start(), 0);
+    unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
+    ASSERT_EQ(simwin::Dialogs().size(), 4u);
+    for (const auto& d : simwin::Dialogs()) EXPECT_EQ(d.language, c.resourceLanguage) << d.templateId;
+    ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+    EXPECT_EQ(simwin::MessageBoxes()[0].text, WideString(c.preview));
+    EXPECT_EQ(simwin::MessageBoxes()[0].caption, WideString(c.caption));
+    EXPECT_EQ(Commands(), ThreeAddCommands(u"LAN 2"));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "program_module.h"
 #include "simwin/user32_control.h"
 #include "test_text.h"
+#include "wizard_texts.h"
 
 class WizardSession : public ::testing::Test {
  protected:
@@ -27,6 +28,7 @@ class WizardSession : public ::testing::Test {
     State() = WizardState();
     State().instance = Module();
     State().firstRun = 0;
+    SpeakAs(ModeEnglish);
   }
 
   void TearDown() override { ExpectNothingHeld(kept); }

@@ -11,10 +11,11 @@
 #   icons  the caption icons of loopctl's dialog and of the wizard's welcome page, and the
 #          image of loopctl's icon static, read inside the running programs, must have the
 #          sizes of the scale (icons.txt)
-# At 100 and 150 %: screenshots of the wizard's four pages, walked through by real clicks and
-# key presses (the address page with an address, count 0 and a mask typed, so that Change
-# leads on to the completion page without changing anything), and of loopctl's dialog in
-# English and in Japanese: shots/<LogPixels>-<name>.png.
+# At 100 and 150 %: screenshots of the wizard's four pages, its stop question and its preview,
+# in English and in Japanese (ja-), walked through by real clicks and key presses (the
+# address page with an address, count 0 and a mask typed, so that the preview says nothing
+# will change and leads on to the completion page), and of loopctl's dialog in English and
+# in Japanese: shots/<LogPixels>-<name>.png.
 set -euo pipefail
 wizard=$(realpath "${1:?usage: display_scale.sh IPWIZARD_EXE LOOPCTL_EXE LOOPCTL64_EXE SCALE_PROBE_EXE ICON_SPY_DLL}")
 front=$(realpath "${2:?}")
@@ -56,6 +57,7 @@ cp "$tool" "$(unix_path "$folder\\loopctl64.exe")"
 cp "$probe_exe" "$(unix_path 'C:\scale_probe.exe')"
 cp "$spy" "$(unix_path 'C:\icon_spy.dll')"
 wizard_caption='Add/Remove IP Address Wizard'
+wizard_caption_ja='IP アドレスの追加と削除ウィザード'
 front_caption='Install/remove loopback network adapter'
 
 # The prefix's display scale; the server reads it when it starts.
@@ -132,25 +134,36 @@ loopback_dialog() {
   [ "$code" -eq 0 ] || fail "loopctl ended with $code"
 }
 
-# The wizard: icons on the welcome page; at the shot scales every page by real input.
+# The wizard in the language of its locale: icons on the welcome page (English); at the shot
+# scales every page and the boxes on the road by real input.
 wizard() {
-  local run code=0
-  scenario_wine 120 "$folder\\ipwizard.exe" >/dev/null 2>&1 &
+  local language=$1 caption=$wizard_caption tag='' run code=0
+  if [ "$language" = ja_JP ]; then
+    caption=$wizard_caption_ja
+    tag=ja-
+  fi
+  LANG=$language.UTF-8 LC_ALL=$language.UTF-8 scenario_wine 120 "$folder\\ipwizard.exe" >/dev/null 2>&1 &
   run=$!
-  page "$wizard_caption" 1000 1013
-  icons "$wizard_caption"
+  page "$caption" 1000 1013
+  if [ "$language" = en_US ]; then icons "$caption"; fi
   if [ -z "$shooting" ]; then
     # Cancel, and Yes to the stop question.
     click 1013
-    page "$wizard_caption" 6 7
+    page "$caption" 6 7
     click 6
   else
-    shot 1-welcome
+    shot "${tag}1-welcome"
+    # Cancel, and No to the stop question.
+    click 1013
+    page "$caption" 6 7
+    shot "${tag}1-stop-question"
+    click 7
+    page "$caption" 1000 1013
     click 1000
-    page "$wizard_caption" 1000 1026
-    shot 2-adapter
+    page "$caption" 1000 1026
+    shot "${tag}2-adapter"
     click 1000
-    page "$wizard_caption" 1000 1004
+    page "$caption" 1000 1004
     # The focus is in the first address field; three digits move it on by themselves.
     input type 1921680
     input key Tab
@@ -159,13 +172,14 @@ wizard() {
     input type 0
     input key Tab
     input type 2552552550
-    shot 3-address
+    shot "${tag}3-address"
     click 1000
-    # "This operation will take a while to finish." answered with OK.
-    page "$wizard_caption" 1
+    # The preview, which says that nothing changes with no address, answered with OK.
+    page "$caption" 1 2
+    shot "${tag}4-preview"
     click 1
-    page "$wizard_caption" 1000 1028
-    shot 4-completion
+    page "$caption" 1000 1028
+    shot "${tag}5-completion"
     click 1000
   fi
   wait "$run" || code=$?
@@ -191,7 +205,8 @@ for scale in 96 120 144 192; do
   done
   loopback_dialog en_US
   if [ -n "$shooting" ]; then loopback_dialog ja_JP; fi
-  wizard
+  wizard en_US
+  if [ -n "$shooting" ]; then wizard ja_JP; fi
 done
 [ "$cut" -eq 0 ] || fail "texts that do not fit their controls (text-fit.txt)"
 echo "display scale: passed"

@@ -1,0 +1,146 @@
+// The wizard's texts in the catalog: English exactly as the wizard has always spoken, every
+// Japanese text present with the same arguments as its English one, and the language chosen
+// by the catalog's rule from the user's locale.
+#include "ipwizard/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "test_text.h"
+#include "wizard_texts.h"
+
+namespace {
+
+WideString Str(const WCHAR* text) { return text != nullptr ? WideString(text) : WideString(); }
+
+struct EnglishText {
+  int id;
+  const char16_t* text;
+};
+
+// The wizard's English, byte for byte.
+const EnglishText English[] = {
+    {WizardCaptionMessage, u"Add/Remove IP Address Wizard"},
+    {StopQuestionMessage, u"Are you sure you want to stop the wizard?"},
+    {NoAdapterMessage, u"No network adapter has been found.\r\nThe wizard will be stopped."},
+    {ConfigurationErrorMessage,
+     u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."},
+    {ListingLimitMessage,
+     u"The number of IP addresses acquired has exceeded the program's limit.\r\nThe wizard will be stopped."},
+    {ChangeNoticeMessage, u"This operation will take a while to finish.\r\nPlease wait for the next screen to appear."},
+    {ChangeErrorMessage,
+     u"An error has occurred in changing the network configuration.\r\n- Check the user rights and execute the "
+     u"program with administrator's rights.\r\n- If the host bits of the IP address are all 0 or 1, the operation "
+     u"cannot be executed correctly.\r\n- Check that the target IP address is not reserved by the operating system."},
+    {StopRunQuestionMessage, u"Stop after the current address?"},
+    {AddingMessage, u"Adding %1 (%2 of %3)"},
+    {RemovingMessage, u"Removing %1 (%2 of %3)"},
+    {StoppingMessage, u"Stopping after %1"},
+    {AddingReasonMessage, u"Adding IP addresses: %1 of %2"},
+    {RemovingReasonMessage, u"Removing IP addresses: %1 of %2"},
+    {InputItemsMessage, u"Input the following items."},
+    {InputRejectedMessage,
+     u"Incorrect parameter specification\r\n- Each edit box of the IP address must be in the range 0-255.\r\n- The "
+     u"max value for \"Number of IP addresses\" is 256.\r\n- In the case of adding IP addresses, the subnet mask "
+     u"must be presented."},
+    {PreviewAddMessage, u"Add %1 IP addresses to \"%2\": %3 to %4, subnet mask %5."},
+    {PreviewAddOneMessage, u"Add 1 IP address to \"%2\": %3, subnet mask %5."},
+    {PreviewRemoveMessage, u"Remove %1 IP addresses from \"%2\": %3 to %4."},
+    {PreviewRemoveOneMessage, u"Remove 1 IP address from \"%2\": %3."},
+    {PreviewNoCountMessage, u"The number of IP addresses is 0: nothing will be changed on \"%2\"."},
+    {PreviewPastEndMessage, u"The IP addresses from %3 would go past 255.255.255.255: nothing will be changed on \"%2\"."},
+    {SummaryStoppedMessage, u"The change was stopped after %1 of %2 IP addresses."},
+    {SummaryRefusedMessage, u"netsh reported a failure for %1 of %2 IP addresses:"},
+    {RefusalMessage, u"%1: %2"},
+    {RefusalExitCodeMessage, u"%1: netsh ended with exit code %2."},
+    {RefusalNotStartedMessage, u"%1: netsh could not be started."},
+    {RefusalMoreMessage, u"and %1 more."},
+    {SummaryListingMessage, u"The next screen lists the adapter's IP addresses as they are now."},
+};
+
+// The placeholders %1 to %9 a pattern uses.
+std::multiset<char16_t> Placeholders(const WideString& text) {
+  std::multiset<char16_t> found;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == u'%' && text[i + 1] >= u'1' && text[i + 1] <= u'9') found.insert(text[++i]);
+  return found;
+}
+
+TEST(WizardTexts, EnglishIsAsTheWizardHasAlwaysSpoken) {
+  SpeakAs(ModeEnglish);
+  ASSERT_EQ(std::size(English), static_cast<std::size_t>(WizardMessageCount));
+  for (const EnglishText& text : English) {
+    EXPECT_EQ(Str(MessageProc::TextIn(text.id, Language::English)), WideString(text.text)) << text.id;
+    EXPECT_EQ(Str(WizardText(text.id)), WideString(text.text)) << text.id;
+  }
+  // The administrator-rights notice is registered as before, in both languages.
+  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, Language::English)), WideString(AdminRightsTextEnglish));
+  EXPECT_EQ(Str(MessageProc::TextIn(AdminRightsMessageId, Language::Japanese)), WideString(AdminRightsTextJapanese));
+}
+
+// A translation that dropped or doubled an argument would lose the mask, the adapter or a
+// count from what the person reads.
+TEST(WizardTexts, EveryJapaneseTextIsThereWithItsEnglishArguments) {
+  SpeakAs(ModeJapanese);
+  std::set<int> ids;
+  for (const BilingualMessage& message : WizardMessages) {
+    EXPECT_TRUE(ids.insert(message.id).second) << message.id;
+    const WideString japanese = Str(MessageProc::TextIn(message.id, Language::Japanese));
+    const WideString english = Str(MessageProc::TextIn(message.id, Language::English));
+    EXPECT_FALSE(japanese.empty()) << message.id;
+    EXPECT_EQ(Str(WizardText(message.id)), japanese) << message.id;
+    EXPECT_EQ(Placeholders(japanese), Placeholders(english)) << message.id;
+    if (english != u"%1: %2") EXPECT_NE(japanese, english) << message.id;
+  }
+  // Unregistered ids read as an empty text, never as a null one.
+  ASSERT_NE(WizardText(9999), nullptr);
+  EXPECT_EQ(WizardText(9999)[0], 0);
+}
+
+#ifdef _WIN32
+// Run under Wine once with a Japanese and once with an English user locale; the test runner
+// names the one it set up.
+TEST(WizardLanguage, FollowsTheUserDefaultLocale) {
+  const char* expected = std::getenv("SUITE_EXPECT_LANGUAGE");
+  ASSERT_NE(expected, nullptr) << "the test runner sets SUITE_EXPECT_LANGUAGE to ja or en";
+  RegisterWizardMessages();
+  MessageProc::SetLanguageMode(ModeUserLocale);
+  ChooseWizardLanguage();
+  const bool japanese = std::strcmp(expected, "ja") == 0;
+  EXPECT_EQ(WizardLanguage(), japanese ? Language::Japanese : Language::English);
+  EXPECT_EQ(Str(WizardText(WizardCaptionMessage)),
+            WideString(japanese ? u"IP アドレスの追加と削除ウィザード" : u"Add/Remove IP Address Wizard"));
+  std::setlocale(LC_ALL, "C");
+}
+#else
+struct LocaleCase {
+  const char* locale;
+  Language expected;
+};
+
+// The locales come from the test set-up (localedef into the build tree, found via LOCPATH).
+TEST(WizardLanguage, FollowsTheUserDefaultLocale) {
+  const LocaleCase cases[] = {
+      {"ja_JP.UTF-8", Language::Japanese}, {"en_US.UTF-8", Language::English}, {"C", Language::English}};
+  RegisterWizardMessages();
+  MessageProc::SetLanguageMode(ModeUserLocale);
+  for (const LocaleCase& c : cases) {
+    setenv("LC_ALL", c.locale, 1);
+    ChooseWizardLanguage();
+    EXPECT_EQ(WizardLanguage(), c.expected) << c.locale;
+    // Chosen once: a later change of the locale changes nothing until the next choice.
+    setenv("LC_ALL", c.expected == Language::Japanese ? "en_US.UTF-8" : "ja_JP.UTF-8", 1);
+    std::setlocale(LC_ALL, "");
+    EXPECT_EQ(WizardLanguage(), c.expected) << c.locale;
+  }
+  unsetenv("LC_ALL");
+  std::setlocale(LC_ALL, "C");
+}
+#endif
+
+}  // namespace
