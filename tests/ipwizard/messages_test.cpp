@@ -20,54 +20,54 @@ WideString Str(const WCHAR* text) { return text != nullptr ? WideString(text) : 
 
 struct EnglishText {
   int id;
-  const char16_t* text;
+  const WCHAR* text;
 };
 
 // The wizard's English, byte for byte.
 const EnglishText English[] = {
-    {WizardCaptionMessage, u"Add/Remove IP Address Wizard"},
-    {StopQuestionMessage, u"Are you sure you want to stop the wizard?"},
-    {NoAdapterMessage, u"No network adapter has been found.\r\nThe wizard will be stopped."},
+    {WizardCaptionMessage, TEXT("Add/Remove IP Address Wizard")},
+    {StopQuestionMessage, TEXT("Are you sure you want to stop the wizard?")},
+    {NoAdapterMessage, TEXT("No network adapter has been found.\r\nThe wizard will be stopped.")},
     {ConfigurationErrorMessage,
-     u"An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped."},
+     TEXT("An error has occurred in obtaining the network configuration.\r\nThe wizard will be stopped.")},
     {ListingLimitMessage,
-     u"The number of IP addresses acquired has exceeded the program's limit.\r\nThe wizard will be stopped."},
-    {ChangeNoticeMessage, u"This operation will take a while to finish.\r\nPlease wait for the next screen to appear."},
+     TEXT("The number of IP addresses acquired has exceeded the program's limit.\r\nThe wizard will be stopped.")},
+    {ChangeNoticeMessage, TEXT("This operation will take a while to finish.\r\nPlease wait for the next screen to appear.")},
     {ChangeErrorMessage,
-     u"An error has occurred in changing the network configuration.\r\n- Check the user rights and execute the "
-     u"program with administrator's rights.\r\n- If the host bits of the IP address are all 0 or 1, the operation "
-     u"cannot be executed correctly.\r\n- Check that the target IP address is not reserved by the operating system."},
-    {StopRunQuestionMessage, u"Stop after the current address?"},
-    {AddingMessage, u"Adding %1 (%2 of %3)"},
-    {RemovingMessage, u"Removing %1 (%2 of %3)"},
-    {StoppingMessage, u"Stopping after %1"},
-    {AddingReasonMessage, u"Adding IP addresses: %1 of %2"},
-    {RemovingReasonMessage, u"Removing IP addresses: %1 of %2"},
-    {InputItemsMessage, u"Input the following items."},
+     TEXT("An error has occurred in changing the network configuration.\r\n- Check the user rights and execute the ")
+     TEXT("program with administrator's rights.\r\n- If the host bits of the IP address are all 0 or 1, the operation ")
+     TEXT("cannot be executed correctly.\r\n- Check that the target IP address is not reserved by the operating system.")},
+    {StopRunQuestionMessage, TEXT("Stop after the current address?")},
+    {AddingMessage, TEXT("Adding %1 (%2 of %3)")},
+    {RemovingMessage, TEXT("Removing %1 (%2 of %3)")},
+    {StoppingMessage, TEXT("Stopping after %1")},
+    {AddingReasonMessage, TEXT("Adding IP addresses: %1 of %2")},
+    {RemovingReasonMessage, TEXT("Removing IP addresses: %1 of %2")},
+    {InputItemsMessage, TEXT("Input the following items.")},
     {InputRejectedMessage,
-     u"Incorrect parameter specification\r\n- Each edit box of the IP address must be in the range 0-255.\r\n- The "
-     u"max value for \"Number of IP addresses\" is 256.\r\n- In the case of adding IP addresses, the subnet mask "
-     u"must be presented."},
-    {PreviewAddMessage, u"Add %1 IP addresses to \"%2\": %3 to %4, subnet mask %5."},
-    {PreviewAddOneMessage, u"Add 1 IP address to \"%2\": %3, subnet mask %5."},
-    {PreviewRemoveMessage, u"Remove %1 IP addresses from \"%2\": %3 to %4."},
-    {PreviewRemoveOneMessage, u"Remove 1 IP address from \"%2\": %3."},
-    {PreviewNoCountMessage, u"The number of IP addresses is 0: nothing will be changed on \"%2\"."},
-    {PreviewPastEndMessage, u"The IP addresses from %3 would go past 255.255.255.255: nothing will be changed on \"%2\"."},
-    {SummaryStoppedMessage, u"The change was stopped after %1 of %2 IP addresses."},
-    {SummaryRefusedMessage, u"netsh reported a failure for %1 of %2 IP addresses:"},
-    {RefusalMessage, u"%1: %2"},
-    {RefusalExitCodeMessage, u"%1: netsh ended with exit code %2."},
-    {RefusalNotStartedMessage, u"%1: netsh could not be started."},
-    {RefusalMoreMessage, u"and %1 more."},
-    {SummaryListingMessage, u"The next screen lists the adapter's IP addresses as they are now."},
+     TEXT("Incorrect parameter specification\r\n- Each edit box of the IP address must be in the range 0-255.\r\n- The ")
+     TEXT("max value for \"Number of IP addresses\" is 256.\r\n- In the case of adding IP addresses, the subnet mask ")
+     TEXT("must be presented.")},
+    {PreviewAddMessage, TEXT("Add %1 IP addresses to \"%2\": %3 to %4, subnet mask %5.")},
+    {PreviewAddOneMessage, TEXT("Add 1 IP address to \"%2\": %3, subnet mask %5.")},
+    {PreviewRemoveMessage, TEXT("Remove %1 IP addresses from \"%2\": %3 to %4.")},
+    {PreviewRemoveOneMessage, TEXT("Remove 1 IP address from \"%2\": %3.")},
+    {PreviewNoCountMessage, TEXT("The number of IP addresses is 0: nothing will be changed on \"%2\".")},
+    {PreviewPastEndMessage, TEXT("The IP addresses from %3 would go past 255.255.255.255: nothing will be changed on \"%2\".")},
+    {SummaryStoppedMessage, TEXT("The change was stopped after %1 of %2 IP addresses.")},
+    {SummaryRefusedMessage, TEXT("netsh reported a failure for %1 of %2 IP addresses:")},
+    {RefusalMessage, TEXT("%1: %2")},
+    {RefusalExitCodeMessage, TEXT("%1: netsh ended with exit code %2.")},
+    {RefusalNotStartedMessage, TEXT("%1: netsh could not be started.")},
+    {RefusalMoreMessage, TEXT("and %1 more.")},
+    {SummaryListingMessage, TEXT("The next screen lists the adapter's IP addresses as they are now.")},
 };
 
 // The placeholders %1 to %9 a pattern uses.
-std::multiset<char16_t> Placeholders(const WideString& text) {
-  std::multiset<char16_t> found;
+std::multiset<WCHAR> Placeholders(const WideString& text) {
+  std::multiset<WCHAR> found;
   for (std::size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == u'%' && text[i + 1] >= u'1' && text[i + 1] <= u'9') found.insert(text[++i]);
+    if (text[i] == TEXT('%') && text[i + 1] >= TEXT('1') && text[i + 1] <= TEXT('9')) found.insert(text[++i]);
   return found;
 }
 
@@ -95,7 +95,7 @@ TEST(WizardTexts, EveryJapaneseTextIsThereWithItsEnglishArguments) {
     EXPECT_FALSE(japanese.empty()) << message.id;
     EXPECT_EQ(Str(WizardText(message.id)), japanese) << message.id;
     EXPECT_EQ(Placeholders(japanese), Placeholders(english)) << message.id;
-    if (english != u"%1: %2") EXPECT_NE(japanese, english) << message.id;
+    if (english != TEXT("%1: %2")) EXPECT_NE(japanese, english) << message.id;
   }
   // Unregistered ids read as an empty text, never as a null one.
   ASSERT_NE(WizardText(9999), nullptr);
@@ -114,7 +114,7 @@ TEST(WizardLanguage, FollowsTheUserDefaultLocale) {
   const bool japanese = std::strcmp(expected, "ja") == 0;
   EXPECT_EQ(WizardLanguage(), japanese ? Language::Japanese : Language::English);
   EXPECT_EQ(Str(WizardText(WizardCaptionMessage)),
-            WideString(japanese ? u"IP アドレスの追加と削除ウィザード" : u"Add/Remove IP Address Wizard"));
+            WideString(japanese ? TEXT("IP アドレスの追加と削除ウィザード") : TEXT("Add/Remove IP Address Wizard")));
   std::setlocale(LC_ALL, "C");
 }
 #else
