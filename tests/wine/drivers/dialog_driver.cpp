@@ -45,7 +45,7 @@
 //                        opens does not block us), then give the click 200 ms
 //   set ID TEXT          set edit ID to TEXT (WM_SETTEXT: EN_UPDATE and EN_CHANGE follow)
 //   choose ID POS        choose entry POS (from 0) of combo box ID (CB_SETCURSEL, then
-//                        CBN_SELCHANGE to the dialog)
+//                        CBN_SELCHANGE sent to the dialog, handled before the next step)
 //   choose-text ID TEXT  choose the entry of combo box ID that reads exactly TEXT
 // The keyboard, to whichever window has the focus
 //   keys KEY...          press each KEY in turn: an X key name, with modifiers joined by
@@ -538,7 +538,10 @@ void Select(int id, WPARAM at, const std::wstring& entry) {
   DWORD_PTR result = 0;
   if (!Ask(list, CB_SETCURSEL, at, 0, &result) || static_cast<LRESULT>(result) == CB_ERR)
     Fail(L"list " + IdText(id) + L" has no entry " + entry);
-  PostMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  // Sent, not posted: a posted notice would wait behind a click that the next step sends,
+  // and the page would leave with the entry chosen before.
+  if (!Ask(Dialog(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list), &result))
+    Fail(L"the dialog did not take the choice of " + entry + L" in list " + IdText(id));
 }
 
 void Choose(const Step& step) {
