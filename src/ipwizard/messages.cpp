@@ -19,7 +19,7 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
     {ListingLimitMessage,
      TEXT("取得した IP アドレスの数が、このプログラムで扱える上限を超えました。\r\nウィザードを終了します。"),
      TEXT("The number of IP addresses acquired has exceeded the program's limit.\r\nThe wizard will be stopped.")},
-    {ChangeNoticeMessage, TEXT("この操作の完了には時間がかかります。\r\n次の画面が表示されるまでお待ちください。"),
+    {ChangeNoticeMessage, TEXT("この操作が完了するまで、しばらく時間がかかります。\r\n次の画面が表示されるまでお待ちください。"),
      TEXT("This operation will take a while to finish.\r\nPlease wait for the next screen to appear.")},
     {ChangeErrorMessage,
      TEXT("ネットワーク構成の変更中にエラーが発生しました。\r\n"
@@ -33,7 +33,7 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
     {StopRunQuestionMessage, TEXT("処理中のアドレスが終わったら中止しますか?"), TEXT("Stop after the current address?")},
     {AddingMessage, TEXT("%1 を追加しています (%2/%3)"), TEXT("Adding %1 (%2 of %3)")},
     {RemovingMessage, TEXT("%1 を削除しています (%2/%3)"), TEXT("Removing %1 (%2 of %3)")},
-    {StoppingMessage, TEXT("%1 の処理後に中止します"), TEXT("Stopping after %1")},
+    {StoppingMessage, TEXT("%1 の処理が終わったら中止します"), TEXT("Stopping after %1")},
     {AddingReasonMessage, TEXT("IP アドレスを追加しています: %1/%2"), TEXT("Adding IP addresses: %1 of %2")},
     {RemovingReasonMessage, TEXT("IP アドレスを削除しています: %1/%2"), TEXT("Removing IP addresses: %1 of %2")},
     // As the address page's template has it, where the page finds the label by its text.

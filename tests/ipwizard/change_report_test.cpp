@@ -169,7 +169,7 @@ class JapaneseReport : public ::testing::Test {
 
 TEST_F(JapaneseReport, PreviewInJapanese) {
   const WideString notice =
-      TEXT("\r\n\r\nこの操作の完了には時間がかかります。\r\n次の画面が表示されるまでお待ちください。");
+      TEXT("\r\n\r\nこの操作が完了するまで、しばらく時間がかかります。\r\n次の画面が表示されるまでお待ちください。");
   const std::vector<PreviewCase> cases = {
       {Operation::Add, Address(192, 168, 0, 10), 3,
        TEXT("「LAN 2」に IP アドレスを 3 個追加します: 192.168.0.10 から 192.168.0.12 まで (サブネット マスク 255.255.255.0)。")},

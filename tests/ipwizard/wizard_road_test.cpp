@@ -113,7 +113,7 @@ TEST_F(Wizard, TheLanguageOfThePagesAndBoxesFollowsTheUserLocale) {
   const LocaleCase cases[] = {
       {"ja_JP.UTF-8", 0x0411, u"IP アドレスの追加と削除ウィザード",
        u"「Intel(R) Ethernet」に IP アドレスを 3 個追加します: 192.168.0.10 から 192.168.0.12 まで "
-       u"(サブネット マスク 255.255.255.0)。\r\n\r\nこの操作の完了には時間がかかります。\r\n"
+       u"(サブネット マスク 255.255.255.0)。\r\n\r\nこの操作が完了するまで、しばらく時間がかかります。\r\n"
        u"次の画面が表示されるまでお待ちください。"},
       {"en_US.UTF-8", 0x0409, u"Add/Remove IP Address Wizard",
        u"Add 3 IP addresses to \"Intel(R) Ethernet\": 192.168.0.10 to 192.168.0.12, subnet mask "
