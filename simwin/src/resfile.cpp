@@ -23,8 +23,18 @@ const ResControl* ResDialog::Control(int controlId) const {
 }
 
 const ResDialog* ResFile::Dialog(int dialogId) const {
-  auto it = dialogs.find(dialogId);
-  return it == dialogs.end() ? nullptr : &it->second;
+  const auto it = dialogs.find(dialogId);
+  if (it == dialogs.end() || it->second.empty()) return nullptr;
+  for (int language : {LanguageUsEnglish, LanguageEnglishNeutral, LanguageNeutral})
+    if (const ResDialog* d = Dialog(dialogId, language)) return d;
+  return &it->second.begin()->second;
+}
+
+const ResDialog* ResFile::Dialog(int dialogId, int language) const {
+  const auto it = dialogs.find(dialogId);
+  if (it == dialogs.end()) return nullptr;
+  const auto found = it->second.find(language);
+  return found == it->second.end() ? nullptr : &found->second;
 }
 
 namespace {
@@ -53,14 +63,20 @@ std::string Printable(const std::u16string& text) {
   return out;
 }
 
-std::string Hex(std::uint32_t value) {
+// At least minDigits hexadecimal digits.
+std::string Hex(std::uint32_t value, std::size_t minDigits = 1) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
   do {
     out.insert(out.begin(), digits[value & 0xF]);
     value >>= 4;
-  } while (value != 0);
+  } while (value != 0 || out.size() < minDigits);
   return "0x" + out;
+}
+
+// "dialog 7 (language 0x0409)": a dialog's name in a reason, which of its languages included.
+std::string DialogName(int id, int language) {
+  return "dialog " + std::to_string(id) + " (language " + Hex(static_cast<std::uint32_t>(language), 4) + ")";
 }
 
 // Reads little-endian values from a span of bytes, front to back. A read that would go past
@@ -208,10 +224,12 @@ ResControl ReadControl(Cursor& in, std::size_t index) {
   return c;
 }
 
-ResDialog ReadDialog(int id, const std::uint8_t* data, std::size_t size) {
-  Cursor in(data, size, "dialog " + std::to_string(id));
+ResDialog ReadDialog(int id, int language, const std::uint8_t* data, std::size_t size) {
+  Cursor in(data, size, DialogName(id, language));
   ResDialog d;
   d.id = id;
+  d.language = language;
+  d.bytes.assign(data, data + size);
   const std::uint16_t version = in.Word("the template's version");
   const std::uint16_t signature = in.Word("the template's signature");
   if (version != 1 || signature != 0xFFFF)
@@ -381,7 +399,7 @@ void Read(const std::uint8_t* data, std::size_t size, ResFile& out) {
     header.AlignDword();
     header.Dword("the data version");
     header.Word("the memory flags");
-    header.Word("the language");
+    const int language = header.Word("the language");
     header.Dword("the version");
     header.Dword("the characteristics");
     if (index == 0 && (type.ordinal != 0 || name.ordinal != 0))
@@ -395,11 +413,18 @@ void Read(const std::uint8_t* data, std::size_t size, ResFile& out) {
     if (kind == nullptr || index == 0) continue;  // a resource simwin does not serve
     if (name.ordinal < 0)
       throw ReadError(std::string(kind) + " \"" + Printable(name.text) + "\": only resources named by number are read");
-    if (!seen.insert({type.ordinal, name.ordinal}).second)
+    // A dialog once per language; the other resources once, in one language.
+    if (type.ordinal == TypeDialog) {
+      if (out.Dialog(name.ordinal, language) != nullptr)
+        throw ReadError(DialogName(name.ordinal, language) + " is in the file twice");
+    } else if (!seen.insert({type.ordinal, name.ordinal}).second) {
       throw ReadError(std::string(kind) + " " + std::to_string(name.ordinal) +
-                      " is in the file twice (one language per resource is read)");
+                      " is in the file twice (only dialogs are read in more than one language)");
+    }
     switch (type.ordinal) {
-      case TypeDialog: out.dialogs[name.ordinal] = ReadDialog(name.ordinal, body, dataSize); break;
+      case TypeDialog:
+        out.dialogs[name.ordinal][language] = ReadDialog(name.ordinal, language, body, dataSize);
+        break;
       case TypeString: ReadStringBlock(name.ordinal, body, dataSize, out); break;
       case TypeGroupIcon: out.iconGroups[name.ordinal] = ReadIconGroup(name.ordinal, body, dataSize); break;
       case TypeIcon: out.iconImages[name.ordinal] = dataSize; break;

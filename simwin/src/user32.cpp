@@ -949,47 +949,61 @@ const std::vector<IconRecord>& LoadedIcons() { return State().icons; }
 
 // --- the platform side ---
 
-INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc,
-                        LPARAM initParam) {
-  Module* module = FindModule(instance);
-  if (module == nullptr || proc == nullptr || !IS_INTRESOURCE(templateName)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return -1;
-  }
-  const int templateId = static_cast<int>(reinterpret_cast<ULONG_PTR>(templateName));
-  const simwin::ResDialog* t = module->res.Dialog(templateId);
-  if (t == nullptr) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return -1;
-  }
-  if (simwin::detail::CallFails("DialogBoxParamW", templateId)) return -1;
-  if (owner != nullptr && Find(owner) == nullptr) return -1;
+namespace {
+// The module of the calls for which null is the program's own (the resource calls and the
+// dialog boxes); null when simwin does not know it.
+Module* ModuleOrProgram(HINSTANCE instance) { return FindModule(instance != nullptr ? instance : ProgramModule()); }
 
+// The dialog of a loaded module that p points at: its record, which FindResourceExW hands out
+// as the resource's handle, or its bytes, which LoadResource and LockResource hand out. Null
+// when it is neither; owner, when given, is set to the dialog's module.
+enum class DialogPart { Record, Bytes };
+const simwin::ResDialog* LoadedDialog(const void* p, DialogPart part, Module** owner = nullptr) {
+  if (p == nullptr) return nullptr;
+  for (const auto& module : Modules())
+    for (const auto& [id, languages] : module->res.dialogs)
+      for (const auto& [language, d] : languages) {
+        const void* at = part == DialogPart::Record ? static_cast<const void*>(&d)
+                                                    : static_cast<const void*>(d.bytes.data());
+        if (at != p) continue;
+        if (owner != nullptr) *owner = module.get();
+        return &d;
+      }
+  return nullptr;
+}
+
+// The modal dialog of a template, its controls of the module's resources (a static's bitmap):
+// what DialogBoxParamW and DialogBoxIndirectParamW do once they have their template.
+INT_PTR RunDialog(Module* module, const simwin::ResDialog& t, HWND owner, DLGPROC proc, LPARAM initParam) {
+  // As on Windows, and for the old versions' sake, 0 rather than -1 for an owner that is not a
+  // window (Find sets ERROR_INVALID_WINDOW_HANDLE).
+  if (owner != nullptr && Find(owner) == nullptr) return 0;
+  const int templateId = t.id;
   Window* dialog = NewWindow();
   dialog->module = module;
   dialog->templateId = templateId;
   dialog->proc = proc;
-  dialog->style = t->style;
-  dialog->exStyle = t->exStyle;
-  dialog->text = t->caption;
+  dialog->style = t.style;
+  dialog->exStyle = t.exStyle;
+  dialog->text = t.caption;
   // Made on the primary monitor, at its DPI, and placed before the first message, so the
   // dialog procedure sees it where it will show.
   const RECT screen = State().monitors.front().area;
   const UINT dpi = State().monitors.front().dpi;
   dialog->dpi = dpi;
-  const RECT client = simwin::DialogUnitsToPixels(t->x, t->y, t->cx, t->cy, dpi);
+  const RECT client = simwin::DialogUnitsToPixels(t.x, t.y, t.cx, t.cy, dpi);
   const int width = client.right - client.left + 2 * simwin::FrameWidthAt(dpi);
   const int height = client.bottom - client.top + 2 * simwin::FrameWidthAt(dpi) +
-                     ((t->style & WS_CAPTION) == WS_CAPTION ? simwin::CaptionHeightAt(dpi) : 0);
+                     ((t.style & WS_CAPTION) == WS_CAPTION ? simwin::CaptionHeightAt(dpi) : 0);
   int x = screen.left + client.left, y = screen.top + client.top;
-  if (t->style & DS_CENTER) {
+  if (t.style & DS_CENTER) {
     x = screen.left + (screen.right - screen.left - width) / 2;
     y = screen.top + (screen.bottom - screen.top - height) / 2;
   }
   dialog->rect = {x, y, x + width, y + height};
   LONG originX, originY;
   ClientOrigin(dialog, originX, originY);
-  for (const simwin::ResControl& item : t->controls) {
+  for (const simwin::ResControl& item : t.controls) {
     Window* c = NewWindow();
     c->dialog = dialog;
     c->id = item.id;
@@ -1023,8 +1037,8 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
 
   State().dialogStack.push_back(dialog);
   const HWND previousFocus = State().focus;
-  simwin::DialogRecord record{templateId, -1, dialog->rect, dialog->rect};
-  if (t->style & DS_SETFONT) CallDialog(dialog, WM_SETFONT, 0, FALSE);
+  simwin::DialogRecord record{templateId, -1, dialog->rect, dialog->rect, t.language};
+  if (t.style & DS_SETFONT) CallDialog(dialog, WM_SETFONT, 0, FALSE);
   Window* first = NextTabItem(dialog, nullptr, false);
   if (!dialog->ended) {
     const LRESULT setFocus = CallDialog(dialog, WM_INITDIALOG,
@@ -1055,6 +1069,127 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
   Destroy(dialog);
   State().focus = Find(previousFocus) ? previousFocus : nullptr;
   return result;
+}
+}  // namespace
+
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM initParam) {
+  Module* module = ModuleOrProgram(instance);
+  if (module == nullptr || proc == nullptr || !IS_INTRESOURCE(templateName)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  const int templateId = static_cast<int>(reinterpret_cast<ULONG_PTR>(templateName));
+  const simwin::ResDialog* t = module->res.Dialog(templateId);
+  if (t == nullptr) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return -1;
+  }
+  if (simwin::detail::CallFails("DialogBoxParamW", templateId)) return -1;
+  return RunDialog(module, *t, owner, proc, initParam);
+}
+
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
+                                DLGPROC proc, LPARAM initParam) {
+  const simwin::ResDialog* t = LoadedDialog(dialogTemplate, DialogPart::Bytes);
+  if (t == nullptr) {
+    Fault("DialogBoxIndirectParamW: the template is not one that LockResource gave (simwin reads no other)");
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  Module* module = ModuleOrProgram(instance);
+  if (module == nullptr || proc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  if (simwin::detail::CallFails("DialogBoxIndirectParamW", t->id)) return -1;
+  return RunDialog(module, *t, owner, proc, initParam);
+}
+
+// --- resources ---
+
+namespace {
+constexpr int TypeDialog = 5;  // RT_DIALOG
+
+// A resource's type or name as a number: MAKEINTRESOURCE(n), or the text "#n" in decimal.
+// False for any other text, which names no resource simwin reads.
+bool ResourceNumber(LPCWSTR name, int& number) {
+  if (IS_INTRESOURCE(name)) {
+    number = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
+    return true;
+  }
+  if (name[0] != u'#') return false;
+  long value = 0;
+  int digits = 0;
+  for (const WCHAR* c = name + 1; *c != 0; ++c) {
+    if (*c < u'0' || *c > u'9' || ++digits > 5) return false;
+    value = value * 10 + (*c - u'0');
+  }
+  if (digits == 0 || value > 0xFFFF) return false;
+  number = static_cast<int>(value);
+  return true;
+}
+
+// The dialog that a handle of FindResourceExW stands for, when it is one of that module's;
+// null with ERROR_INVALID_HANDLE otherwise, and a fault when the handle was not null.
+const simwin::ResDialog* FoundDialog(const char* function, HMODULE instance, HRSRC resource) {
+  Module* owner = nullptr;
+  const simwin::ResDialog* d = LoadedDialog(resource, DialogPart::Record, &owner);
+  if (d != nullptr && owner == ModuleOrProgram(instance)) return d;
+  if (resource != nullptr)
+    Fault(std::string(function) + ": not a resource that FindResourceExW found in that module");
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+}  // namespace
+
+HRSRC FindResourceExW(HMODULE instance, LPCWSTR type, LPCWSTR name, WORD language) {
+  const Module* module = ModuleOrProgram(instance);
+  if (module == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  int typeId = 0, id = 0;
+  if (!ResourceNumber(type, typeId) || typeId != TypeDialog) {
+    Fault("FindResourceExW: simwin finds dialogs (RT_DIALOG) only");
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+  }
+  if (!ResourceNumber(name, id) || module->res.dialogs.count(id) == 0) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  const simwin::ResDialog* d = language == MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL) ? module->res.Dialog(id)
+                                                                                  : module->res.Dialog(id, language);
+  if (d == nullptr) {
+    SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
+    return nullptr;
+  }
+  if (simwin::detail::CallFails("FindResourceExW", id)) return nullptr;
+  return reinterpret_cast<HRSRC>(const_cast<simwin::ResDialog*>(d));
+}
+
+HGLOBAL LoadResource(HMODULE instance, HRSRC resource) {
+  const simwin::ResDialog* d = FoundDialog("LoadResource", instance, resource);
+  if (d == nullptr || simwin::detail::CallFails("LoadResource", d->id)) return nullptr;
+  return const_cast<std::uint8_t*>(d->bytes.data());
+}
+
+DWORD SizeofResource(HMODULE instance, HRSRC resource) {
+  const simwin::ResDialog* d = FoundDialog("SizeofResource", instance, resource);
+  if (d == nullptr || simwin::detail::CallFails("SizeofResource", d->id)) return 0;
+  return static_cast<DWORD>(d->bytes.size());
+}
+
+LPVOID LockResource(HGLOBAL data) {
+  if (data == nullptr) return nullptr;
+  const simwin::ResDialog* d = LoadedDialog(data, DialogPart::Bytes);
+  if (d == nullptr) {
+    Fault("LockResource: not a handle that LoadResource gave");
+    return nullptr;
+  }
+  if (simwin::detail::CallFails("LockResource", d->id)) return nullptr;
+  return data;
 }
 
 BOOL EndDialog(HWND handle, INT_PTR result) {

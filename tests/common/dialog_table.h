@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,9 +48,13 @@ inline std::vector<std::pair<int, int>> SizesAndDepths(const simwin::ResIconGrou
   return out;
 }
 
-inline void ExpectDialogAsDescribed(const simwin::ResFile& file, const ExpectedDialog& expected) {
-  SCOPED_TRACE("dialog " + std::to_string(expected.id));
-  const simwin::ResDialog* dialog = file.Dialog(expected.id);
+// language: the LANGID of the template (a program's English pages are US English).
+inline void ExpectDialogAsDescribed(const simwin::ResFile& file, const ExpectedDialog& expected,
+                                    int language = simwin::LanguageUsEnglish) {
+  char languageName[16];
+  std::snprintf(languageName, sizeof languageName, "0x%04X", static_cast<unsigned>(language));
+  SCOPED_TRACE("dialog " + std::to_string(expected.id) + " in language " + languageName);
+  const simwin::ResDialog* dialog = file.Dialog(expected.id, language);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->x, 0);
   EXPECT_EQ(dialog->y, 0);

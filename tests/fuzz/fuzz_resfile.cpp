@@ -1,6 +1,8 @@
 // simwin's compiled resource file reader on any bytes: it reads them or refuses them with a
 // reason, never crashes or reads beyond them, and what it reads keeps its promises (every
-// image an icon group names is there, with the size the group gives it).
+// image an icon group names is there, with the size the group gives it; each dialog is filed
+// under its id and language, with the bytes of its template, and one of each id is the one
+// of no language in particular).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto found = file.iconImages.find(image.imageId);
       if (found == file.iconImages.end() || found->second != image.bytes) std::abort();
     }
+  }
+  for (const auto& [id, languages] : file.dialogs) {
+    if (languages.empty() || file.Dialog(id) == nullptr || file.Dialog(id)->id != id) std::abort();
+    for (const auto& [language, dialog] : languages)
+      if (dialog.id != id || dialog.language != language || dialog.bytes.empty() ||
+          file.Dialog(id, language) != &dialog)
+        std::abort();
   }
   for (const auto& [id, bitmap] : file.bitmaps)
     if (bitmap.width <= 0 || bitmap.height <= 0) std::abort();

@@ -49,13 +49,15 @@ struct Builder {
 
 constexpr unsigned Bitmap = 2, Icon = 3, Dialog = 5, String = 6, RcData = 10, GroupIcon = 14;
 
-// A record: the header (type and name by number, or the name as a text when given) and data.
-Data Record(unsigned type, unsigned name, const Data& data, const WideString& textName = u"") {
+// A record: the header (type and name by number, or the name as a text when given, and the
+// language) and data.
+Data Record(unsigned type, unsigned name, const Data& data, const WideString& textName = u"",
+            unsigned language = 0x0409) {
   Builder header;
   header.Number(type);
   if (textName.empty()) header.Number(name);
   else header.Text(textName);
-  header.Align4().U32(0).U16(0x1030).U16(0x0409).U32(0).U32(0);
+  header.Align4().U32(0).U16(0x1030).U16(language).U32(0).U32(0);
   Builder record;
   record.U32(static_cast<std::uint32_t>(data.size())).U32(static_cast<std::uint32_t>(8 + header.bytes.size()));
   record.Append(header.bytes).Append(data).Align4();
@@ -71,10 +73,11 @@ Data File(const std::vector<Data>& records) {
 }
 
 // An extended dialog template with the controls given (each made by Control).
-Data DialogTemplate(std::uint32_t style, const std::vector<Data>& controls, unsigned count) {
+Data DialogTemplate(std::uint32_t style, const std::vector<Data>& controls, unsigned count,
+                    const WideString& caption = u"Caption") {
   Builder t;
   t.U16(1).U16(0xFFFF).U32(0).U32(0).U32(style).U16(count).U16(0).U16(0).U16(100).U16(50);
-  t.U16(0).U16(0).Text(u"Caption");
+  t.U16(0).U16(0).Text(caption);
   if (style & DS_SETFONT) t.U16(9).U16(400).U8(0).U8(1).Text(u"Arial");
   for (const Data& c : controls) t.Align4().Append(c);
   return t.bytes;
@@ -309,6 +312,100 @@ TEST_F(SampleResources, CutAnywhereItIsRefusedUnlessARecordEndsThere) {
   }
 }
 
+// --- one dialog in two languages ---
+
+// windres keeps each template's LANGUAGE in its record: both templates of the id are read,
+// each with its language, its own texts and controls, and its bytes as the file holds them.
+TEST(ResFileLanguages, ADialogInEnglishAndJapaneseAsWindresWritesIt) {
+  simwin::ResFile file;
+  std::string error;
+  ASSERT_TRUE(simwin::ReadResFile(LANGUAGES_RES, file, error)) << error;
+  EXPECT_EQ(file.dialogs.size(), 2u);
+  EXPECT_EQ(file.dialogs.at(IDD_TWO_LANGUAGES).size(), 2u);
+  EXPECT_EQ(file.dialogs.at(IDD_JAPANESE_ONLY).size(), 1u);
+  constexpr std::uint32_t Style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  constexpr std::uint32_t Button = BS_PUSHBUTTON | WS_TABSTOP;
+  constexpr std::uint32_t Field = ES_LEFT | WS_BORDER | WS_TABSTOP;
+  ExpectDialogAsDescribed(file, {IDD_TWO_LANGUAGES, 120, 60, u"Settings", 9, u"Arial", Style,
+                                 {{-1, u"Static", u"Name", -1, 5, 5, 40, 8, SS_LEFT | WS_GROUP},
+                                  {11, u"Edit", u"", -1, 50, 5, 60, 12, Field},
+                                  {IDCANCEL, u"Button", u"Close", -1, 70, 40, 40, 12, Button}}});
+  ExpectDialogAsDescribed(file,
+                          {IDD_TWO_LANGUAGES, 140, 70, u"\u8A2D\u5B9A", 9, u"MS UI Gothic", Style,
+                           {{-1, u"Static", u"\u540D\u524D", -1, 5, 5, 40, 8, SS_LEFT | WS_GROUP},
+                            {11, u"Edit", u"", -1, 50, 5, 60, 12, Field},
+                            {12, u"Button", u"\u3075\u308A\u304C\u306A", -1, 50, 22, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+                            {IDCANCEL, u"Button", u"\u9589\u3058\u308B", -1, 90, 50, 40, 12, Button}}},
+                          simwin::LanguageJapanese);
+  const simwin::ResDialog* english = file.Dialog(IDD_TWO_LANGUAGES, simwin::LanguageUsEnglish);
+  const simwin::ResDialog* japanese = file.Dialog(IDD_TWO_LANGUAGES, simwin::LanguageJapanese);
+  ASSERT_NE(english, nullptr);
+  ASSERT_NE(japanese, nullptr);
+  EXPECT_EQ(english->language, 0x0409);
+  EXPECT_EQ(japanese->language, 0x0411);
+  // Each template's bytes are its own: an extended template's version and signature first.
+  for (const simwin::ResDialog* d : {english, japanese}) {
+    ASSERT_GE(d->bytes.size(), 4u);
+    EXPECT_EQ(Data(d->bytes.begin(), d->bytes.begin() + 4), (Data{1, 0, 0xFF, 0xFF}));
+  }
+  EXPECT_NE(english->bytes, japanese->bytes);
+  EXPECT_EQ(file.Dialog(IDD_TWO_LANGUAGES), english);
+  ASSERT_NE(file.Dialog(IDD_JAPANESE_ONLY), nullptr);
+  EXPECT_EQ(file.Dialog(IDD_JAPANESE_ONLY)->caption, u"\u65E5\u672C\u8A9E\u3060\u3051");
+  EXPECT_EQ(file.Dialog(IDD_JAPANESE_ONLY, simwin::LanguageUsEnglish), nullptr);
+}
+
+// A dialog once in each of several languages: each template is read with its language and
+// the bytes of its record; the one of no language in particular is the one Windows picks
+// for a thread of US English.
+TEST(ResFileLanguages, EachLanguageKeptAndTheOneAThreadOfUsEnglishGets) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned> languages;
+    int picked;
+  };
+  const Case cases[] = {
+      {"US English first", {0x0411, 0x0409, 0x0009, 0x0000}, 0x0409},
+      {"then English without a sublanguage", {0x0411, 0x0009, 0x0000}, 0x0009},
+      {"then neutral", {0x0411, 0x0000, 0x0809}, 0x0000},
+      {"then the lowest there is", {0x0804, 0x0411}, 0x0411},
+      {"one language alone", {0x0411}, 0x0411},
+  };
+  // Each template has its own caption: "Caption 0411".
+  const auto caption = [](unsigned language) {
+    WideString text = u"Caption ";
+    for (int shift = 12; shift >= 0; shift -= 4) text += u"0123456789ABCDEF"[(language >> shift) & 0xF];
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<unsigned, Data> templates;
+    std::vector<Data> records;
+    for (unsigned language : c.languages) {
+      templates[language] = DialogTemplate(WS_POPUP, {}, 0, caption(language));
+      records.push_back(Record(Dialog, 7, templates[language], u"", language));
+    }
+    simwin::ResFile file;
+    std::string error;
+    ASSERT_TRUE(Read(File(records), file, error)) << error;
+    EXPECT_EQ(file.dialogs.size(), 1u);
+    EXPECT_EQ(file.dialogs.at(7).size(), c.languages.size());
+    for (const auto& [language, bytes] : templates) {
+      const simwin::ResDialog* d = file.Dialog(7, static_cast<int>(language));
+      ASSERT_NE(d, nullptr) << language;
+      EXPECT_EQ(d->id, 7);
+      EXPECT_EQ(d->language, static_cast<int>(language));
+      EXPECT_EQ(d->bytes, bytes);
+      EXPECT_EQ(d->caption, caption(language));
+    }
+    ASSERT_NE(file.Dialog(7), nullptr);
+    EXPECT_EQ(file.Dialog(7)->language, c.picked);
+    EXPECT_EQ(file.Dialog(7, 0x0407), nullptr);
+    EXPECT_EQ(file.Dialog(8), nullptr);
+    EXPECT_EQ(file.Dialog(8, 0x0409), nullptr);
+  }
+}
+
 // --- forms windres does not write, and files that lie ---
 
 TEST(ResFile, FormsWindresDoesNotWrite) {
@@ -387,28 +484,37 @@ TEST(ResFile, MalformedFilesAreRefusedWithAReason) {
       {"a dialog named by a text", File({Record(Dialog, 0, okDialog, u"MAIN")}),
        "dialog \"MAIN\": only resources named by number are read"},
       {"a dialog twice", File({Record(Dialog, 7, okDialog), Record(Dialog, 7, okDialog)}),
-       "dialog 7 is in the file twice"},
+       "dialog 7 (language 0x0409) is in the file twice"},
+      {"a dialog twice in one of its languages",
+       File({Record(Dialog, 7, okDialog, u"", 0x0411), Record(Dialog, 7, okDialog), Record(Dialog, 7, okDialog, u"", 0x0411)}),
+       "dialog 7 (language 0x0411) is in the file twice"},
+      {"a string block in two languages",
+       File({Record(String, 1, StringBlock({u"a"})), Record(String, 1, StringBlock({u"a"}), u"", 0x0411)}),
+       "string block 1 is in the file twice (only dialogs are read in more than one language)"},
+      {"an error in a template of another language",
+       File({Record(Dialog, 7, okDialog), Record(Dialog, 7, cut(okDialog, 36), u"", 0x0411)}),
+       "dialog 7 (language 0x0411): the caption is not terminated"},
       {"a dialog in the old form", File({Record(Dialog, 7, Builder().U32(WS_POPUP).U32(0).U16(0).U16(0).U16(0).U16(9).U16(9).U16(0).U16(0).U16(0).bytes)}),
-       "dialog 7: not an extended dialog template"},
+       "dialog 7 (language 0x0409): not an extended dialog template"},
       {"a dialog cut in its header", File({Record(Dialog, 7, cut(okDialog, 10))}),
-       "dialog 7: the extended style (4 bytes at byte 8) runs past the end of the data (10 bytes)"},
+       "dialog 7 (language 0x0409): the extended style (4 bytes at byte 8) runs past the end of the data (10 bytes)"},
       {"a caption without its end", File({Record(Dialog, 7, cut(okDialog, 36))}),
-       "dialog 7: the caption is not terminated"},
+       "dialog 7 (language 0x0409): the caption is not terminated"},
       // DS_SETFONT, and the template ends after the caption.
       {"a font it says it has and has not", File({Record(Dialog, 7, cut(DialogTemplate(WS_POPUP | DS_SETFONT, {}), 46))}),
-       "dialog 7: the font size (2 bytes at byte 46) runs past the end of the data (46 bytes)"},
+       "dialog 7 (language 0x0409): the font size (2 bytes at byte 46) runs past the end of the data (46 bytes)"},
       {"fewer controls than counted",
        File({Record(Dialog, 7, DialogTemplate(WS_POPUP, {Control(Ordinal(0x80), Named(u"OK"))}, 2))}),
-       "dialog 7: control 1's help id"},
+       "dialog 7 (language 0x0409): control 1's help id"},
       {"a class number not predefined", File({Record(Dialog, 7, DialogTemplate(WS_POPUP, {Control(Ordinal(0x90), Named(u"x"))}))}),
-       "dialog 7: control 0 has the class number 0x90, which is not a predefined class"},
+       "dialog 7 (language 0x0409): control 0 has the class number 0x90, which is not a predefined class"},
       {"a control without a class", File({Record(Dialog, 7, DialogTemplate(WS_POPUP, {Control(Builder().U16(0).bytes, Named(u"x"))}))}),
-       "dialog 7: control 0 has no class"},
+       "dialog 7 (language 0x0409): control 0 has no class"},
       {"a title without its end",
        File({Record(Dialog, 7, Builder().Append(DialogTemplate(WS_POPUP, {}, 1)).Align4().U32(0).U32(0).U32(0).U16(0).U16(0).U16(0).U16(0).U32(1).Number(0x80).U16('a').U16('b').bytes)}),
-       "dialog 7: control 0's title is not terminated"},
+       "dialog 7 (language 0x0409): control 0's title is not terminated"},
       {"creation data beyond the template", File({Record(Dialog, 7, cut(DialogTemplate(WS_POPUP, {Control(Ordinal(0x80), Named(u"x"), Data(200))}), 120))}),
-       "dialog 7: control 0's creation data (200 bytes"},
+       "dialog 7 (language 0x0409): control 0's creation data (200 bytes"},
       {"string block 0", File({Record(String, 0, StringBlock({u"a"}))}), "string block 0: not a block number"},
       {"string block 4097", File({Record(String, 4097, StringBlock({u"a"}))}), "string block 4097: not a block number"},
       {"a block of 15 strings", File({Record(String, 2, StringBlock({u"a"}, 15))}), "string block 2: string 31's length"},

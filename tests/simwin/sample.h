@@ -1,4 +1,4 @@
-// Resource numbers of sample.rc, the resources of simwin's own tests.
+// Resource numbers of sample.rc and languages.rc, the resources of simwin's own tests.
 #pragma once
 
 #define IDI_SAMPLE 7
@@ -7,3 +7,6 @@
 #define IDD_CENTRED 100
 #define IDD_PLAIN 101
 #define IDD_EVERY_KIND 102
+
+#define IDD_TWO_LANGUAGES 110
+#define IDD_JAPANESE_ONLY 111

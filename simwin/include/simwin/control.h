@@ -61,12 +61,14 @@ void SetSystemCodePage(UINT codePage);
 // its failure value with error as its result or last error, having done nothing:
 //   FALSE, null, INVALID_HANDLE_VALUE or 0, as the function reports a failure, with error
 //     as the last error (CreateProcessW records the start and logs "CreateProcessW failed
-//     <error>"; DialogBoxParamW gives -1);
+//     <error>"; DialogBoxParamW and DialogBoxIndirectParamW give -1);
 //   GetAdaptersInfo and GetAdaptersAddresses return error itself (size queries included);
 //   CM_Get_Device_ID_ExW returns CR_INVALID_DEVNODE.
 // occurrence: the call that fails, counted from now (1: the next one, 2: the one after);
 // EveryCall: each call from now until ResetMachine. when, if not 0, limits the injection to
-// the calls for that value, and only they count: for DialogBoxParamW the template id. Calls
+// the calls for that value, and only they count: the template id for DialogBoxParamW,
+// DialogBoxIndirectParamW and the resource calls (FindResourceExW, SizeofResource,
+// LoadResource, LockResource, which fail with null or 0 and the error). Calls
 // that simwin makes of its own functions neither fail nor count. Several injections for one
 // function each count from their own FailCall.
 constexpr int EveryCall = 0;

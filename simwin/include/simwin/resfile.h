@@ -3,6 +3,8 @@
 // Windows build links into the program. Read: dialog templates (extended form), string
 // tables, icon groups with their images and bitmaps. Other resources (manifest, version
 // information, cursors, menus, data) are stepped over, their records checked all the same.
+// A dialog may be there once in each language (a program's pages in English and Japanese);
+// every other resource simwin reads is there once, in whichever language.
 //
 // The file is taken as untrusted: every size, count and offset in it is checked against the
 // bytes there are, and a file that does not hold what it says is refused with a reason.
@@ -39,9 +41,19 @@ struct ResControl {
   std::vector<std::uint8_t> creationData;  // the extra bytes for the control's WM_CREATE
 };
 
+// The LANGIDs of the record headers (MAKELANGID: the sublanguage above the primary
+// language's 10 bits).
+constexpr int LanguageNeutral = 0x0000;       // LANG_NEUTRAL, SUBLANG_NEUTRAL
+constexpr int LanguageEnglishNeutral = 0x0009;  // LANG_ENGLISH, SUBLANG_NEUTRAL
+constexpr int LanguageUsEnglish = 0x0409;     // LANG_ENGLISH, SUBLANG_ENGLISH_US
+constexpr int LanguageJapanese = 0x0411;      // LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN
+
 // A dialog template (DLGTEMPLATEEX).
 struct ResDialog {
   int id = 0;
+  int language = 0;  // the LANGID of its record
+  // The template as the file holds it, which LockResource hands out.
+  std::vector<std::uint8_t> bytes;
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   std::uint32_t style = 0;           // as stored: WS_CAPTION, DS_SETFONT and the rest included
   std::uint32_t exStyle = 0;
@@ -82,14 +94,22 @@ struct ResBitmap {
 };
 
 struct ResFile {
-  std::map<int, ResDialog> dialogs;
+  // The dialogs by id, then by language: dialogs.size() counts the dialogs, each one's map
+  // its languages.
+  std::map<int, std::map<int, ResDialog>> dialogs;
   // Each non-empty string of the string tables by its id; Windows tells an empty string and
   // a missing one apart no more than this does.
   std::map<int, std::u16string> strings;
   std::map<int, ResIconGroup> iconGroups;
   std::map<int, std::uint32_t> iconImages;  // RT_ICON resources: id to size in bytes
   std::map<int, ResBitmap> bitmaps;
+  // The dialog in the language Windows picks for a thread whose language is US English
+  // (FindResourceEx with LANG_NEUTRAL, and so DialogBoxParam): US English, else English
+  // without a sublanguage, else neutral, else the one of the lowest language; null when the
+  // file has no dialog of that id.
   const ResDialog* Dialog(int dialogId) const;
+  // The dialog in exactly that language, null when there is none.
+  const ResDialog* Dialog(int dialogId, int language) const;
 };
 
 // Reads the .res file at path. False with a reason in error ("PATH: ..." and where in the

@@ -57,6 +57,36 @@ BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES newS
 
 BOOL ExitWindowsEx(UINT flags, DWORD reason);
 
+// --- resources (kernel32) ---
+// A language: the primary language in the low 10 bits, the sublanguage above them.
+#define MAKELANGID(primary, sub) (static_cast<WORD>((static_cast<WORD>(sub) << 10) | static_cast<WORD>(primary)))
+#define PRIMARYLANGID(language) (static_cast<WORD>(static_cast<WORD>(language) & 0x3FF))
+#define SUBLANGID(language) (static_cast<WORD>(static_cast<WORD>(language) >> 10))
+#define LANG_NEUTRAL 0x00
+#define LANG_ENGLISH 0x09
+#define LANG_JAPANESE 0x11
+#define SUBLANG_NEUTRAL 0x00
+#define SUBLANG_ENGLISH_US 0x01
+#define SUBLANG_JAPANESE_JAPAN 0x01
+
+// Dialog templates only (type RT_DIALOG, by number or as "#5"; the name by number or as
+// "#n"). module null is the program's own. language MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)
+// is the thread's language, US English here, with the fallbacks Windows takes (English
+// without a sublanguage, neutral, then any); any other language is matched exactly. Null on
+// failure: ERROR_RESOURCE_TYPE_NOT_FOUND for another type (which simwin also records as a
+// fault: it does not say whether Windows would find one), ERROR_RESOURCE_NAME_NOT_FOUND for
+// no dialog of that name, ERROR_RESOURCE_LANG_NOT_FOUND for none in that language,
+// ERROR_INVALID_HANDLE for a module simwin does not know.
+HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language);
+// The handle of the resource's data; null, with ERROR_INVALID_HANDLE, for a resource
+// FindResourceExW did not give for that module (a fault of the program, which simwin records).
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+// The first byte of the data, valid as long as the module is loaded; nothing to free or
+// unlock. Null for null, and for anything but what LoadResource gave (a recorded fault).
+LPVOID LockResource(HGLOBAL data);
+// The size of the resource in bytes; 0 on failure, as LoadResource fails.
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+
 // --- string tables (user32) ---
 // Copies string id of module's string table into buffer (at most bufferMax - 1 units and a
 // terminator); returns its length, 0 when the string is missing.

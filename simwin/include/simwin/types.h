@@ -46,6 +46,12 @@ using HICON = HICON__*;
 using HCURSOR = HICON;
 struct HMENU__;
 using HMENU = HMENU__*;
+// A resource found in a module (FindResourceExW), and its data (LoadResource), which is no
+// global memory block for all its type's name.
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using HGLOBAL = HANDLE;
+using LANGID = WORD;
 
 #ifndef TRUE
 #define TRUE 1

@@ -72,14 +72,28 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define LR_CREATEDIBSECTION 0x00002000
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+#define ERROR_RESOURCE_LANG_NOT_FOUND 1815L
 #define ERROR_CONTROL_ID_NOT_FOUND 1421L
 #define ERROR_INVALID_HOOK_HANDLE 1404L
 
-// Runs one modal dialog from the module's template; the code given to EndDialog, or -1
-// when the dialog cannot be created.
+// Runs one modal dialog from the module's template (instance null: the program's own module)
+// in the thread's language (FindResourceExW); the code given to EndDialog, 0 when the owner
+// is not a window (ERROR_INVALID_WINDOW_HANDLE), or -1 when the dialog cannot be created.
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM initParam);
+
+#define RT_DIALOG MAKEINTRESOURCEW(5)
+// A dialog template in memory; simwin reads only those that LockResource gave.
+struct DLGTEMPLATE;
+using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
+// DialogBoxParamW for a template of a module's resources, as FindResourceExW, LoadResource
+// and LockResource hand it out (any language); the dialog's controls are of instance's
+// module. Any other template pointer: -1 with ERROR_INVALID_PARAMETER, and a fault recorded,
+// since simwin cannot read a template the program built itself.
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
+                                DLGPROC proc, LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 
 HWND GetDlgItem(HWND dialog, int id);

@@ -199,6 +199,7 @@ struct DialogRecord {
   INT_PTR result;
   RECT createdAt;  // where the dialog manager placed it
   RECT endedAt;    // where it was when it ended
+  int language;    // of the template it was made from (a LANGID: 0x0409, 0x0411)
 };
 const std::vector<DialogRecord>& Dialogs();
 // Faults of the test script or of the program's use of user32 (a dialog left waiting, a
