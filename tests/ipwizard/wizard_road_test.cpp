@@ -233,15 +233,20 @@ TEST_F(Wizard, ASecondWizardOrNoMutexEndsAtOnceWithoutAWindow) {
 }
 
 TEST_F(Wizard, PagesThatCannotBeCreated) {
-  // The welcome page: the wizard ends at once.
-  simwin::FailCall("DialogBoxParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, IDD_WELCOME);
-  EXPECT_EQ(Start(), 0);
-  EXPECT_TRUE(simwin::Dialogs().empty());
-  ExpectNothingHeld(kept);
+  // The welcome page, whichever step of finding, loading and running its template fails:
+  // the wizard ends at once.
+  for (const char* call : {"FindResourceExW", "LoadResource", "LockResource", "DialogBoxIndirectParamW"}) {
+    SCOPED_TRACE(call);
+    SetUp();
+    simwin::FailCall(call, ERROR_RESOURCE_NAME_NOT_FOUND, simwin::EveryCall, IDD_WELCOME);
+    EXPECT_EQ(Start(), 0);
+    EXPECT_TRUE(simwin::Dialogs().empty());
+    ExpectNothingHeld(kept);
+  }
   // The address page: back to the adapter page.
   SetUp();
   AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
-  simwin::FailCall("DialogBoxParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, IDD_ADDRESS);
+  simwin::FailCall("DialogBoxIndirectParamW", ERROR_INVALID_WINDOW_HANDLE, simwin::EveryCall, IDD_ADDRESS);
   User([] { simwin::Click(IDC_NEXT); });
   User([] { simwin::Click(IDC_NEXT); });
   User([] {
