@@ -16,6 +16,14 @@ expected=()
 for i in $(seq 0 255); do
   expected+=("netsh interface ip add address name=\"lan0\" addr=10.1.0.$i mask=255.255.0.0")
 done
+# The yardstick runs before and after the wizard, and the wizard is compared with the mean of
+# the two, so that a machine that slows down or speeds up meanwhile does not tilt the ratio.
+# The first run logs elsewhere: the wizard's log must hold its own commands only.
+cp "${SUITE_ADDRESS_FLOOR:?}" "$(unix_path 'C:\address_floor.exe')"
+floor_before=$(DOUBLE_LOG='C:\floor.log' scenario_wine 1200 'C:\address_floor.exe' lan0 10.1.0.0 256 255.255.0.0 |
+  tr -d '\r') || fail "address_floor: $floor_before"
+[ "$(tr -d '\r' <"$(unix_path 'C:\floor.log')")" = "$(printf '%s\n' "${expected[@]}")" ] ||
+  fail "address_floor ran other command lines than the wizard will"
 ipwizard_start
 
 steps <<STEPS
@@ -56,14 +64,13 @@ run_driver close
 
 ipwizard_end
 ipwizard_check_commands "${expected[@]}"
-cp "${SUITE_ADDRESS_FLOOR:?}" "$(unix_path 'C:\address_floor.exe')"
 floor=$(scenario_wine 1200 'C:\address_floor.exe' lan0 10.1.0.0 256 255.255.0.0 | tr -d '\r') ||
   fail "address_floor: $floor"
 [ "$(wc -l <"$log")" -eq 512 ] || fail "address_floor ran $(($(wc -l <"$log") - 256)) commands, not 256"
 [ "$(tr -d '\r' <"$log" | tail -256)" = "$(printf '%s\n' "${expected[@]}")" ] ||
   fail "address_floor ran other command lines than the wizard"
-floor_ms=$(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$floor")
-echo "256 addresses: wizard ${wizard_ms} ms (from OK on the preview to the completion page), the same operating-system work alone ${floor_ms} ms, ratio $(awk "BEGIN { printf \"%.2f\", $wizard_ms / $floor_ms }")"
+floor_ms=$((($(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$floor_before") + $(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$floor")) / 2))
+echo "256 addresses: wizard ${wizard_ms} ms (from OK on the preview to the completion page), the same operating-system work alone ${floor_ms} ms (the mean of a run before and one after: ${floor_before##* addresses } and ${floor##* addresses }), ratio $(awk "BEGIN { printf \"%.2f\", $wizard_ms / $floor_ms }")"
 # What a console of its own costs each netsh: 48 starts each way, alternated so that both
 # meet the same machine.
 detached_ms=0 console_ms=0
