@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Not a test (tools/bench wine runs it): 256 addresses through the wizard with a netsh that
 # only logs, against address_floor (SUITE_ADDRESS_FLOOR), a program of ours that does only
-# the same operating-system work per address; prints both times and their ratio. Needs root,
-# as the ipwizard scenarios do, whose set-up it shares.
+# the same operating-system work per address, in SUITE_BENCH_ROUNDS rounds (3); prints the
+# medians of both times and of their ratio. Then 48 netsh starts detached against 48 with a
+# console each. Needs root, as the ipwizard scenarios do, whose set-up it shares.
 #   addresses.sh WIZARD_EXE DRIVER_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,17 +17,29 @@ expected=()
 for i in $(seq 0 255); do
   expected+=("netsh interface ip add address name=\"lan0\" addr=10.1.0.$i mask=255.255.0.0")
 done
-# The yardstick runs before and after the wizard, and the wizard is compared with the mean of
-# the two, so that a machine that slows down or speeds up meanwhile does not tilt the ratio.
-# The first run logs elsewhere: the wizard's log must hold its own commands only.
 cp "${SUITE_ADDRESS_FLOOR:?}" "$(unix_path 'C:\address_floor.exe')"
-floor_before=$(DOUBLE_LOG='C:\floor.log' scenario_wine 1200 'C:\address_floor.exe' lan0 10.1.0.0 256 255.255.0.0 |
-  tr -d '\r') || fail "address_floor: $floor_before"
-[ "$(tr -d '\r' <"$(unix_path 'C:\floor.log')")" = "$(printf '%s\n' "${expected[@]}")" ] ||
-  fail "address_floor ran other command lines than the wizard will"
-ipwizard_start
+floor_log=$(unix_path 'C:\floor.log')
 
-steps <<STEPS
+# One run of the yardstick, logging to a file of its own (the wizard's log holds the
+# wizard's commands only): its milliseconds in floor_ms.
+floor_run() {
+  local out
+  : >"$floor_log"
+  out=$(DOUBLE_LOG='C:\floor.log' scenario_wine 1200 'C:\address_floor.exe' lan0 10.1.0.0 256 255.255.0.0 |
+    tr -d '\r') || fail "address_floor: $out"
+  [ "$(tr -d '\r' <"$floor_log")" = "$(printf '%s\n' "${expected[@]}")" ] ||
+    fail "address_floor ran other command lines than the wizard"
+  floor_ms=$(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$out")
+}
+
+# One wizard from its start to its end, the run timed by the driver itself from OK on the
+# preview to the completion page, so that neither its start-up nor the wait for the preview
+# counts: the milliseconds in wizard_ms.
+wizard_run() {
+  local preview_text clocks
+  : >"$log"
+  ipwizard_start
+  steps <<STEPS
 click IDC_NEXT
 $adapter
 choose-text IDC_ADAPTER_LIST lan0
@@ -42,11 +55,9 @@ set IDC_MASK2 255
 set IDC_MASK3 0
 set IDC_MASK4 0
 STEPS
-run_driver fill
-# Timed by the driver itself, from OK on the preview to the completion page, so that neither
-# its start-up nor the wait for the preview counts.
-preview_text=$(preview add 256 lan0 10.1.0.0 10.1.0.255 255.255.0.0)
-steps <<STEPS
+  run_driver fill
+  preview_text=$(preview add 256 lan0 10.1.0.0 10.1.0.255 255.255.0.0)
+  steps <<STEPS
 patience 1100
 click IDC_NEXT
 seebox $preview_text
@@ -55,22 +66,33 @@ box IDOK $preview_text
 $completion
 clock
 STEPS
-run_driver pages
-mapfile -t clocks < <(tr -d '\r' <"$SCENARIO_DIR/driver-pages.log" | sed -n 's/^clock //p')
-[ "${#clocks[@]}" -eq 2 ] || fail "the driver did not print two clocks"
-wizard_ms=$((clocks[1] - clocks[0]))
-printf 'click IDC_NEXT\ngone\n' | steps
-run_driver close
+  run_driver pages
+  mapfile -t clocks < <(tr -d '\r' <"$SCENARIO_DIR/driver-pages.log" | sed -n 's/^clock //p')
+  [ "${#clocks[@]}" -eq 2 ] || fail "the driver did not print two clocks"
+  wizard_ms=$((clocks[1] - clocks[0]))
+  printf 'click IDC_NEXT\ngone\n' | steps
+  run_driver close
+  ipwizard_end
+  ipwizard_check_commands "${expected[@]}"
+}
 
-ipwizard_end
-ipwizard_check_commands "${expected[@]}"
-floor=$(scenario_wine 1200 'C:\address_floor.exe' lan0 10.1.0.0 256 255.255.0.0 | tr -d '\r') ||
-  fail "address_floor: $floor"
-[ "$(wc -l <"$log")" -eq 512 ] || fail "address_floor ran $(($(wc -l <"$log") - 256)) commands, not 256"
-[ "$(tr -d '\r' <"$log" | tail -256)" = "$(printf '%s\n' "${expected[@]}")" ] ||
-  fail "address_floor ran other command lines than the wizard"
-floor_ms=$((($(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$floor_before") + $(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$floor")) / 2))
-echo "256 addresses: wizard ${wizard_ms} ms (from OK on the preview to the completion page), the same operating-system work alone ${floor_ms} ms (the mean of a run before and one after: ${floor_before##* addresses } and ${floor##* addresses }), ratio $(awk "BEGIN { printf \"%.2f\", $wizard_ms / $floor_ms }")"
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Rounds of the yardstick and the wizard in turn, the yardstick first and last; each wizard
+# run is compared with the mean of the yardstick's runs on either side of it, so that a
+# machine that slows down or speeds up meanwhile does not tilt the ratio. The medians are
+# printed.
+rounds=${SUITE_BENCH_ROUNDS:-3}
+floor_run
+floors=("$floor_ms") wizards=() ratios=()
+for ((round = 0; round < rounds; round++)); do
+  wizard_run
+  floor_run
+  floors+=("$floor_ms")
+  wizards+=("$wizard_ms")
+  ratios+=("$(awk "BEGIN { printf \"%.3f\", 2 * $wizard_ms / (${floors[round]} + $floor_ms) }")")
+done
+echo "256 addresses, $rounds rounds: wizard $(median "${wizards[@]}") ms (from OK on the preview to the completion page; ${wizards[*]}), the same operating-system work alone $(median "${floors[@]}") ms (${floors[*]}), ratio $(median "${ratios[@]}") (${ratios[*]})"
 # What a console of its own costs each netsh: 48 starts each way, alternated so that both
 # meet the same machine.
 detached_ms=0 console_ms=0
