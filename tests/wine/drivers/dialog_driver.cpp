@@ -36,7 +36,7 @@
 //   centred              the dialog is centred on the screen or on its work area
 //   rect                 print the dialog's rectangle: "rect LEFT TOP RIGHT BOTTOM"
 // Its controls
-//   expect ID TEXT       wait until control ID shows exactly TEXT (WM_GETTEXT)
+//   expect ID TEXT       wait until control ID is there and shows exactly TEXT (WM_GETTEXT)
 //   enabled ID 0|1       wait until control ID is disabled (0) or enabled (1)
 //   checked ID 0|1       wait until button ID is not checked (0) or checked (1)
 //   focus ID             wait until the keyboard focus is on control ID
@@ -474,8 +474,13 @@ void Rect(const Step&) {
 }
 
 void Expect(const Step& step) {
-  std::wstring seen;
-  if (!WaitFor([&] { return (seen = Text(Control(step.numbers[0]))) == step.text; }))
+  // A control the program makes in answer to input (the run's status line) may not be there
+  // yet: it is waited for as its text is.
+  std::wstring seen = L"<no such control>";
+  if (!WaitFor([&] {
+        const HWND control = GetDlgItem(Dialog(), step.numbers[0]);
+        return control != nullptr && (seen = Text(control)) == step.text;
+      }))
     Fail(L"control " + IdText(step.numbers[0]) + L" shows " + Quoted(seen) + L", not " +
          Quoted(step.text));
 }
