@@ -11,7 +11,8 @@
 #   icons  the caption icons of loopctl's dialog and of the wizard's welcome page, and the
 #          image of loopctl's icon static, read inside the running programs, must have the
 #          sizes of the scale (icons.txt)
-# At 100 and 150 %: screenshots of the wizard's four pages, its stop question and its preview,
+# At 100 and 150 %: screenshots of the wizard's four pages, its stop question, the box that
+# refuses a count of 300 and its preview,
 # in English and in Japanese (ja-), walked through by real clicks and key presses (the
 # address page with an address, count 0 and a mask typed, so that the preview says nothing
 # will change and leads on to the completion page), and of loopctl's dialog in English and
@@ -164,14 +165,22 @@ wizard() {
     shot "${tag}2-adapter"
     click 1000
     page "$caption" 1000 1004
-    # The focus is in the first address field; three digits move it on by themselves.
+    # The focus is in the first address field; three digits move it on by themselves. A count
+    # of 300 is refused with its box first, then made 0.
     input type 1921680
     input key Tab
     input type 10
     input key Tab
-    input type 0
-    input key Tab
+    input type 300
     input type 2552552550
+    click 1000
+    page "$caption" 1
+    shot "${tag}3-rejected"
+    click 1
+    page "$caption" 1000 1008
+    click 1008
+    input key End BackSpace BackSpace BackSpace
+    input type 0
     shot "${tag}3-address"
     click 1000
     # The preview, which says that nothing changes with no address, answered with OK.
