@@ -249,11 +249,9 @@ void BeginRun(RunView& run, HWND page) {
 // The line that names the address at work: pattern takes the address (%1), its number counted
 // from 1 (%2) and the run's length (%3).
 void ShowRunStatus(const RunView& run, int pattern, std::uint32_t done, std::uint32_t total) {
-  WCHAR number[12], length[12];
-  TextBuilder first = StartText(number, 12);
-  AppendDecimal(first, done + 1);
-  TextBuilder second = StartText(length, 12);
-  AppendDecimal(second, total);
+  WCHAR number[DecimalChars], length[DecimalChars];
+  DecimalText(done + 1, number);
+  DecimalText(total, length);
   const WCHAR* const args[] = {run.current, number, length};
   WCHAR line[96];
   TextBuilder text = StartText(line, 96);
@@ -264,11 +262,9 @@ void ShowRunStatus(const RunView& run, int pattern, std::uint32_t done, std::uin
 // What Windows shows for the page when it refuses the end of the session: "Adding IP
 // addresses: 5 of 20", the address at work counted from 1.
 void SetSessionEndReason(const RunView& run, std::uint32_t done, std::uint32_t total) {
-  WCHAR number[12], length[12];
-  TextBuilder first = StartText(number, 12);
-  AppendDecimal(first, done + 1);
-  TextBuilder second = StartText(length, 12);
-  AppendDecimal(second, total);
+  WCHAR number[DecimalChars], length[DecimalChars];
+  DecimalText(done + 1, number);
+  DecimalText(total, length);
   const WCHAR* const args[] = {number, length};
   WCHAR reason[96];
   TextBuilder text = StartText(reason, 96);

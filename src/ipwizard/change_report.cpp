@@ -5,15 +5,8 @@
 
 namespace {
 
-constexpr int NumberChars = 24;
-
-void Decimal(std::uint64_t value, WCHAR (&text)[NumberChars]) {
-  TextBuilder builder = StartText(text, NumberChars);
-  AppendDecimal(builder, static_cast<long long>(value));
-}
-
-void ExitCodeText(std::uint32_t code, WCHAR (&text)[NumberChars]) {
-  TextBuilder builder = StartText(text, NumberChars);
+void ExitCodeText(std::uint32_t code, WCHAR (&text)[DecimalChars]) {
+  TextBuilder builder = StartText(text, DecimalChars);
   AppendExitCode(builder, code);
 }
 
@@ -30,8 +23,8 @@ void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint
                         std::uint32_t count, const WCHAR* mask, WCHAR* out, std::size_t capacity) {
   const AddressRun run = MakeAddressRun(start, count);
   const std::uint32_t length = AddressRunLength(run);
-  WCHAR number[NumberChars];
-  Decimal(length, number);
+  WCHAR number[DecimalChars];
+  DecimalText(length, number);
   WCHAR first[AddressTextChars];
   WCHAR last[AddressTextChars];
   FormatDottedQuad(start, first);
@@ -94,17 +87,17 @@ bool HasSummary(const ChangeOutcome& outcome) { return outcome.stopped || outcom
 
 void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capacity) {
   TextBuilder text = StartText(out, capacity);
-  WCHAR first[NumberChars];
-  WCHAR second[NumberChars];
+  WCHAR first[DecimalChars];
+  WCHAR second[DecimalChars];
   if (outcome.stopped) {
-    Decimal(outcome.handled, first);
-    Decimal(outcome.total, second);
+    DecimalText(outcome.handled, first);
+    DecimalText(outcome.total, second);
     const WCHAR* const args[] = {first, second};
     AppendPattern(text, WizardText(SummaryStoppedMessage), args, 2);
   }
   if (outcome.refused > 0) {
-    Decimal(outcome.refused, first);
-    Decimal(outcome.handled, second);
+    DecimalText(outcome.refused, first);
+    DecimalText(outcome.handled, second);
     const WCHAR* const args[] = {first, second};
     NewLine(text);
     NewLine(text);
@@ -114,7 +107,7 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
       const Refusal& refusal = outcome.shown[i];
       WCHAR address[AddressTextChars];
       FormatDottedQuad(refusal.address, address);
-      WCHAR code[NumberChars];
+      WCHAR code[DecimalChars];
       ExitCodeText(refusal.exitCode, code);
       const WCHAR* const lineArgs[] = {address, refusal.message[0] != 0 ? refusal.message : code};
       const WCHAR* pattern = !refusal.started           ? WizardText(RefusalNotStartedMessage)
@@ -124,7 +117,7 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
       AppendPattern(text, pattern, lineArgs, 2);
     }
     if (outcome.refused > listed) {
-      Decimal(outcome.refused - listed, first);
+      DecimalText(outcome.refused - listed, first);
       const WCHAR* const args[] = {first};
       AppendText(text, TEXT("\r\n"));
       AppendPattern(text, WizardText(RefusalMoreMessage), args, 1);

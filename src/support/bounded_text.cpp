@@ -42,6 +42,11 @@ void AppendDecimal(TextBuilder& builder, long long value) {
   AppendText(builder, digits + at);
 }
 
+void DecimalText(long long value, WCHAR (&text)[DecimalChars]) {
+  TextBuilder builder = StartText(text, DecimalChars);
+  AppendDecimal(builder, value);
+}
+
 void AppendPattern(TextBuilder& builder, const WCHAR* pattern, const WCHAR* const* args, int argCount) {
   const WCHAR* run = pattern;  // the literal text not yet appended
   const WCHAR* at = pattern;

@@ -23,6 +23,11 @@ void AppendText(TextBuilder& builder, const WCHAR* source, std::size_t maxUnits 
 // Appends value in decimal, with a leading '-' when negative (the format "%d").
 void AppendDecimal(TextBuilder& builder, long long value);
 
+// Room for any value AppendDecimal writes (a sign and 19 digits) and a terminator.
+constexpr std::size_t DecimalChars = 24;
+// value in decimal in a buffer of its own: an argument for AppendPattern.
+void DecimalText(long long value, WCHAR (&text)[DecimalChars]);
+
 // Appends a process's exit code: in decimal up to 0xFFFF, above that (a status code such as
 // 0xC0000005 of a crash) as eight hex digits after "0x", as such codes are read.
 void AppendExitCode(TextBuilder& builder, std::uint32_t code);
