@@ -55,6 +55,7 @@ struct ProcessesState {
   std::vector<HandleEntry> handles;
   int badCloses = 0;
   std::uint64_t clock = 0;
+  std::function<void(std::uint64_t)> clockWatcher;
   std::vector<DWORD> wakeMasks;
   std::u16string modulePath = DefaultModulePath;
   std::u16string systemDirectory = DefaultSystemDirectory;
@@ -257,6 +258,8 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
 
 DWORD GetCurrentThreadId() { return 0x1F4; }
 
+ULONGLONG GetTickCount64() { return 3600000 + State().clock; }
+
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   int number = 0;
   Child* child = ChildOf(handle, &number);
@@ -281,6 +284,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     Progress(*child);
     State().clock += milliseconds;
     State().calls.push_back(call + " timeout");
+    if (State().clockWatcher) State().clockWatcher(State().clock);
     return WAIT_TIMEOUT;
   }
   State().calls.push_back(call);
@@ -356,6 +360,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
   Progress(*child);
   State().clock += milliseconds;
   State().calls.push_back(call + std::to_string(milliseconds) + " timeout");
+  if (State().clockWatcher) State().clockWatcher(State().clock);
   return WAIT_TIMEOUT;
 }
 
@@ -499,6 +504,8 @@ const std::vector<std::string>& KernelCalls() { return State().calls; }
 const std::vector<DWORD>& WakeMasks() { return State().wakeMasks; }
 
 std::uint64_t VirtualClock() { return State().clock; }
+
+void SetClockWatcher(std::function<void(std::uint64_t)> watcher) { State().clockWatcher = std::move(watcher); }
 
 std::size_t LargestPipeFill() { return State().largestPipeFill; }
 

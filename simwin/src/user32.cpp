@@ -112,6 +112,13 @@ struct KeyboardHook {
   HOOKPROC proc;
 };
 
+struct Timer {
+  HWND window;
+  UINT_PTR id;
+  UINT elapse;
+  std::uint64_t due;  // on the virtual clock
+};
+
 struct User32State {
   std::vector<simwin::Monitor> monitors = {{RECT{0, 0, 1024, 768}, 96}};
   std::set<std::string> hiddenExports;
@@ -142,6 +149,7 @@ struct User32State {
   int taskbarLists = 0;  // taskbar lists made and not yet released
   bool pointerInput = true;  // Windows 8 and later
   std::vector<KeyboardHook> hooks;  // oldest first
+  std::vector<Timer> timers;        // oldest first
   std::uintptr_t nextHook = 0x70000;
   char16_t keypadDecimal = u'.';  // what the keypad's decimal key types on the layout
   bool shiftDown = false;         // while a key pressed with Shift is delivered
@@ -459,8 +467,17 @@ void SendNcDestroy(Window* control) {
     Fault("control " + std::to_string(control->id) + " was destroyed with a subclass still set");
 }
 
+// A window's timers go with it.
+void DropTimers(HWND window) {
+  auto& timers = State().timers;
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [window](const Timer& t) { return t.window == window; }),
+               timers.end());
+}
+
 void Destroy(Window* dialog) {
+  DropTimers(dialog->handle);
   for (Window* c : dialog->controls) {
+    DropTimers(c->handle);
     if (State().focus == c->handle) State().focus = nullptr;
     SendNcDestroy(c);
     // A bitmap the static loaded for itself goes with it.
@@ -832,6 +849,8 @@ void QueueBusyAction(std::function<void()> action, Input kind) {
 void SetPointerInput(bool present) { State().pointerInput = present; }
 bool PointerInput() { return State().pointerInput; }
 int KeyboardHooks() { return static_cast<int>(State().hooks.size()); }
+
+int TimersSet() { return static_cast<int>(State().timers.size()); }
 
 SessionEndAnswer AskToEndSession(HWND window, LPARAM flags) {
   Window* w = Find(window);
@@ -1757,10 +1776,20 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 // --- the thread's message queue ---
 
+namespace {
+// The timer whose WM_TIMER is waiting (the first set of those due), or null.
+Timer* DueTimer() {
+  for (Timer& timer : State().timers)
+    if (timer.due <= simwin::VirtualClock()) return &timer;
+  return nullptr;
+}
+}  // namespace
+
 namespace simwin::detail {
 bool UserInputPending(DWORD wakeMask) {
   if (wakeMask == 0) return false;
   if (State().quitPosted || !State().postedMessages.empty()) return true;
+  if ((wakeMask & QS_TIMER) != 0 && DueTimer() != nullptr) return true;
   for (const BusyAction& busy : State().busyActions) {
     const DWORD needs = busy.kind == simwin::Input::Pointer ? 0x1000u
                         : busy.kind == simwin::Input::Touch ? 0x0800u
@@ -1803,7 +1832,15 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove
     if (remove & PM_REMOVE) State().postedMessages.pop_front();
     return TRUE;
   }
-  if (State().busyActions.empty()) return FALSE;
+  if (State().busyActions.empty()) {
+    Timer* timer = DueTimer();
+    if (timer == nullptr) return FALSE;
+    message->hwnd = timer->window;
+    message->message = WM_TIMER;
+    message->wParam = timer->id;
+    if (remove & PM_REMOVE) timer->due = simwin::VirtualClock() + timer->elapse;
+    return TRUE;
+  }
   Window* dialog = Active();
   message->hwnd = dialog ? dialog->handle : nullptr;
   message->message = BusyActionMessage;
@@ -1828,6 +1865,36 @@ LRESULT DispatchMessageW(const MSG* message) {
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (Find(window) == nullptr) return FALSE;
   State().postedMessages.push_back({window, message, wParam, lParam});
+  return TRUE;
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  if (proc != nullptr) Fault("a timer procedure was given");
+  if (window == nullptr || Find(window) == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (elapse < USER_TIMER_MINIMUM) elapse = USER_TIMER_MINIMUM;
+  const std::uint64_t due = simwin::VirtualClock() + elapse;
+  for (Timer& timer : State().timers)
+    if (timer.window == window && timer.id == id) {
+      timer.elapse = elapse;
+      timer.due = due;
+      return id;
+    }
+  State().timers.push_back({window, id, elapse, due});
+  return id;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) {
+  auto& timers = State().timers;
+  const auto it = std::find_if(timers.begin(), timers.end(),
+                               [&](const Timer& t) { return t.window == window && t.id == id; });
+  if (it == timers.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  timers.erase(it);
   return TRUE;
 }
 
@@ -1881,6 +1948,7 @@ BOOL DestroyWindow(HWND handle) {
   Window* w = Find(handle);
   if (w == nullptr || w->dialog == nullptr) return FALSE;  // dialogs end through EndDialog
   if (State().focus == handle) State().focus = nullptr;
+  DropTimers(handle);
   SendNcDestroy(w);
   auto& controls = w->dialog->controls;
   controls.erase(std::remove(controls.begin(), controls.end(), w), controls.end());

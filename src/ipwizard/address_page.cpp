@@ -192,15 +192,26 @@ void FieldUpdated(HWND page, const Field& field) {
 // end anyway, no further address starts), and a quit request stops the run after the
 // current address and then ends the wizard.
 
+// The status line, the progress bar and the taskbar button change at most this often. A
+// netsh can be done with an address in a few tens of milliseconds, faster than anybody reads
+// a line, and each change is drawn while the next netsh starts. The first and the last
+// address are shown at once, and the address at work never waits longer than this.
+constexpr ULONGLONG RunDisplayIntervalMs = 100;
+constexpr UINT_PTR RunDisplayTimer = 1;
+
 struct RunView {
   HWND page = nullptr;
   Operation operation = Operation::Add;
   bool stopRequested = false;
   WCHAR current[AddressTextChars] = {};
+  std::uint32_t done = 0;   // addresses before the current one
+  std::uint32_t total = 0;
   HWND status = nullptr;      // in the place of the label above the fields
   HWND progress = nullptr;
   HWND inputLabel = nullptr;  // hidden while the status line stands there
   TaskbarProgress taskbar;
+  ULONGLONG shownAt = 0;      // when the display last changed (GetTickCount64)
+  bool displayWaiting = false;  // the timer is set for an address not shown yet
 };
 
 // The run under way, while RunAddressChange runs; the page's handler is entered again from
@@ -273,15 +284,40 @@ void SetSessionEndReason(const RunView& run, std::uint32_t done, std::uint32_t t
   SetGuardedRunReason(reason);
 }
 
+// Brings the status line (unless it says the run is stopping), the progress bar and the
+// taskbar button to the address at work.
+void ShowRunDisplay(RunView& run) {
+  if (run.displayWaiting) {
+    KillTimer(run.page, RunDisplayTimer);
+    run.displayWaiting = false;
+  }
+  SendMessageW(run.progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(run.total));
+  SendMessageW(run.progress, PBM_SETPOS, run.done, 0);
+  if (!run.stopRequested)
+    ShowRunStatus(run, run.operation == Operation::Add ? AddingMessage : RemovingMessage, run.done, run.total);
+  SetTaskbarProgress(run.taskbar, run.done, run.total);
+  run.shownAt = GetTickCount64();
+}
+
 void AddressStarting(void* context, std::uint32_t done, std::uint32_t total, const WCHAR* address) {
   RunView& run = *static_cast<RunView*>(context);
   TextBuilder current = StartText(run.current, AddressTextChars);
   AppendText(current, address);
-  SendMessageW(run.progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
-  SendMessageW(run.progress, PBM_SETPOS, done, 0);
-  ShowRunStatus(run, run.operation == Operation::Add ? AddingMessage : RemovingMessage, done, total);
-  SetTaskbarProgress(run.taskbar, done, total);
+  run.done = done;
+  run.total = total;
+  // Not shown, only kept for the moment Windows asks: it stays exact.
   SetSessionEndReason(run, done, total);
+  const ULONGLONG since = GetTickCount64() - run.shownAt;
+  if (done == 0 || done + 1 == total || since >= RunDisplayIntervalMs) {
+    ShowRunDisplay(run);
+    return;
+  }
+  if (run.displayWaiting) return;
+  // Shown when the interval is up, by WM_TIMER, unless the next address comes first; without
+  // a timer, at once.
+  run.displayWaiting =
+      SetTimer(run.page, RunDisplayTimer, static_cast<UINT>(RunDisplayIntervalMs - since), nullptr) != 0;
+  if (!run.displayWaiting) ShowRunDisplay(run);
 }
 
 // The person's answer, a quit request or the session's end; either of the last two counts
@@ -303,6 +339,7 @@ void AskToStop(RunView& run) {
 }
 
 void EndRun(RunView& run, int result) {
+  if (run.displayWaiting) ShowRunDisplay(run);
   if (result == ChangeDone) {
     const LRESULT total = SendMessageW(run.progress, PBM_GETRANGE, FALSE, 0);
     SendMessageW(run.progress, PBM_SETPOS, static_cast<WPARAM>(total), 0);
@@ -399,6 +436,10 @@ INT_PTR CALLBACK AddressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
       }
       return HandleBackOrCancel(page, id);
     }
+    case WM_TIMER:
+      if (wParam == RunDisplayTimer && activeRun != nullptr && activeRun->displayWaiting)
+        ShowRunDisplay(*activeRun);
+      return TRUE;
     case WM_CLOSE:
       if (activeRun != nullptr) AskToStop(*activeRun);
       else ConfirmStop(page);

@@ -83,9 +83,10 @@ class AddressPage : public WizardMachine {
     ASSERT_EQ(simwin::FocusedControl(), IDC_NEXT);
   }
 
-  // While each netsh runs (for two polls), the user does act.
+  // While each netsh runs (for ten polls, 100 ms: long enough for the page to show each
+  // address as it starts), the user does act.
   static void WhileEachNetshRuns(std::function<void(std::size_t)> act) {
-    const simwin::ProcessHandler netsh = SimulatedNetsh(2);
+    const simwin::ProcessHandler netsh = SimulatedNetsh(10);
     simwin::SetProcessHandler([netsh, act](const simwin::ProcessStart& start) {
       const std::size_t number = simwin::ProcessStarts().size();
       simwin::QueueBusyAction([act, number] { act(number); });
@@ -650,8 +651,9 @@ TEST_F(AddressPage, ThePageDuringARun) {
   Answer(IDOK);  // the preview
   std::vector<WideString> statuses;
   std::vector<int> positions;
-  // While each netsh runs, the user looks at the page.
-  const simwin::ProcessHandler netsh = SimulatedNetsh(2);
+  // While each netsh runs (100 ms, so that each address is shown as it starts), the user
+  // looks at the page.
+  const simwin::ProcessHandler netsh = SimulatedNetsh(10);
   simwin::SetProcessHandler([&](const simwin::ProcessStart& start) {
     simwin::QueueBusyAction([&] {
       statuses.push_back(simwin::ControlText(IDC_RUN_STATUS));
@@ -689,6 +691,77 @@ TEST_F(AddressPage, ThePageDuringARun) {
                                                     u"Adding 10.0.1.0 (3 of 3)"}));
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(simwin::TaskbarProgress(page).state, TBPF_NOPROGRESS);  // cleared after the run
+}
+
+// A run of quick addresses with one slow one among them, watched every 10 ms of the virtual
+// clock: the display (status line, progress bar, taskbar button) changes at most every
+// 100 ms, shows the first and the last address at once, and is never more than 100 ms behind
+// the address at work, even when no next address comes to bring it up to date. The reason
+// given at the session's end stays exact throughout.
+TEST_F(AddressPage, QuickAddressesAreShownAtMostEveryTenthOfASecond) {
+  // Polls of 10 ms each address's netsh takes: the fourth takes 400 ms.
+  const std::vector<unsigned> polls = {2, 2, 2, 40, 2, 2, 2, 2, 2};
+  const int count = static_cast<int>(polls.size());
+  struct Look {
+    std::uint64_t at;
+    int working;  // the address at work, counted from 1
+    WideString status;
+    int position;
+    ULONGLONG taskbar;
+    int timers;
+    WideString reason;  // what the page gives Windows when it asks to end the session
+  };
+  std::vector<Look> looks;
+  std::vector<std::uint64_t> startedAt;
+  HWND page = nullptr;
+  simwin::SetProcessHandler([&](const simwin::ProcessStart& start) {
+    startedAt.push_back(start.startedAt);
+    return SimulatedNetsh(polls[startedAt.size() - 1])(start);
+  });
+  simwin::SetClockWatcher([&](std::uint64_t now) {
+    looks.push_back({now, static_cast<int>(startedAt.size()), simwin::ControlText(IDC_RUN_STATUS),
+                     simwin::Progress(IDC_RUN_PROGRESS).position, simwin::TaskbarProgress(page).completed,
+                     simwin::TimersSet(), simwin::AskToEndSession(page).reason});
+  });
+  Answer(IDOK);
+  User([&] {
+    page = simwin::ActiveDialog();
+    FillRun(count);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  ASSERT_EQ(startedAt.size(), polls.size());
+  const auto adding = [count](int number) {
+    return u"Adding 10.0.0." + WideString(1, static_cast<char16_t>(u'0' + number)) + u" (" +
+           WideString(1, static_cast<char16_t>(u'0' + number)) + u" of " +
+           WideString(1, static_cast<char16_t>(u'0' + count)) + u")";
+  };
+  ASSERT_FALSE(looks.empty());
+  std::vector<std::uint64_t> changes;  // when a new address was first seen on the line
+  WideString before;
+  for (const Look& look : looks) {
+    SCOPED_TRACE(testing::Message() << "at " << look.at << " ms, address " << look.working << " at work");
+    EXPECT_EQ(look.reason, u"Adding IP addresses: " + WideString(1, static_cast<char16_t>(u'0' + look.working)) +
+                               u" of " + WideString(1, static_cast<char16_t>(u'0' + count)));
+    const std::uint64_t working = look.at - startedAt[look.working - 1];
+    if (look.working == 1 || look.working == count || working >= 100 + 10) {
+      EXPECT_EQ(look.status, adding(look.working));
+      EXPECT_EQ(look.position, look.working - 1);
+      EXPECT_EQ(look.taskbar, static_cast<ULONGLONG>(look.working - 1));
+    } else {
+      // Behind, then by an address already started, never by one to come.
+      bool earlier = false;
+      for (int number = 1; number <= look.working; ++number) earlier = earlier || look.status == adding(number);
+      EXPECT_TRUE(earlier) << "the line reads \"" << std::string(look.status.begin(), look.status.end()) << "\"";
+    }
+    if (look.working == count) EXPECT_EQ(look.timers, 0);  // nothing left to show later
+    if (look.status != before && look.status != adding(count)) changes.push_back(look.at);
+    before = look.status;
+  }
+  // Seen 10 ms apart at most: two changes less than 90 ms apart were less than 100 ms apart.
+  for (std::size_t i = 1; i < changes.size(); ++i)
+    EXPECT_GE(changes[i] - changes[i - 1], 90u) << "changes at " << changes[i - 1] << " and " << changes[i] << " ms";
+  EXPECT_EQ(looks.back().status, adding(count));
 }
 
 // The Japanese page during a run: the line that names the address at work stands in the
@@ -784,6 +857,41 @@ TEST_F(AddressPage, StoppingARun) {
     }
     ExpectNothingHeld();
   }
+}
+
+// A stop asked for while the display waits to show a quick address: the line keeps saying
+// where the run stops, and the bar has caught up with the address at work, when the run
+// ends before the wait is over.
+TEST_F(AddressPage, AStopAmongQuickAddressesKeepsItsLine) {
+  const simwin::ProcessHandler netsh = SimulatedNetsh(2);  // 20 ms each
+  WideString status;
+  int position = -1;
+  simwin::SetProcessHandler([&](const simwin::ProcessStart& start) {
+    if (simwin::ProcessStarts().size() == 2) {
+      simwin::QueueBusyAction([&] {
+        Answer(IDYES);
+        Answer(IDOK, [&] {  // where the run stopped
+          status = simwin::ControlText(IDC_RUN_STATUS);
+          position = simwin::Progress(IDC_RUN_PROGRESS).position;
+        });
+        simwin::PressEscape();
+      });
+    }
+    return netsh(start);
+  });
+  Answer(IDOK);
+  User([] {
+    FillRun(5);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Commands().size(), 2u);
+  EXPECT_EQ(status, u"Stopping after 10.0.0.2");
+  EXPECT_EQ(position, 1);
+  ASSERT_EQ(simwin::MessageBoxes().size(), 3u);
+  ExpectSummaryBox(simwin::MessageBoxes()[2], u"The change was stopped after 2 of 5 IP addresses." + SummaryEnd,
+                   MB_ICONINFORMATION);
+  ExpectNothingHeld();
 }
 
 // From the first address to the last the page refuses the end of the session, and Windows

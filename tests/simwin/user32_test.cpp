@@ -6,6 +6,7 @@
 
 #include "held_resources.h"
 #include "simwin/gdi_control.h"
+#include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
 #include "test_text.h"
@@ -493,6 +494,57 @@ TEST_F(User32Test, SubclassesSeeKeysFocusAndTheEndNewestFirst) {
                 "newer killfocus", "older 6 killfocus", "newer ncdestroy", "older 6 ncdestroy"}));
   EXPECT_EQ(simwin::TakeUserFaults(),
             std::vector<std::string>{"control 11 was destroyed with a subclass still set"});
+}
+
+// Timers fall due on the virtual clock that a program's timed waits for a child advance: a
+// wait wakes for one as for input, its WM_TIMER comes from the queue, and the next one an
+// elapse after it is taken. Setting an id again replaces the timer; a window's timers go
+// with it.
+TEST_F(User32Test, TimersFallDueOnTheVirtualClockOfTimedWaits) {
+  simwin::SetProcessHandler([](const simwin::ProcessStart&) {
+    simwin::ProcessOutcome outcome;
+    outcome.activePolls = 20;  // 200 ms in waits of 10
+    return outcome;
+  });
+  std::vector<std::pair<std::uint64_t, UINT_PTR>> timers;
+  simwin::QueueUserAction([&timers] {
+    const HWND dialog = simwin::ActiveDialog();
+    EXPECT_EQ(SetTimer(dialog, 7, 30, nullptr), 7u);
+    EXPECT_EQ(SetTimer(dialog, 8, 1, nullptr), 8u);  // held to 10 ms
+    SetLastError(0);
+    EXPECT_EQ(SetTimer(nullptr, 9, 10, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_FALSE(KillTimer(dialog, 9));
+    WCHAR command[] = u"child";
+    STARTUPINFOW startup{};
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    // Without QS_TIMER in its mask a wait does not wake for one.
+    EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, &process.hProcess, 10, 0x0007, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    for (;;) {
+      const DWORD woke = MsgWaitForMultipleObjectsEx(1, &process.hProcess, 10, QS_ALLINPUT, 0);
+      if (woke != WAIT_OBJECT_0 + 1) {
+        EXPECT_TRUE(woke == WAIT_OBJECT_0 || woke == WAIT_TIMEOUT) << woke;
+        if (woke == WAIT_OBJECT_0) break;
+        continue;
+      }
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ASSERT_EQ(message.message, static_cast<UINT>(WM_TIMER));
+        EXPECT_EQ(message.hwnd, dialog);
+        timers.push_back({simwin::VirtualClock(), message.wParam});
+        if (message.wParam == 8 && timers.size() == 2) EXPECT_TRUE(KillTimer(dialog, 8));
+        if (message.wParam == 7 && simwin::VirtualClock() == 30) EXPECT_EQ(SetTimer(dialog, 7, 50, nullptr), 7u);
+      }
+    }
+    EXPECT_TRUE(CloseHandle(process.hProcess) && CloseHandle(process.hThread));
+    EXPECT_EQ(simwin::TimersSet(), 1);
+    simwin::Click(10);
+  });
+  EXPECT_EQ(Run(100), 42);
+  EXPECT_EQ(timers, (std::vector<std::pair<std::uint64_t, UINT_PTR>>{
+                        {10, 8}, {20, 8}, {30, 7}, {80, 7}, {130, 7}, {180, 7}}));
+  EXPECT_EQ(simwin::TimersSet(), 0);  // gone with the dialog
 }
 
 TEST_F(User32Test, IconsAndBitmapsFromTheResources) {

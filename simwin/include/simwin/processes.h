@@ -64,6 +64,9 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
                     DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
                     LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+// The virtual clock (simwin/processes_control.h), counted from a machine that has been up
+// for an hour when the test begins.
+ULONGLONG GetTickCount64();
 // The one thread of the simulated program.
 DWORD GetCurrentThreadId();
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);

@@ -79,6 +79,11 @@ const std::vector<DWORD>& WakeMasks();
 // Milliseconds that timed-out waits have advanced.
 std::uint64_t VirtualClock();
 
+// Called with the virtual clock each time a timed-out wait has advanced it, before the wait
+// returns: for a test that looks at the program while it waits (it must not throw). Until
+// ResetMachine.
+void SetClockWatcher(std::function<void(std::uint64_t)> watcher);
+
 // The most bytes that were ever waiting in one pipe.
 std::size_t LargestPipeFill();
 

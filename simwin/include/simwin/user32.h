@@ -155,6 +155,21 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 #define GA_ROOT 2
 HWND GetAncestor(HWND window, UINT flags);
 
+// --- timers ---
+// A timer of a dialog or control: once the virtual clock (simwin/processes_control.h) has
+// reached its time, PeekMessageW takes WM_TIMER (wParam the id) for the window, after every
+// posted message and the user's input, and the next one an elapse later. One WM_TIMER at a
+// time is waiting, however long ago it fell due. elapse is held to 10 ms
+// (USER_TIMER_MINIMUM) at least. Setting a window's id again replaces its timer. A window's
+// timers go with it. Timer procedures are not simulated (a fault).
+#define WM_TIMER 0x0113
+#define QS_TIMER 0x0010
+#define USER_TIMER_MINIMUM 0x0000000A
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
+// FALSE when the window has no timer of that id.
+BOOL KillTimer(HWND window, UINT_PTR id);
+
 // --- keystrokes and the thread's keyboard hooks ---
 // A key the user presses (simwin::PressEnter, PressEscape, TypeKeys, PressKey, a message
 // box's keys) passes the thread's WH_KEYBOARD hooks first, newest first, as a WM_KEYDOWN

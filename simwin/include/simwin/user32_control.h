@@ -119,6 +119,9 @@ bool PointerInput();
 // Keyboard hooks set and not yet removed (HeldResources names them).
 int KeyboardHooks();
 
+// Timers set and neither killed nor gone with their window.
+int TimersSet();
+
 // --- the end of the session ---
 // What a window answers when Windows asks whether the session may end (WM_QUERYENDSESSION,
 // lParam flags, as at log-off), and the reason it gave with ShutdownBlockReasonCreate.

@@ -32,9 +32,9 @@ floor_run() {
   floor_ms=$(sed -E 's/.* ([0-9]+) ms$/\1/' <<<"$out")
 }
 
-# One wizard from its start to its end, the run timed by the driver itself from OK on the
-# preview to the completion page, so that neither its start-up nor the wait for the preview
-# counts: the milliseconds in wizard_ms.
+# One wizard from its start to its end, the run timed by the driver itself from its press of
+# OK on the preview to its first sight of the completion page, so that neither its start-up,
+# the wait for the preview nor its own pauses count: the milliseconds in wizard_ms.
 wizard_run() {
   local preview_text clocks
   : >"$log"
@@ -60,9 +60,8 @@ STEPS
   steps <<STEPS
 patience 1100
 click IDC_NEXT
-seebox $preview_text
-clock
 box IDOK $preview_text
+clock
 $completion
 clock
 STEPS

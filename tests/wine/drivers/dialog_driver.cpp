@@ -67,8 +67,11 @@
 //   shot NAME            ask the Linux side for a screenshot: writes SHOTDIR\NAME.req and
 //                        waits for SHOTDIR\NAME.png
 //   patience SECONDS     how long the waits after it wait (30 s to begin with)
-//   clock                print the milliseconds of a steady clock: "clock MS" (for timing a
-//                        stretch of the script without the driver's own start-up)
+//   clock                print when the step before it was done, in milliseconds of a steady
+//                        clock: "clock MS", where a wait was met (a page or box first seen) or
+//                        a box's button pressed, before the pauses the step then makes; for
+//                        timing the program between two steps without the driver's own
+//                        start-up and pauses
 //
 // Real input is asked of the Linux side as screenshots are: the driver writes a request,
 // SHOTDIR\input-PID-N.input, one word per line ("key" and the keys; "type" and the text;
@@ -225,12 +228,26 @@ bool ReadBytes(const std::wstring& path, size_t limit, std::string* bytes) {
   return ok;
 }
 
+// Milliseconds of the performance counter.
+long long SteadyMs() {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  return now.QuadPart * 1000 / frequency.QuadPart;
+}
+
+// When the last wait was met, or the last box button pressed: what 'clock' prints.
+long long stepDoneMs = 0;
+
 // Polls until test() holds or the patience runs out.
 template <typename Test>
 bool WaitFor(Test test) {
   const ULONGLONG deadline = GetTickCount64() + patienceMs;
   for (;;) {
-    if (test()) return true;
+    if (test()) {
+      stepDoneMs = SteadyMs();
+      return true;
+    }
     if (GetTickCount64() >= deadline) return false;
     Sleep(50);
   }
@@ -583,7 +600,9 @@ void Box(const Step& step) {
   Sleep(200);
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(step.numbers[0], BN_CLICKED),
                reinterpret_cast<LPARAM>(button));
+  const long long pressedMs = SteadyMs();
   if (!WaitFor([&] { return !IsWindow(box); })) Fail(L"the message box stays open");
+  stepDoneMs = pressedMs;
 }
 
 void BoxMouse(const Step& step) {
@@ -610,12 +629,7 @@ void Shot(const Step& step) {
 
 void Patience(const Step& step) { patienceMs = static_cast<DWORD>(step.numbers[0]) * 1000; }
 
-void Clock(const Step&) {
-  LARGE_INTEGER frequency, now;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&now);
-  Print(stdout, L"clock " + std::to_wstring(now.QuadPart * 1000 / frequency.QuadPart));
-}
+void Clock(const Step&) { Print(stdout, L"clock " + std::to_wstring(stepDoneMs)); }
 
 // 'ids' does its work while the script is read; nothing is left to do when it runs.
 void Ids(const Step&) {}
