@@ -50,7 +50,9 @@ scenario_begin() {
   # The copy must not share the original's socket folder: without this file Debian's Wine
   # makes a new one and names it here.
   rm -f "$SCENARIO_DIR/prefix/wineserver"
-  export WINEPREFIX=$SCENARIO_DIR/prefix WINEARCH=win64 WINEDEBUG=-all
+  # Wine's own messages are off; SUITE_WINEDEBUG turns channels on to look into a failure
+  # (err+all, say).
+  export WINEPREFIX=$SCENARIO_DIR/prefix WINEARCH=win64 WINEDEBUG=${SUITE_WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml="
   trap scenario_end EXIT
   # One server for the whole scenario, so that concurrent programs share it and start fast.
