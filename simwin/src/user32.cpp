@@ -1870,7 +1870,11 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   if (proc != nullptr) Fault("a timer procedure was given");
-  if (window == nullptr || Find(window) == nullptr) {
+  if (window == nullptr) {
+    Fault("a timer without a window was set");
+    return 0;
+  }
+  if (Find(window) == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }

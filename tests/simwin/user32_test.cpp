@@ -1,6 +1,7 @@
 // simwin's dialog manager, images and messages, on the resources of sample.rc.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -512,7 +513,7 @@ TEST_F(User32Test, TimersFallDueOnTheVirtualClockOfTimedWaits) {
     EXPECT_EQ(SetTimer(dialog, 7, 30, nullptr), 7u);
     EXPECT_EQ(SetTimer(dialog, 8, 1, nullptr), 8u);  // held to 10 ms
     SetLastError(0);
-    EXPECT_EQ(SetTimer(nullptr, 9, 10, nullptr), 0u);
+    EXPECT_EQ(SetTimer(reinterpret_cast<HWND>(std::uintptr_t{0xBAD0}), 9, 10, nullptr), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
     EXPECT_FALSE(KillTimer(dialog, 9));
     WCHAR command[] = u"child";

@@ -161,7 +161,8 @@ HWND GetAncestor(HWND window, UINT flags);
 // posted message and the user's input, and the next one an elapse later. One WM_TIMER at a
 // time is waiting, however long ago it fell due. elapse is held to 10 ms
 // (USER_TIMER_MINIMUM) at least. Setting a window's id again replaces its timer. A window's
-// timers go with it. Timer procedures are not simulated (a fault).
+// timers go with it; a handle that names no window fails (ERROR_INVALID_WINDOW_HANDLE).
+// Timer procedures and timers without a window are not simulated (a fault).
 #define WM_TIMER 0x0113
 #define QS_TIMER 0x0010
 #define USER_TIMER_MINIMUM 0x0000000A
