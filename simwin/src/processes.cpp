@@ -148,6 +148,16 @@ void Progress(Child& child) {
   WriteOutput(child, false);
 }
 
+// A wait of milliseconds that ran out with the child still running: the child gets on, the
+// clock advances and the test's watcher looks. The call is logged as line.
+DWORD TimedOut(Child& child, DWORD milliseconds, std::string line) {
+  Progress(child);
+  State().clock += milliseconds;
+  State().calls.push_back(std::move(line));
+  if (State().clockWatcher) State().clockWatcher(State().clock);
+  return WAIT_TIMEOUT;
+}
+
 // Copies a directory path the way GetSystemDirectoryW and GetWindowsDirectoryW do.
 UINT CopyDirectory(const std::u16string& path, LPWSTR buffer, UINT size) {
   const auto length = static_cast<UINT>(path.size());
@@ -280,13 +290,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     return WAIT_OBJECT_0;
   }
   call += std::to_string(milliseconds);
-  if (!Ended(*child)) {
-    Progress(*child);
-    State().clock += milliseconds;
-    State().calls.push_back(call + " timeout");
-    if (State().clockWatcher) State().clockWatcher(State().clock);
-    return WAIT_TIMEOUT;
-  }
+  if (!Ended(*child)) return TimedOut(*child, milliseconds, call + " timeout");
   State().calls.push_back(call);
   return WAIT_OBJECT_0;
 }
@@ -357,11 +361,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
       return WAIT_FAILED;
     }
   }
-  Progress(*child);
-  State().clock += milliseconds;
-  State().calls.push_back(call + std::to_string(milliseconds) + " timeout");
-  if (State().clockWatcher) State().clockWatcher(State().clock);
-  return WAIT_TIMEOUT;
+  return TimedOut(*child, milliseconds, call + std::to_string(milliseconds) + " timeout");
 }
 
 BOOL CloseHandle(HANDLE handle) {
