@@ -15,15 +15,14 @@ bool WaitBlocking(HANDLE process, DWORD longestWaitMs);
 // Handles the thread's window messages meanwhile, so that its windows repaint and answer:
 // the child's end and every message (pointer and touch input too, where the system has them)
 // are noticed at once, and the thread looks at the child at least every longestWaitMs
-// whatever happens. A keyboard auto-repeat is dropped while a guarded run is under way
-// (support/run_guard.h). (In a file of its own: a program without windows does not link
-// user32 for it.)
+// whatever happens. (In a file of its own: a program without windows does not link user32
+// for it.)
 //
 // A WM_QUIT taken meanwhile does not stop the handling of messages: the window answers until
 // the child ends. The quit is kept (QuitRequested) and posted again for the thread's own loop
-// once the wait is over; while a guarded run is under way, only once the run is over, so
-// that every later wait of the run still handles messages and the run can stop at a step
-// it chooses.
+// once the wait is over; while a caller holds it (HoldKeptQuit, support/quit_request.h; a
+// guarded run does), only when that caller posts it, so that every later wait of its work
+// still handles messages and the work can stop at a step it chooses.
 bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs);
 
 // Work done on every wake of a wait (the child's end, a message, the time limit) before the

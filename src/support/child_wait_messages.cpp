@@ -1,6 +1,5 @@
 #include "support/child_process.h"
 #include "support/quit_request.h"
-#include "support/run_guard.h"
 
 namespace {
 
@@ -17,6 +16,7 @@ bool wakeFlagsRefused = false;
 struct KeptQuit {
   bool kept = false;
   int exitCode = 0;
+  bool held = false;  // a caller posts it when its work is done
 };
 KeptQuit keptQuit;
 
@@ -49,7 +49,12 @@ DWORD WaitForChildOrInput(HANDLE process, DWORD longestWaitMs) {
 
 }  // namespace
 
-void KeepQuitRequest(int exitCode) { keptQuit = {true, exitCode}; }
+void KeepQuitRequest(int exitCode) {
+  keptQuit.kept = true;
+  keptQuit.exitCode = exitCode;
+}
+
+void HoldKeptQuit(bool hold) { keptQuit.held = hold; }
 
 void PostKeptQuitRequest() {
   if (!keptQuit.kept) return;
@@ -80,8 +85,7 @@ bool WaitPumpingMessagesWaking(HANDLE process, DWORD longestWaitMs, const WaitWa
       break;  // the handle cannot be waited on
     }
   }
-  // Outside a guarded run the thread's own loop gets the quit now; a guarded run gives it
-  // back at its end.
-  if (!GuardedRunUnderWay()) PostKeptQuitRequest();
+  // The thread's own loop gets the quit now, unless a caller holds it for the end of its work.
+  if (!keptQuit.held) PostKeptQuitRequest();
   return ended;
 }

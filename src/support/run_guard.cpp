@@ -33,6 +33,7 @@ void BeginGuardedRun(HWND window, const WCHAR* reason) {
   run = GuardedRun();
   run.underWay = true;
   run.window = window;
+  HoldKeptQuit(true);
   run.keyboardHook = SetWindowsHookExW(WH_KEYBOARD, DropKeyRepeats, nullptr, GetCurrentThreadId());
   if (reason != nullptr) SetGuardedRunReason(reason);
 }
@@ -54,6 +55,7 @@ void EndGuardedRun() {
   if (run.keyboardHook != nullptr) UnhookWindowsHookEx(run.keyboardHook);
   if (run.reasonSet) ShutdownBlockReasonDestroy(run.window);
   run = GuardedRun();
+  HoldKeptQuit(false);
   PostKeptQuitRequest();
 }
 
