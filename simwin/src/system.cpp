@@ -161,7 +161,7 @@ BOOL FreeLibrary(HMODULE module) {
 }
 
 namespace simwin::detail {
-FARPROC Export(bool user32, LPCSTR name);  // user32.cpp
+FARPROC Export(bool user32, LPCSTR name);  // user32_resources.cpp
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {

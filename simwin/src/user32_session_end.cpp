@@ -1,0 +1,53 @@
+// The end of the session: Windows asking a dialog whether the session may end
+// (WM_QUERYENDSESSION, WM_ENDSESSION) and the reason a window gives for blocking it.
+#include "user32_internal.h"
+
+using namespace simwin::user32_detail;
+
+namespace simwin {
+
+SessionEndAnswer AskToEndSession(HWND window, LPARAM flags) {
+  Window* w = Find(window);
+  if (w == nullptr || w->dialog != nullptr || w->ended) {
+    Fault("AskToEndSession: no such dialog");
+    return {true, false, u""};
+  }
+  w->messageResult = 0;
+  // A procedure that leaves the message to the dialog manager agrees, as DefWindowProc does.
+  const bool answered = CallDialog(w, WM_QUERYENDSESSION, 0, flags) != 0;
+  const bool agreed = !answered || w->messageResult != 0;
+  return {agreed, w->hasBlockReason, w->blockReason};
+}
+
+void EndSession(HWND window, bool ending, LPARAM flags) {
+  Window* w = Find(window);
+  if (w == nullptr || w->dialog != nullptr || w->ended) return Fault("EndSession: no such dialog");
+  CallDialog(w, WM_ENDSESSION, ending ? TRUE : FALSE, flags);
+}
+
+}  // namespace simwin
+
+// --- the end of the session ---
+
+BOOL ShutdownBlockReasonCreate(HWND window, LPCWSTR reason) {
+  if (simwin::detail::CallFails("ShutdownBlockReasonCreate")) return FALSE;
+  Window* w = Find(window);
+  if (w == nullptr || w->dialog != nullptr || reason == nullptr) {
+    SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  w->hasBlockReason = true;
+  w->blockReason = FromText(reason);
+  return TRUE;
+}
+
+BOOL ShutdownBlockReasonDestroy(HWND window) {
+  Window* w = Find(window);
+  if (w == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  w->hasBlockReason = false;
+  w->blockReason.clear();
+  return TRUE;
+}
