@@ -14,6 +14,7 @@ namespace {
 
 thread_local UINT threadCodePage = 1252;
 UINT systemCodePage = 1252;
+std::u16string userLocaleName = u"en-US";
 
 const char* IconvName(UINT codePage) {
   switch (codePage) {
@@ -45,6 +46,7 @@ bool ConvertCodePoint(iconv_t cd, std::uint32_t codePoint, std::string& out) {
 namespace simwin {
 void SetThreadCodePage(UINT codePage) { threadCodePage = codePage; }
 void SetSystemCodePage(UINT codePage) { systemCodePage = codePage; }
+void SetUserDefaultLocaleName(const std::u16string& name) { userLocaleName = name; }
 UINT ThreadCodePage() { return threadCodePage; }
 }  // namespace simwin
 
@@ -160,4 +162,16 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount,
   }
   out.copy(wide, out.size());
   return needed;
+}
+
+int GetUserDefaultLocaleName(LPWSTR name, int nameChars) {
+  if (simwin::detail::CallFails("GetUserDefaultLocaleName")) return 0;
+  const auto length = static_cast<int>(userLocaleName.size());
+  if (name == nullptr || nameChars <= length) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  for (int i = 0; i < length; ++i) name[i] = userLocaleName[static_cast<std::size_t>(i)];
+  name[length] = 0;
+  return length + 1;
 }

@@ -47,6 +47,7 @@ void ResetMachine() {
   SetThreadCodePage(1252);
   // And the machine's.
   SetSystemCodePage(1252);
+  SetUserDefaultLocaleName(u"en-US");
 }
 
 std::string HeldResources(const Allowance& allowed) {

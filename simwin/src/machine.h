@@ -12,6 +12,8 @@ namespace simwin::detail {
 
 // Each area back to its start state; only ResetMachine calls them, all together.
 void ResetProcesses();
+// The paths of the program and the system (paths.cpp); ResetProcesses calls it.
+void ResetPaths();
 void ResetMutexes();
 void ResetIpHelper();
 void ResetGdi();

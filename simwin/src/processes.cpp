@@ -14,6 +14,7 @@ namespace {
 struct Child {
   simwin::ProcessOutcome outcome;
   unsigned pollsLeft;
+  bool terminated = false;     // ended by TerminateProcess
   int pipe = 0;                // the pipe its standard output reaches (1-based), 0: none
   std::size_t nextChunk = 0;   // of outcome.output
   std::size_t chunkOffset = 0; // bytes of that chunk already written
@@ -36,10 +37,6 @@ struct HandleEntry {
 // simwin calls it a deadlock (a real wait would never end).
 constexpr int DeadlockWaits = 1000;
 
-const char16_t DefaultModulePath[] = u"C:\\Program Files\\Network Setup\\program.exe";
-const char16_t DefaultSystemDirectory[] = u"C:\\Windows\\System32";
-const char16_t DefaultWindowsDirectory[] = u"C:\\Windows";
-
 // Handles are encoded as small fake addresses, never dereferenced; index i is handle
 // HandleBase + 4 * i, so a handle can be checked without a map.
 constexpr std::uintptr_t HandleBase = 0x10000;
@@ -57,10 +54,7 @@ struct ProcessesState {
   std::uint64_t clock = 0;
   std::function<void(std::uint64_t)> clockWatcher;
   std::vector<DWORD> wakeMasks;
-  std::u16string modulePath = DefaultModulePath;
-  std::u16string systemDirectory = DefaultSystemDirectory;
-  std::u16string windowsDirectory = DefaultWindowsDirectory;
-  std::u16string sessionWindowsDirectory;  // empty: the shared one
+  DWORD refusedWakeMaskError = ERROR_INVALID_PARAMETER;
 };
 
 // The area's state: one record, reset whole.
@@ -129,22 +123,27 @@ void WriteOutput(Child& child, bool all) {
 
 bool OutputWritten(const Child& child) { return child.nextChunk >= child.outcome.output.size(); }
 
+// Its end of the pipe closes with it.
+void LeavePipe(Child& child) {
+  if (child.pipe == 0) return;
+  Pipe& pipe = State().pipes[static_cast<std::size_t>(child.pipe - 1)];
+  if (pipe.childWriters > 0) --pipe.childWriters;
+  child.pipe = 0;
+}
+
 // The child has done its work: it writes the rest and ends once that is in the pipe.
 bool Ended(Child& child) {
-  if (child.pollsLeft > 0) return false;
+  if (child.terminated) return true;
+  if (child.outcome.neverEnds || child.pollsLeft > 0) return false;
   WriteOutput(child, true);
   if (!OutputWritten(child)) return false;
-  if (child.pipe != 0) {
-    Pipe& pipe = State().pipes[static_cast<std::size_t>(child.pipe - 1)];
-    if (pipe.childWriters > 0) --pipe.childWriters;
-    child.pipe = 0;
-  }
+  LeavePipe(child);
   return true;
 }
 
 // One wait that found the child running: it gets on with its work.
 void Progress(Child& child) {
-  if (child.pollsLeft > 0) --child.pollsLeft;
+  if (child.pollsLeft > 0 && !child.outcome.neverEnds) --child.pollsLeft;
   WriteOutput(child, false);
 }
 
@@ -158,13 +157,32 @@ DWORD TimedOut(Child& child, DWORD milliseconds, std::string line) {
   return WAIT_TIMEOUT;
 }
 
-// Copies a directory path the way GetSystemDirectoryW and GetWindowsDirectoryW do.
-UINT CopyDirectory(const std::u16string& path, LPWSTR buffer, UINT size) {
-  const auto length = static_cast<UINT>(path.size());
-  if (buffer == nullptr || size <= length) return length + 1;
-  std::memcpy(buffer, path.data(), length * sizeof(WCHAR));
-  buffer[length] = 0;
-  return length;
+// What InitializeProcThreadAttributeList writes into the caller's memory: a mark that
+// CreateProcessW checks, and the handle list that UpdateProcThreadAttribute names.
+constexpr std::uint32_t AttributeListMark = 0x4154544C;
+struct AttributeList {
+  std::uint32_t mark;
+  bool hasHandles;
+  const HANDLE* handles;
+  std::size_t handleCount;
+};
+
+// The handles a start's record names for the child to inherit; false (and the start fails
+// with ERROR_INVALID_PARAMETER) when the record is not a list made here, or names a handle
+// that is not open and inheritable.
+bool HandleListOf(const STARTUPINFOW& startup, bool& hasList, std::vector<const HandleEntry*>& named) {
+  hasList = false;
+  if (startup.cb != sizeof(STARTUPINFOEXW)) return false;
+  const auto* list = reinterpret_cast<const AttributeList*>(reinterpret_cast<const STARTUPINFOEXW&>(startup).lpAttributeList);
+  if (list == nullptr || list->mark != AttributeListMark) return false;
+  if (!list->hasHandles) return true;
+  hasList = true;
+  for (std::size_t i = 0; i < list->handleCount; ++i) {
+    const HandleEntry* entry = FindHandle(list->handles[i]);
+    if (entry == nullptr || !entry->open || !entry->inheritable) return false;
+    named.push_back(entry);
+  }
+  return true;
 }
 
 }  // namespace
@@ -218,9 +236,16 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
     start.standardOutput = HandleName(startupInfo->hStdOutput);
     start.standardError = HandleName(startupInfo->hStdError);
   }
-  if (inheritHandles)
+  bool listValid = true;
+  std::vector<const HandleEntry*> listed;
+  if (startupInfo != nullptr && (creationFlags & EXTENDED_STARTUPINFO_PRESENT) != 0)
+    listValid = HandleListOf(*startupInfo, start.handleList, listed);
+  if (inheritHandles && start.handleList) {
+    for (const HandleEntry* entry : listed) start.inheritedHandles.push_back(Numbered(entry->kind, entry->number));
+  } else if (inheritHandles) {
     for (const HandleEntry& entry : m.handles)
       if (entry.open && entry.inheritable) start.inheritedHandles.push_back(Numbered(entry.kind, entry.number));
+  }
   start.startedAt = m.clock;
   m.starts.push_back(start);
 
@@ -228,7 +253,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
   bool failed = simwin::detail::CallFails("CreateProcessW");
   DWORD error = failed ? GetLastError() : 0;
   if (!failed && (startupInfo == nullptr || processInformation == nullptr ||
-                  (applicationName == nullptr && commandLine == nullptr))) {
+                  (applicationName == nullptr && commandLine == nullptr) || !listValid)) {
     failed = true;
     error = ERROR_INVALID_PARAMETER;
   }
@@ -245,12 +270,15 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
     SetLastError(error);
     return FALSE;
   }
-  Child child{outcome, outcome.activePolls};
+  // A child that never ends is never done with its work.
+  Child child{outcome, outcome.neverEnds ? ~0u : outcome.activePolls};
   // Its output reaches a pipe only through an inherited write end named as its standard
   // output; otherwise it is lost.
   if (inheritHandles && (startupInfo->dwFlags & STARTF_USESTDHANDLES) != 0) {
     const HandleEntry* out = FindHandle(startupInfo->hStdOutput);
-    if (out != nullptr && out->open && out->inheritable && std::strcmp(out->kind, "pipe write") == 0) {
+    const bool inherited = out != nullptr && out->open && out->inheritable &&
+                           (!start.handleList || std::find(listed.begin(), listed.end(), out) != listed.end());
+    if (inherited && std::strcmp(out->kind, "pipe write") == 0) {
       child.pipe = out->number;
       ++m.pipes[static_cast<std::size_t>(out->number - 1)].childWriters;
     }
@@ -335,7 +363,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     char mask[16];
     std::snprintf(mask, sizeof mask, "0x%x", static_cast<unsigned>(wakeMask));
     State().calls.push_back(call + "refused " + mask);
-    SetLastError(ERROR_INVALID_PARAMETER);
+    SetLastError(State().refusedWakeMaskError);
     return WAIT_FAILED;
   }
   // A signalled handle comes first, as on Windows: the lowest index wins.
@@ -362,6 +390,64 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     }
   }
   return TimedOut(*child, milliseconds, call + std::to_string(milliseconds) + " timeout");
+}
+
+BOOL TerminateProcess(HANDLE process, UINT exitCode) {
+  const int number = simwin::detail::OpenKernelObject(process, "process");
+  if (number == 0) {
+    State().calls.push_back("TerminateProcess invalid");
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  Child& child = State().children[static_cast<std::size_t>(number - 1)];
+  if (Ended(child)) {
+    State().calls.push_back(Numbered("TerminateProcess", number) + " ended");
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  child.terminated = true;
+  child.outcome.exitCode = exitCode;
+  child.outcome.exitCodeUnreadable = false;
+  LeavePipe(child);
+  State().calls.push_back(Numbered("TerminateProcess", number) + " " + std::to_string(exitCode));
+  return TRUE;
+}
+
+BOOL InitializeProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST list, DWORD count, DWORD flags, PSIZE_T size) {
+  if (simwin::detail::CallFails("InitializeProcThreadAttributeList")) return FALSE;
+  if (size == nullptr || count != 1 || flags != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (list == nullptr || *size < sizeof(AttributeList)) {
+    *size = sizeof(AttributeList);
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  auto* made = reinterpret_cast<AttributeList*>(list);
+  *made = AttributeList{AttributeListMark, false, nullptr, 0};
+  return TRUE;
+}
+
+BOOL UpdateProcThreadAttribute(LPPROC_THREAD_ATTRIBUTE_LIST list, DWORD flags, DWORD_PTR attribute, void* value,
+                               SIZE_T size, void* previousValue, PSIZE_T returnSize) {
+  if (simwin::detail::CallFails("UpdateProcThreadAttribute")) return FALSE;
+  auto* made = reinterpret_cast<AttributeList*>(list);
+  if (made == nullptr || made->mark != AttributeListMark || flags != 0 || previousValue != nullptr ||
+      returnSize != nullptr || attribute != PROC_THREAD_ATTRIBUTE_HANDLE_LIST || value == nullptr || size == 0 ||
+      size % sizeof(HANDLE) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  made->hasHandles = true;
+  made->handles = static_cast<const HANDLE*>(value);
+  made->handleCount = size / sizeof(HANDLE);
+  return TRUE;
+}
+
+void DeleteProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST list) {
+  auto* made = reinterpret_cast<AttributeList*>(list);
+  if (made != nullptr && made->mark == AttributeListMark) made->mark = 0;
 }
 
 BOOL CloseHandle(HANDLE handle) {
@@ -454,46 +540,6 @@ BOOL SetHandleInformation(HANDLE handle, DWORD mask, DWORD flags) {
   return TRUE;
 }
 
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
-  const ProcessesState& m = State();
-  if (simwin::detail::CallFails("GetModuleFileNameW")) return 0;
-  if (module != nullptr && module != simwin::ProgramInstance()) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return 0;
-  }
-  if (fileName == nullptr || size == 0) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  const auto length = static_cast<DWORD>(m.modulePath.size());
-  if (length < size) {
-    std::memcpy(fileName, m.modulePath.data(), length * sizeof(WCHAR));
-    fileName[length] = 0;
-    return length;
-  }
-  std::memcpy(fileName, m.modulePath.data(), (size - 1) * sizeof(WCHAR));
-  fileName[size - 1] = 0;
-  SetLastError(ERROR_INSUFFICIENT_BUFFER);
-  return size;
-}
-
-UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
-  if (simwin::detail::CallFails("GetSystemDirectoryW")) return 0;
-  return CopyDirectory(State().systemDirectory, buffer, size);
-}
-
-UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
-  if (simwin::detail::CallFails("GetWindowsDirectoryW")) return 0;
-  const ProcessesState& m = State();
-  return CopyDirectory(m.sessionWindowsDirectory.empty() ? m.windowsDirectory : m.sessionWindowsDirectory,
-                       buffer, size);
-}
-
-UINT GetSystemWindowsDirectoryW(LPWSTR buffer, UINT size) {
-  if (simwin::detail::CallFails("GetSystemWindowsDirectoryW")) return 0;
-  return CopyDirectory(State().windowsDirectory, buffer, size);
-}
-
 namespace simwin {
 
 void SetProcessHandler(ProcessHandler handler) { State().handler = std::move(handler); }
@@ -502,6 +548,7 @@ const std::vector<ProcessStart>& ProcessStarts() { return State().starts; }
 
 const std::vector<std::string>& KernelCalls() { return State().calls; }
 const std::vector<DWORD>& WakeMasks() { return State().wakeMasks; }
+void SetRefusedWakeMaskError(DWORD error) { State().refusedWakeMaskError = error; }
 
 std::uint64_t VirtualClock() { return State().clock; }
 
@@ -511,24 +558,14 @@ std::size_t LargestPipeFill() { return State().largestPipeFill; }
 
 int KernelHandlesOpened() { return static_cast<int>(State().handles.size()); }
 
-void SetModuleFileName(const std::u16string& path) { State().modulePath = path; }
-
-HINSTANCE ProgramInstance() {
-  // A fixed fake address like a real image base; never dereferenced.
-  return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x140000000ull));
-}
-
-void SetSystemDirectory(const std::u16string& path) { State().systemDirectory = path; }
-
-void SetWindowsDirectory(const std::u16string& path) { State().windowsDirectory = path; }
-
-void SetSessionWindowsDirectory(const std::u16string& path) { State().sessionWindowsDirectory = path; }
-
 }  // namespace simwin
 
 namespace simwin::detail {
 
-void ResetProcesses() { State() = ProcessesState(); }
+void ResetProcesses() {
+  State() = ProcessesState();
+  ResetPaths();
+}
 
 void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes) {
   std::vector<int> kept = keptMutexes;

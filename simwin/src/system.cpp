@@ -18,13 +18,17 @@ using namespace devices;
 
 namespace {
 
-enum class SystemDll { User32 = 1, Comctl32, Ole32, NewDev, IpHlpApi };
+enum class SystemDll { User32 = 1, Comctl32, Ole32, NewDev, IpHlpApi, Kernel32 };
 
 // The handle of a system DLL: a fixed fake address like the program's own, never
 // dereferenced.
 HMODULE Handle(SystemDll dll) {
   return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x7FFA00000000ull + 0x10000000ull * static_cast<unsigned>(dll)));
 }
+
+// What GetProcAddress gives for AddDllDirectory: a function to tell by its address only; it
+// is never called through it.
+void* AddDllDirectoryStandIn(LPCWSTR) { return nullptr; }
 
 bool IsOpenToken(HANDLE token) { return detail::OpenKernelObject(token, "token") != 0; }
 
@@ -176,6 +180,13 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     return proc;
   }
   DevicesState& s = State();
+  // kernel32 is looked at for the secure-loading update only.
+  if (module == Handle(SystemDll::Kernel32)) {
+    if (name != nullptr && std::strcmp(name, "AddDllDirectory") == 0 && s.newDev != NewDev::WithoutSecureSearch)
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&AddDllDirectoryStandIn));
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
   if (module == Handle(SystemDll::Ole32) && s.liveOle32 > 0 && name != nullptr) {
     if (std::strcmp(name, "CoInitializeEx") == 0)
       return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CoInitializeEx));
@@ -202,6 +213,7 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
   if (name == nullptr) return simwin::ProgramInstance();
   if (Fold(FromWide(name)) == u"user32.dll") return Handle(SystemDll::User32);
   if (Fold(FromWide(name)) == u"comctl32.dll") return Handle(SystemDll::Comctl32);
+  if (Fold(FromWide(name)) == u"kernel32.dll") return Handle(SystemDll::Kernel32);
   if (Fold(FromWide(name)) == u"newdev.dll" && State().liveNewDev > 0) {
     return Handle(SystemDll::NewDev);
   }

@@ -107,11 +107,14 @@ bool BuildNetshCommand(Operation operation, const WCHAR* friendlyName, const WCH
   if (friendlyName == nullptr || address == nullptr || (operation == Operation::Add && mask == nullptr)) {
     return false;
   }
-  // Only as much of the name as could fit is read; a quote in it would end the quoting.
+  // Only as much of the name as could fit is read. A quote in it would end the quoting, and
+  // so would backslashes at its end: under the command-line rules the child parses by, they
+  // escape the closing quote, and the rest of the line becomes part of the name.
   const std::size_t nameLength = BoundedLength(friendlyName, CommandChars);
   for (std::size_t i = 0; i < nameLength; ++i) {
     if (friendlyName[i] == TEXT('"')) return false;
   }
+  if (nameLength > 0 && friendlyName[nameLength - 1] == TEXT('\\')) return false;
   if (operation == Operation::Add) {
     AppendText(builder, TEXT("netsh interface ip add address name=\""));
     AppendText(builder, friendlyName);

@@ -41,7 +41,8 @@ void BuildMaskText(const WizardState& state, WCHAR (&text)[AddressTextChars]);
 
 // The netsh command for one address: the add form for Operation::Add (with the mask), the
 // delete form otherwise. False, with an empty command, when the friendly name holds a
-// double-quote (it would end the quoted name and pass the rest to netsh as arguments) or
-// when the command would pass 511 units.
+// double-quote or ends with a backslash (either would end the quoted name early and pass the
+// rest to netsh as arguments or as part of the name) or when the command would pass 511
+// units.
 bool BuildNetshCommand(Operation operation, const WCHAR* friendlyName, const WCHAR* address,
                        const WCHAR* mask, WCHAR (&command)[CommandChars]);

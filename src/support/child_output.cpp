@@ -1,21 +1,30 @@
 // A child whose standard output and error come back to us through an anonymous pipe.
 #include "support/child_process.h"
 
+#include <memory>
+#include <new>
+
 namespace {
 
 // What Windows is asked to hold for the child before we read it; netsh's messages are a few
 // lines, and a longer output only makes the child wait for the next wake.
 constexpr DWORD PipeBytes = 16384;
 
+// The exit code of a child that the runner ended at its time limit.
+constexpr UINT EndedAtLimitExitCode = ERROR_TIMEOUT;
+// How long an ended child is given to be gone before its last output is read.
+constexpr DWORD EndingMs = 5000;
+
 struct PipeReader {
   HANDLE pipe;
   ChildOutput* output;
+  ULONGLONG deadline;  // GetTickCount64
+  bool overLimit;
 };
 
 // Takes what is waiting in the pipe, never more: a ReadFile on an empty pipe would block
 // while any write end is open (a grandchild may hold one after the child has ended).
-void ReadWaiting(void* context) {
-  PipeReader& reader = *static_cast<PipeReader*>(context);
+void ReadPipe(PipeReader& reader) {
   ChildOutput& output = *reader.output;
   for (;;) {
     DWORD waiting = 0;
@@ -35,6 +44,40 @@ void ReadWaiting(void* context) {
   }
 }
 
+// On every wake: what came, then whether the time is up.
+bool ReadWaiting(void* context) {
+  PipeReader& reader = *static_cast<PipeReader*>(context);
+  ReadPipe(reader);
+  if (GetTickCount64() >= reader.deadline) reader.overLimit = true;
+  return !reader.overLimit;
+}
+
+// The start-up record's list of what the child inherits: the one handle. handle must stay
+// alive, at its address, until the child is started.
+struct InheritedList {
+  std::unique_ptr<unsigned char[]> storage;
+  LPPROC_THREAD_ATTRIBUTE_LIST list = nullptr;
+  ~InheritedList() {
+    if (list != nullptr) DeleteProcThreadAttributeList(list);
+  }
+  bool Make(HANDLE* handle) {
+    SIZE_T size = 0;
+    // The first call only tells the size; it fails with ERROR_INSUFFICIENT_BUFFER.
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    if (size == 0) return false;
+    storage.reset(new (std::nothrow) unsigned char[size]);
+    if (!storage) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return false;
+    }
+    const auto made = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.get());
+    if (!InitializeProcThreadAttributeList(made, 1, 0, &size)) return false;
+    list = made;
+    return UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handle, sizeof *handle, nullptr,
+                                     nullptr) != FALSE;
+  }
+};
+
 // Closes the pipe and leaves the error of the step that failed as the last error.
 ChildRun Failed(UniqueHandle& reading, UniqueHandle& writing) {
   const DWORD error = GetLastError();
@@ -47,39 +90,49 @@ ChildRun Failed(UniqueHandle& reading, UniqueHandle& writing) {
 }  // namespace
 
 ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags,
-                               ChildWaitWaking wait, DWORD longestWaitMs, ChildOutput& output) {
+                               ChildWaitWaking wait, DWORD longestWaitMs, ChildOutput& output, ULONGLONG limitMs) {
   output.kept = 0;
   output.cut = false;
   ChildRun run = {false, false, 0};
-  // Both ends are made inheritable and ours is taken back at once: the child is to get only
-  // the write end. This thread starts no other child meanwhile, and the program makes no
-  // other inheritable handle, so nothing else reaches it.
-  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  // Neither end is inheritable as made; the write end becomes so for the start, and the list
+  // of handles keeps the child to it whatever else of the process is inheritable.
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, PipeBytes)) return run;
+  if (!CreatePipe(&readEnd, &writeEnd, nullptr, PipeBytes)) return run;
   UniqueHandle reading(readEnd);
   UniqueHandle writing(writeEnd);
-  if (!SetHandleInformation(reading.Get(), HANDLE_FLAG_INHERIT, 0)) return Failed(reading, writing);
+  if (!SetHandleInformation(writing.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return Failed(reading, writing);
+  HANDLE inherited = writing.Get();
+  InheritedList handles;
+  if (!handles.Make(&inherited)) return Failed(reading, writing);
 
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nullptr;  // netsh reads nothing; a read fails at once
-  startup.hStdOutput = writing.Get();
-  startup.hStdError = writing.Get();
+  STARTUPINFOEXW startup = {};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = nullptr;  // netsh reads nothing; a read fails at once
+  startup.StartupInfo.hStdOutput = writing.Get();
+  startup.StartupInfo.hStdError = writing.Get();
+  startup.lpAttributeList = handles.list;
   ChildProcess child;
-  if (!StartChildWith(program, commandLine, creationFlags | DETACHED_PROCESS, TRUE, startup, child))
+  if (!StartChildWith(program, commandLine, creationFlags | DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, TRUE,
+                      startup.StartupInfo, child))
     return Failed(reading, writing);
   // Once the child's copy is the only one, the pipe breaks when the child ends.
   writing.Reset();
   run.started = true;
 
-  PipeReader reader = {reading.Get(), &output};
-  if (wait(child.process.Get(), longestWaitMs, WaitWake{ReadWaiting, &reader}) &&
-      GetExitCodeProcess(child.process.Get(), &run.exitCode))
-    run.exitCodeRead = true;
+  const ULONGLONG started = GetTickCount64();
+  PipeReader reader = {reading.Get(), &output, limitMs == INFINITE ? ~0ull : started + limitMs, false};
+  if (wait(child.process.Get(), longestWaitMs, WaitWake{ReadWaiting, &reader})) {
+    if (GetExitCodeProcess(child.process.Get(), &run.exitCode)) run.exitCodeRead = true;
+  } else if (reader.overLimit) {
+    // Ended where it stands; TerminateProcess only begins the end, so it is waited for
+    // (briefly) before what it wrote last is read.
+    run.overLimit = true;
+    if (TerminateProcess(child.process.Get(), EndedAtLimitExitCode))
+      WaitForSingleObject(child.process.Get(), EndingMs);
+  }
   // What the child wrote just before its end.
-  ReadWaiting(&reader);
+  ReadPipe(reader);
   return run;
 }

@@ -30,3 +30,34 @@ ChildRun RunChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags,
     run.exitCodeRead = true;
   return run;
 }
+
+namespace {
+
+struct Deadline {
+  ULONGLONG end;
+  bool passed;
+};
+
+// Waits on until the deadline.
+bool BeforeDeadline(void* context) {
+  Deadline& deadline = *static_cast<Deadline*>(context);
+  if (GetTickCount64() >= deadline.end) deadline.passed = true;
+  return !deadline.passed;
+}
+
+}  // namespace
+
+ChildRun RunChildWithin(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, DWORD longestWaitMs,
+                        ULONGLONG limitMs) {
+  ChildRun run = {false, false, 0};
+  ChildProcess child;
+  if (!StartChild(program, commandLine, creationFlags, child)) return run;
+  run.started = true;
+  Deadline deadline = {GetTickCount64() + limitMs, false};
+  if (WaitPumpingMessagesWaking(child.process.Get(), longestWaitMs, WaitWake{BeforeDeadline, &deadline})) {
+    if (GetExitCodeProcess(child.process.Get(), &run.exitCode)) run.exitCodeRead = true;
+  } else {
+    run.overLimit = deadline.passed;
+  }
+  return run;
+}

@@ -26,23 +26,31 @@ bool WaitBlocking(HANDLE process, DWORD longestWaitMs);
 bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs);
 
 // Work done on every wake of a wait (the child's end, a message, the time limit) before the
-// wait goes on: reading a child's output as it comes.
+// wait goes on: reading a child's output as it comes, looking at the clock. call answers
+// whether to wait on; false ends the wait as if the handle could not be waited on.
 struct WaitWake {
-  void (*call)(void* context);
+  bool (*call)(void* context);
   void* context;
 };
 // WaitPumpingMessages with wake.call made on every wake.
 bool WaitPumpingMessagesWaking(HANDLE process, DWORD longestWaitMs, const WaitWake& wake);
 using ChildWaitWaking = bool (*)(HANDLE process, DWORD longestWaitMs, const WaitWake& wake);
 
+// Lets the child that a WaitPumpingMessages of this thread is waiting for end, waiting for
+// it without handling messages, at most limitMs: for a window told that the session ends
+// (WM_ENDSESSION), which the system may end the process after. True when no such wait is
+// under way or its child has ended.
+bool LetChildAtWorkEnd(DWORD limitMs);
+
 // Whether a WM_QUIT was taken by WaitPumpingMessages and is kept, not yet posted again: in a
 // guarded run, from the wait that took it to the run's end.
 bool QuitRequested();
 
 // The waits wake for QS_ALLINPUT together with pointer and touch input (QS_POINTER, QS_TOUCH,
-// Windows 8 and later) until the system refuses those flags (Windows 7); from then on, for
-// the rest of the process, for QS_ALLINPUT alone. This forgets what was learned: for a host
-// test that changes the simulated system.
+// Windows 8 and later). When a wait with those flags fails, whatever the error, it is tried
+// again with QS_ALLINPUT alone, and when that one works, the narrower mask is kept for the
+// rest of the process. This forgets what was learned: for a host test that changes the
+// simulated system.
 void ForgetRefusedWakeFlags();
 
 // A started child: its process and thread handles, closed together.
@@ -56,6 +64,7 @@ struct ChildRun {
   bool started;       // the process was created
   bool exitCodeRead;  // it ended and its exit code was read
   DWORD exitCode;     // valid when exitCodeRead
+  bool overLimit = false;  // it had not ended when the run's time limit was up
 };
 
 // Starts program with commandLine (writable: CreateProcessW may change it) and
@@ -70,6 +79,11 @@ bool StartChildWith(const WCHAR* program, WCHAR* commandLine, DWORD creationFlag
 // Start, wait for the end as wait does, then read the exit code once.
 ChildRun RunChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, ChildWait wait,
                   DWORD longestWaitMs);
+// RunChild with WaitPumpingMessages for at most limitMs (GetTickCount64): a child still at
+// work then is left to go on, unwatched, and the run is overLimit, for a child that must not
+// be cut off part-way (a device installation).
+ChildRun RunChildWithin(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, DWORD longestWaitMs,
+                        ULONGLONG limitMs);
 
 // What a child wrote to its standard output and error, in the order written: the first
 // ChildOutputBytes bytes. The rest is read and dropped, so that the child never waits on a
@@ -83,8 +97,12 @@ struct ChildOutput {
 
 // Start and wait as RunChild does, with no console for the child (DETACHED_PROCESS is added
 // to creationFlags): its standard output and error are the write end of a pipe, its standard
-// input is none, and that write end is the one handle it inherits. The pipe is read on every
-// wake of the wait and once more after the end. output is empty when the child cannot be
-// started; the last error then is the platform's.
+// input is none, and that write end is the one handle it inherits, named in the start's list
+// of handles (PROC_THREAD_ATTRIBUTE_HANDLE_LIST) so that no other inheritable handle of the
+// process reaches it. The pipe is read on every wake of the wait and once more after the
+// end. output is empty when the child cannot be started; the last error then is the
+// platform's. A child still at work after limitMs (GetTickCount64; INFINITE: no limit) is
+// ended (TerminateProcess), and the run is overLimit.
 ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags,
-                               ChildWaitWaking wait, DWORD longestWaitMs, ChildOutput& output);
+                               ChildWaitWaking wait, DWORD longestWaitMs, ChildOutput& output,
+                               ULONGLONG limitMs = INFINITE);

@@ -10,8 +10,11 @@ constexpr DWORD WakeOnTouch = 0x0800;
 constexpr DWORD WakeOnPointer = 0x1000;
 constexpr DWORD FullWakeMask = QS_ALLINPUT | WakeOnTouch | WakeOnPointer;
 
-// Set once the system has refused the pointer and touch flags.
+// Set once a wait with the pointer and touch flags has failed and one without them has not.
 bool wakeFlagsRefused = false;
+
+// The child of the innermost WaitPumpingMessages under way, or null.
+HANDLE childAtWork = nullptr;
 
 struct KeptQuit {
   bool kept = false;
@@ -38,13 +41,17 @@ void PumpPendingMessages() {
 }
 
 // One wait for the child or the thread's input, with the widest wake mask the system takes.
+// Which error a system without pointer input gives for the wider mask is not documented, so
+// any failure of it is tried again with the narrower one; only a wait that then works shows
+// that the flags were the trouble.
 DWORD WaitForChildOrInput(HANDLE process, DWORD longestWaitMs) {
   if (!wakeFlagsRefused) {
     const DWORD woke = MsgWaitForMultipleObjectsEx(1, &process, longestWaitMs, FullWakeMask, MWMO_INPUTAVAILABLE);
-    if (woke != WAIT_FAILED || GetLastError() != ERROR_INVALID_PARAMETER) return woke;
-    wakeFlagsRefused = true;
+    if (woke != WAIT_FAILED) return woke;
   }
-  return MsgWaitForMultipleObjectsEx(1, &process, longestWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  const DWORD woke = MsgWaitForMultipleObjectsEx(1, &process, longestWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (woke != WAIT_FAILED) wakeFlagsRefused = true;
+  return woke;
 }
 
 }  // namespace
@@ -70,21 +77,29 @@ bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs) {
   return WaitPumpingMessagesWaking(process, longestWaitMs, WaitWake{nullptr, nullptr});
 }
 
+bool LetChildAtWorkEnd(DWORD limitMs) {
+  return childAtWork == nullptr || WaitForSingleObject(childAtWork, limitMs) == WAIT_OBJECT_0;
+}
+
 bool WaitPumpingMessagesWaking(HANDLE process, DWORD longestWaitMs, const WaitWake& wake) {
   bool ended = false;
+  const HANDLE outerChild = childAtWork;
+  childAtWork = process;
   for (;;) {
     const DWORD woke = WaitForChildOrInput(process, longestWaitMs);
-    if (wake.call != nullptr) wake.call(wake.context);
+    const bool waitOn = wake.call == nullptr || wake.call(wake.context);
     if (woke == WAIT_OBJECT_0) {
       ended = true;
       break;
     }
+    if (!waitOn) break;
     if (woke == WAIT_OBJECT_0 + 1) {
       PumpPendingMessages();
     } else if (woke != WAIT_TIMEOUT) {
       break;  // the handle cannot be waited on
     }
   }
+  childAtWork = outerChild;
   // The thread's own loop gets the quit now, unless a caller holds it for the end of its work.
   if (!keptQuit.held) PostKeptQuitRequest();
   return ended;

@@ -6,10 +6,10 @@
 #include "support/handles.h"
 
 // fileName (such as "newdev.dll") from the system folder; an invalid module when it cannot
-// be loaded. Windows 7 without the secure-loading update refuses the search flag
-// (ERROR_INVALID_PARAMETER); there the library is named by its full path in the system
-// folder, and its own imports are looked up from that folder. It is never loaded by a bare
-// name through the default search.
+// be loaded. Windows 7 without the secure-loading update does not know the search flag
+// (kernel32 then has no AddDllDirectory, as the loader's reference page says to test); there
+// the library is named by its full path in the system folder, and its own imports are
+// looked up from that folder. It is never loaded by a bare name through the default search.
 UniqueModule LoadSystemLibrary(const WCHAR* fileName);
 
 // A function of a loaded library by name, as the type it is called by; null when the library

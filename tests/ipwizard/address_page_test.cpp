@@ -449,14 +449,16 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
                             u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.1 mask=255.0.0.0",
                             u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.2 mask=255.0.0.0"}));
   // Without a console of its own (no console window to make and hide), its standard output
-  // and error the write end of a pipe, which is all it inherits.
+  // and error the write end of a pipe, which is all it inherits: the start names it alone.
   int number = 0;
   for (const auto& start : simwin::ProcessStarts()) {
     const std::string writeEnd = "pipe write #" + std::to_string(++number);
     EXPECT_TRUE(start.hasApplicationName);
     EXPECT_EQ(start.applicationName, u"C:\\Windows\\System32\\netsh.exe");
-    EXPECT_EQ(start.creationFlags, static_cast<DWORD>(DETACHED_PROCESS | NORMAL_PRIORITY_CLASS));
-    EXPECT_EQ(start.startupInfoSize, 104u);
+    EXPECT_EQ(start.creationFlags,
+              static_cast<DWORD>(DETACHED_PROCESS | NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT));
+    EXPECT_EQ(start.startupInfoSize, sizeof(STARTUPINFOEXW));
+    EXPECT_TRUE(start.handleList);
     EXPECT_EQ(start.startupFlags, static_cast<DWORD>(STARTF_USESTDHANDLES));
     EXPECT_EQ(start.standardInput, "null");
     EXPECT_EQ(start.standardOutput, writeEnd);

@@ -234,6 +234,21 @@ TEST(BuildNetshCommand, QuoteInTheNameGivesNoCommand) {
   }
 }
 
+// Backslashes before the closing quote escape it when netsh splits its command line; inside
+// the name, with no quote after them, they are plain characters.
+TEST(BuildNetshCommand, BackslashAtTheEndOfTheNameGivesNoCommand) {
+  bool built = true;
+  for (const WCHAR* name : {TEXT("LAN\\"), TEXT("\\"), TEXT("LAN 2\\\\")}) {
+    EXPECT_EQ(Command(Operation::Add, name, TEXT("10.1.2.3"), TEXT("255.0.0.0"), &built), WideString());
+    EXPECT_FALSE(built);
+    EXPECT_EQ(Command(Operation::Remove, name, TEXT("10.1.2.3"), nullptr, &built), WideString());
+    EXPECT_FALSE(built);
+  }
+  EXPECT_EQ(Command(Operation::Remove, TEXT("LAN\\2"), TEXT("10.1.2.3"), nullptr, &built),
+            WideString(TEXT("netsh interface ip delete address name=\"LAN\\2\" addr=10.1.2.3")));
+  EXPECT_TRUE(built);
+}
+
 TEST(BuildNetshCommand, LongestCommandIs511Units) {
   for (Operation operation : {Operation::Remove, Operation::Add}) {
     bool built = false;

@@ -34,22 +34,23 @@ TEST_F(CommandInstallTest, AddsARegisteredDeviceWithItsDriver) {
   EXPECT_EQ(r.modulesFreed, 1);
 }
 
-// Where the secure search flag is refused (Windows 7 without its update), newdev.dll is
-// named by its full path in the system folder; any other failure is final.
-TEST_F(CommandInstallTest, NewdevByItsFullPathWhereTheSearchFlagIsRefused) {
+// Where the secure search flag is unknown (Windows 7 without its update: kernel32 has no
+// AddDllDirectory), newdev.dll is named by its full path in the system folder, without a
+// try of the flag first; where the flag is known, a failure with it is final.
+TEST_F(CommandInstallTest, NewdevByItsFullPathWhereTheSearchFlagIsUnknown) {
   simwin::SetSystemDirectory(TEXT("D:\\Win\\System32"));
   simwin::SetNewDev(simwin::NewDev::WithoutSecureSearch);
   EXPECT_EQ(Install(), ExitDone);
   const auto& loads = simwin::Recorded().moduleLoads;
-  ASSERT_EQ(loads.size(), 2u);
-  EXPECT_EQ(loads[0].flags, static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
-  EXPECT_EQ(loads[1].name, WideString(TEXT("D:\\Win\\System32\\newdev.dll")));
-  EXPECT_EQ(loads[1].flags, static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH));
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].name, WideString(TEXT("D:\\Win\\System32\\newdev.dll")));
+  EXPECT_EQ(loads[0].flags, static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH));
   EXPECT_EQ(simwin::Recorded().modulesFreed, 1);
 
   simwin::SetNewDev(simwin::NewDev::Missing);
   EXPECT_EQ(Install(), ExitFailed);
-  EXPECT_EQ(simwin::Recorded().moduleLoads.size(), 3u);  // no second try by another name
+  ASSERT_EQ(simwin::Recorded().moduleLoads.size(), 2u);  // no second try by another name
+  EXPECT_EQ(simwin::Recorded().moduleLoads[1].flags, static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
 }
 
 TEST_F(CommandInstallTest, EveryRunAddsOneMoreAdapterOnTheLocalMachine) {

@@ -3,6 +3,7 @@
 // that cannot start or cannot be read gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,24 +108,28 @@ TEST_F(ChildRunner, AQuitRequestTakenDuringTheWaitIsPostedAgainAfterIt) {
 }
 
 // The waits wake for pointer and touch input where the system has them (Windows 8 and
-// later); on Windows 7 the system refuses those flags once, and every later wait of the
-// process asks for QS_ALLINPUT alone.
+// later); on Windows 7 the system refuses those flags once, with whatever error, and every
+// later wait of the process asks for QS_ALLINPUT alone.
 TEST_F(ChildRunner, TheWaitsWakeForPointerInputWhereTheSystemHasIt) {
   struct Case {
     bool pointerInput;
+    DWORD refusal;  // the error of a refused wake mask
     simwin::Input input;
     std::vector<DWORD> masks;  // of the waits of two children, each running for one poll
   };
   const Case cases[] = {
-      {true, simwin::Input::Pointer, {0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF}},
-      {true, simwin::Input::Touch, {0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF}},
-      {false, simwin::Input::KeyOrMouse, {0x1CFF, 0x04FF, 0x04FF, 0x04FF, 0x04FF, 0x04FF}},
+      {true, ERROR_INVALID_PARAMETER, simwin::Input::Pointer, {0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF}},
+      {true, ERROR_INVALID_PARAMETER, simwin::Input::Touch, {0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF, 0x1CFF}},
+      {false, ERROR_INVALID_PARAMETER, simwin::Input::KeyOrMouse, {0x1CFF, 0x04FF, 0x04FF, 0x04FF, 0x04FF, 0x04FF}},
+      {false, ERROR_INVALID_FLAGS, simwin::Input::KeyOrMouse, {0x1CFF, 0x04FF, 0x04FF, 0x04FF, 0x04FF, 0x04FF}},
+      {false, ERROR_NOT_SUPPORTED, simwin::Input::KeyOrMouse, {0x1CFF, 0x04FF, 0x04FF, 0x04FF, 0x04FF, 0x04FF}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.pointerInput ? "Windows 8 and later" : "Windows 7");
+    SCOPED_TRACE(c.pointerInput ? "Windows 8 and later" : "Windows 7, refused with " + std::to_string(c.refusal));
     simwin::ResetMachine();
     ForgetRefusedWakeFlags();
     simwin::SetPointerInput(c.pointerInput);
+    simwin::SetRefusedWakeMaskError(c.refusal);
     ChildRunsFor(1);
     std::uint64_t handledAt = 99;
     simwin::QueueBusyAction([&handledAt] { handledAt = simwin::VirtualClock(); }, c.input);
@@ -197,7 +202,8 @@ TEST_F(ChildRunner, OutputIsReadAsItComesAndKeptToItsBound) {
 }
 
 TEST_F(ChildRunner, AChildWithOutputThatCannotBeStartedLeavesNothingOpen) {
-  for (const char* call : {"CreatePipe", "SetHandleInformation", "CreateProcessW"}) {
+  for (const char* call : {"CreatePipe", "SetHandleInformation", "InitializeProcThreadAttributeList",
+                           "UpdateProcThreadAttribute", "CreateProcessW"}) {
     SCOPED_TRACE(call);
     simwin::ResetMachine();
     simwin::FailCall(call, ERROR_ACCESS_DENIED);
@@ -209,6 +215,69 @@ TEST_F(ChildRunner, AChildWithOutputThatCannotBeStartedLeavesNothingOpen) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     ExpectNothingHeld();
   }
+}
+
+// Whatever else of the process is inheritable (handles a parent passed on, say), the child
+// with output inherits the write end of its pipe and nothing else.
+TEST_F(ChildRunner, AChildWithOutputInheritsItsPipeAlone) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE strayRead = nullptr, strayWrite = nullptr;
+  ASSERT_TRUE(CreatePipe(&strayRead, &strayWrite, &inheritable, 0));
+  WCHAR line[] = u"tool.exe get";
+  ChildOutput output;
+  EXPECT_TRUE(RunChildReadingOutput(u"C:\\Tools\\tool.exe", line, 0, WaitPumpingMessagesWaking, 10, output).exitCodeRead);
+  ASSERT_EQ(simwin::ProcessStarts().size(), 1u);
+  const simwin::ProcessStart& start = simwin::ProcessStarts()[0];
+  EXPECT_TRUE(start.handleList);
+  EXPECT_EQ(start.inheritedHandles, std::vector<std::string>{"pipe write #2"});
+  EXPECT_EQ(start.standardOutput, "pipe write #2");
+  CloseHandle(strayRead);
+  CloseHandle(strayWrite);
+}
+
+// A child that never ends: the run with output ends it at its limit and reads what it wrote;
+// the run that must not cut its child off leaves it going and closes its handles.
+TEST_F(ChildRunner, AChildThatNeverEndsIsLeftAtTheLimit) {
+  simwin::SetProcessHandler([](const simwin::ProcessStart&) {
+    simwin::ProcessOutcome outcome;
+    outcome.neverEnds = true;
+    outcome.output = {"working\r\n"};
+    return outcome;
+  });
+  WCHAR line[] = u"tool.exe get";
+  ChildOutput output;
+  const ChildRun ended =
+      RunChildReadingOutput(u"C:\\Tools\\tool.exe", line, 0, WaitPumpingMessagesWaking, 10, output, 2000);
+  EXPECT_TRUE(ended.started);
+  EXPECT_TRUE(ended.overLimit);
+  EXPECT_FALSE(ended.exitCodeRead);
+  EXPECT_EQ(std::string(output.bytes, output.kept), "working\r\n");
+  EXPECT_GE(simwin::VirtualClock(), 2000u);
+  EXPECT_LT(simwin::VirtualClock(), 2020u);
+  const std::vector<std::string>& calls = simwin::KernelCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "TerminateProcess #1 1460"), calls.end());
+  ExpectNothingHeld();
+
+  simwin::ResetMachine();
+  simwin::SetProcessHandler([](const simwin::ProcessStart&) {
+    simwin::ProcessOutcome outcome;
+    outcome.neverEnds = true;
+    return outcome;
+  });
+  const ChildRun left = RunChildWithin(u"C:\\Tools\\tool.exe", line, NORMAL_PRIORITY_CLASS, 500, 600000);
+  EXPECT_TRUE(left.started);
+  EXPECT_TRUE(left.overLimit);
+  EXPECT_FALSE(left.exitCodeRead);
+  EXPECT_EQ(simwin::VirtualClock(), 600000u);
+  for (const std::string& call : simwin::KernelCalls()) EXPECT_EQ(call.find("TerminateProcess"), std::string::npos);
+
+  // Within its limit, the same run is a plain one.
+  simwin::ResetMachine();
+  ChildRunsFor(3, 10);
+  const ChildRun within = RunChildWithin(u"C:\\Tools\\tool.exe", line, NORMAL_PRIORITY_CLASS, 500, 600000);
+  EXPECT_TRUE(within.exitCodeRead);
+  EXPECT_EQ(within.exitCode, 10u);
+  EXPECT_FALSE(within.overLimit);
 }
 
 }  // namespace

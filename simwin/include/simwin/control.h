@@ -56,6 +56,9 @@ UINT ThreadCodePage();
 // process of the machine (what a child writes in it, we read in it): 1252 until set.
 void SetSystemCodePage(UINT codePage);
 
+// The user's default locale name that GetUserDefaultLocaleName reports: "en-US" until set.
+void SetUserDefaultLocaleName(const std::u16string& name);
+
 // Makes a call of the program fail as the real one can: the function, named as Windows
 // names it ("CreateProcessW", "GetAdaptersInfo", "SetupDiGetClassDevsExW", ...), returns
 // its failure value with error as its result or last error, having done nothing:

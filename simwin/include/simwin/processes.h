@@ -11,6 +11,8 @@
 #define ERROR_BROKEN_PIPE 109L
 #define ERROR_IO_PENDING 997L
 #define NORMAL_PRIORITY_CLASS 0x00000020
+#define EXTENDED_STARTUPINFO_PRESENT 0x00080000
+#define PROC_THREAD_ATTRIBUTE_HANDLE_LIST 0x00020002
 
 #define STILL_ACTIVE 259
 #define INFINITE 0xFFFFFFFF
@@ -48,6 +50,29 @@ struct STARTUPINFOW {
 };
 using LPSTARTUPINFOW = STARTUPINFOW*;
 
+// An attribute list of process creation, opaque to its user: memory of the size that
+// InitializeProcThreadAttributeList asks for.
+struct PROC_THREAD_ATTRIBUTE_LIST;
+using LPPROC_THREAD_ATTRIBUTE_LIST = PROC_THREAD_ATTRIBUTE_LIST*;
+using SIZE_T = std::size_t;
+using PSIZE_T = SIZE_T*;
+
+// With EXTENDED_STARTUPINFO_PRESENT among the creation flags and cb its own size.
+struct STARTUPINFOEXW {
+  STARTUPINFOW StartupInfo;
+  LPPROC_THREAD_ATTRIBUTE_LIST lpAttributeList;
+};
+
+// One attribute (count must be 1, flags 0). Null list: fails with ERROR_INSUFFICIENT_BUFFER
+// and the size needed; a list smaller than that fails the same way.
+BOOL InitializeProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST list, DWORD count, DWORD flags, PSIZE_T size);
+// PROC_THREAD_ATTRIBUTE_HANDLE_LIST only: value points at size / sizeof(HANDLE) handles, which
+// the list refers to (not copies) until the process is created. Each must be open and
+// inheritable at CreateProcessW, or the start fails with ERROR_INVALID_PARAMETER.
+BOOL UpdateProcThreadAttribute(LPPROC_THREAD_ATTRIBUTE_LIST list, DWORD flags, DWORD_PTR attribute, void* value,
+                               SIZE_T size, void* previousValue, PSIZE_T returnSize);
+void DeleteProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST list);
+
 struct PROCESS_INFORMATION {
   HANDLE hProcess;
   HANDLE hThread;
@@ -70,12 +95,15 @@ ULONGLONG GetTickCount64();
 // The one thread of the simulated program.
 DWORD GetCurrentThreadId();
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
+// Ends a started child at once with exitCode: it writes nothing more, and its end of a pipe
+// closes. Fails with ERROR_ACCESS_DENIED for a child that has already ended.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
 // One child's handle, and the user's input: WAIT_OBJECT_0 when the child has ended,
 // WAIT_OBJECT_0 + 1 when the user acted (simwin::QueueBusyAction) with input that wakeMask
 // names, WAIT_TIMEOUT after the time limit (the virtual clock advances by it) while the child
 // still runs. A wake mask with a flag the system does not know (QS_TOUCH 0x0800, QS_POINTER
-// 0x1000 before Windows 8, see simwin::SetPointerInput) fails: WAIT_FAILED,
-// ERROR_INVALID_PARAMETER.
+// 0x1000 before Windows 8, see simwin::SetPointerInput) fails: WAIT_FAILED, with
+// ERROR_INVALID_PARAMETER or the error simwin::SetRefusedWakeMaskError chose.
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
                                   DWORD wakeMask, DWORD flags);
 

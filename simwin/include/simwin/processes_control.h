@@ -29,8 +29,10 @@ struct ProcessStart {
   // The standard handles of the record, named by kind and number ("pipe write #1"), "null"
   // or "invalid"; empty when STARTF_USESTDHANDLES is not set.
   std::string standardInput, standardOutput, standardError;
-  // The open inheritable handles the child received (none unless inheritHandles).
+  // The open inheritable handles the child received (none unless inheritHandles): all of
+  // them, or those of the start-up record's handle list when it has one.
   std::vector<std::string> inheritedHandles;
+  bool handleList;           // the extended start-up record named the handles to inherit
   bool processInformation;   // a record to receive the handles was passed
   std::uint64_t startedAt;   // virtual clock at the call, in milliseconds
 };
@@ -44,6 +46,9 @@ struct ProcessOutcome {
   unsigned activePolls = 0;
   // GetExitCodeProcess fails (ERROR_ACCESS_DENIED) once the child has ended.
   bool exitCodeUnreadable = false;
+  // It never ends by itself (a hung child): every wait with a time limit finds it running,
+  // until TerminateProcess; a wait without a limit is a deadlock.
+  bool neverEnds = false;
   // What the child writes to its standard output, when that is the write end of a pipe it
   // inherited: the first chunk at the start, one more at each wait that finds it running,
   // the rest before it ends. It ends only once every byte is in the pipe, so a child whose
@@ -67,6 +72,7 @@ const std::vector<ProcessStart>& ProcessStarts();
 //   "MsgWait #1 ended"   "MsgWait #1 input"   "MsgWait #1 500 timeout"   "GetExitCodeProcess #1 failed"
 //   "MsgWait #1 refused 0x1cff" (a wake mask the system does not know)
 //   "CloseHandle process #1"   "CloseHandle thread #1"   "CloseHandle invalid"
+//   "TerminateProcess #1 1460"
 //   "CreatePipe #1"   "ReadFile pipe read #1 512"   "ReadFile pipe read #1 broken"
 //   "ReadFile pipe read #1 blocks"   "MsgWait #1 deadlock" (a wait that would never end:
 //   the child waits on a full pipe that nobody reads)
@@ -75,6 +81,8 @@ const std::vector<std::string>& KernelCalls();
 
 // The wake mask of every MsgWaitForMultipleObjectsEx call, refused ones included, in order.
 const std::vector<DWORD>& WakeMasks();
+// The last error of a wait refused for its wake mask: ERROR_INVALID_PARAMETER until set.
+void SetRefusedWakeMaskError(DWORD error);
 
 // Milliseconds that timed-out waits have advanced.
 std::uint64_t VirtualClock();

@@ -59,9 +59,9 @@ void AddFile(const std::u16string& path);
 void AddInfFile(const std::u16string& path, const GUID& classGuid, const std::u16string& className);
 
 // --- newdev.dll ---
-// WithoutSecureSearch: a system without the secure-loading update, which refuses the
-// LOAD_LIBRARY_SEARCH_ flags with ERROR_INVALID_PARAMETER and loads newdev.dll only by its
-// full path in the system directory.
+// WithoutSecureSearch: a system without the secure-loading update: kernel32 has no
+// AddDllDirectory, the LOAD_LIBRARY_SEARCH_ flags are refused with ERROR_INVALID_PARAMETER,
+// and newdev.dll loads only by its full path in the system directory.
 enum class NewDev { Present, Missing, WithoutUpdateFunction, WithoutSecureSearch };
 void SetNewDev(NewDev state);
 // How the next driver updates end: success (with or without a restart need) or failure

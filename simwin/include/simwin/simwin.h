@@ -19,6 +19,12 @@
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_NOT_OWNER 288L
 #define ERROR_NO_DATA 232L
+#define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_BAD_EXE_FORMAT 193L
+#define ERROR_MR_MID_NOT_FOUND 317L
+#define ERROR_NO_SYSTEM_RESOURCES 1450L
+#define ERROR_TIMEOUT 1460L
+#define ERROR_INVALID_FLAGS 1004L
 
 DWORD GetLastError();
 // The program's own use: keeping an error across the clean-up that follows a failure.
@@ -58,6 +64,23 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
 // Bytes that the code page lacks become U+FFFD, as with Windows without MB_ERR_INVALID_CHARS.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide,
                         int wideCount);
+
+// --- locales (kernel32) ---
+#define LOCALE_NAME_MAX_LENGTH 85
+// The user's default locale as a name ("en-US", "ja-JP"); its length with the terminator,
+// or 0 with ERROR_INSUFFICIENT_BUFFER when it does not fit.
+int GetUserDefaultLocaleName(LPWSTR name, int nameChars);
+
+// --- system messages (kernel32) ---
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+// Only the system's own texts of an error code, into the caller's buffer, with no inserts:
+// flags must be FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, source and
+// arguments null. The text ends with "\r\n" as Windows' does. 0 with
+// ERROR_MR_MID_NOT_FOUND for a code without a text, ERROR_INSUFFICIENT_BUFFER when it does
+// not fit.
+DWORD FormatMessageW(DWORD flags, const void* source, DWORD messageId, DWORD languageId, LPWSTR buffer,
+                     DWORD size, void* arguments);
 
 // --- user32: dialogs, controls, message boxes, icons ---
 #include "simwin/user32.h"
