@@ -15,6 +15,7 @@ struct Child {
   simwin::ProcessOutcome outcome;
   unsigned pollsLeft;
   bool terminated = false;     // ended by TerminateProcess
+  std::uint64_t startedAt = 0; // virtual clock
   int pipe = 0;                // the pipe its standard output reaches (1-based), 0: none
   std::size_t nextChunk = 0;   // of outcome.output
   std::size_t chunkOffset = 0; // bytes of that chunk already written
@@ -36,6 +37,8 @@ struct HandleEntry {
 // How many waits in a row may find a child stuck on a full pipe that is never read before
 // simwin calls it a deadlock (a real wait would never end).
 constexpr int DeadlockWaits = 1000;
+// How long a program may wait on a child that never ends before simwin calls that a deadlock.
+constexpr std::uint64_t HungChildWaitMs = 3600000;
 
 // Handles are encoded as small fake addresses, never dereferenced; index i is handle
 // HandleBase + 4 * i, so a handle can be checked without a map.
@@ -272,6 +275,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
   }
   // A child that never ends is never done with its work.
   Child child{outcome, outcome.neverEnds ? ~0u : outcome.activePolls};
+  child.startedAt = m.clock;
   // Its output reaches a pipe only through an inherited write end named as its standard
   // output; otherwise it is lost.
   if (inheritHandles && (startupInfo->dwFlags & STARTF_USESTDHANDLES) != 0) {
@@ -377,13 +381,16 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     return WAIT_OBJECT_0 + 1;
   }
   if (milliseconds == INFINITE) child->pollsLeft = 0;
-  if (child->pollsLeft == 0 || milliseconds == INFINITE) {
+  // A program that waits an hour on a child that never ends would wait for good.
+  const bool waitedForGood = child->outcome.neverEnds &&
+                             State().clock - child->startedAt >= HungChildWaitMs;
+  if (child->pollsLeft == 0 || milliseconds == INFINITE || waitedForGood) {
     // Its work is done but its output does not fit the pipe: only a read lets it end.
     if (Ended(*child)) {
       State().calls.push_back(call + "ended");
       return WAIT_OBJECT_0;
     }
-    if (milliseconds == INFINITE || ++State().stuckWaits >= DeadlockWaits) {
+    if (milliseconds == INFINITE || waitedForGood || ++State().stuckWaits >= DeadlockWaits) {
       State().calls.push_back(call + "deadlock");
       SetLastError(ERROR_IO_PENDING);
       return WAIT_FAILED;

@@ -77,10 +77,16 @@ void NoteRefusal(ChangeOutcome& outcome, std::uint32_t address, bool started, st
     Refusal& refusal = outcome.shown[outcome.refused];
     refusal.address = address;
     refusal.started = started;
+    refusal.ended = false;
     refusal.exitCode = exitCode;
     FirstTextLine(output, output == nullptr ? 0 : length, refusal.message);
   }
   ++outcome.refused;
+}
+
+void NoteEndedNetsh(ChangeOutcome& outcome, std::uint32_t address) {
+  NoteRefusal(outcome, address, true, 0, nullptr, 0);
+  if (outcome.refused <= static_cast<std::uint32_t>(ShownRefusals)) outcome.shown[outcome.refused - 1].ended = true;
 }
 
 bool HasSummary(const ChangeOutcome& outcome) { return outcome.stopped || outcome.refused > 0; }
@@ -108,11 +114,19 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
       WCHAR address[AddressTextChars];
       FormatDottedQuad(refusal.address, address);
       WCHAR code[DecimalChars];
-      ExitCodeText(refusal.exitCode, code);
+      if (refusal.ended) DecimalText(NetshLimitMinutes, code);
+      else if (!refusal.started) DecimalText(refusal.exitCode, code);
+      else ExitCodeText(refusal.exitCode, code);
       const WCHAR* const lineArgs[] = {address, refusal.message[0] != 0 ? refusal.message : code};
-      const WCHAR* pattern = !refusal.started           ? WizardText(RefusalNotStartedMessage)
-                             : refusal.message[0] != 0 ? WizardText(RefusalMessage)
-                                                       : WizardText(RefusalExitCodeMessage);
+      const WCHAR* pattern = nullptr;
+      if (refusal.ended)
+        pattern = WizardText(RefusalEndedMessage);
+      else if (!refusal.started)
+        pattern = refusal.message[0] != 0 ? WizardText(RefusalNotStartedReasonMessage)
+                  : refusal.exitCode != 0 ? WizardText(RefusalNotStartedCodeMessage)
+                                          : WizardText(RefusalNotStartedMessage);
+      else
+        pattern = refusal.message[0] != 0 ? WizardText(RefusalMessage) : WizardText(RefusalExitCodeMessage);
       AppendText(text, TEXT("\r\n"));
       AppendPattern(text, pattern, lineArgs, 2);
     }

@@ -29,29 +29,43 @@ bool CommandForAdapter(const WizardState& state, Operation operation, const WCHA
   return false;
 }
 
+// The system's text of a failure to start netsh, as the person's Windows words it.
+void NoteNotStarted(ChangeOutcome& outcome, std::uint32_t address, DWORD error) {
+  WCHAR text[NetshLineChars];
+  const DWORD length = error == 0 ? 0
+                                  : FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                                   error, 0, text, NetshLineChars, nullptr);
+  NoteRefusal(outcome, address, false, error, text, length);
+}
+
 // Runs one command and notes a refusal. netsh writes its messages with
 // WideCharToMultiByte in the console's output code page; a process without a console is
 // given none (GetConsoleOutputCP answers 0, which is CP_ACP), so without one its bytes are in
-// the system's ANSI code page.
-void RunNetsh(const WCHAR* netsh, bool canStart, WCHAR* command, std::uint32_t address, ChangeOutcome& outcome) {
-  if (!canStart) {
-    NoteRefusal(outcome, address, false, 0, nullptr, 0);
-    return;
+// the system's ANSI code page. False when netsh did not finish in time and was ended.
+bool RunNetsh(const WCHAR* netsh, DWORD startError, WCHAR* command, std::uint32_t address, ChangeOutcome& outcome) {
+  if (netsh == nullptr) {
+    NoteNotStarted(outcome, address, startError);
+    return true;
   }
   ChildOutput output;
   const ChildRun run = RunChildReadingOutput(netsh, command, NORMAL_PRIORITY_CLASS, WaitPumpingMessagesWaking,
-                                             PollMilliseconds, output);
+                                             PollMilliseconds, output, NetshLimitMinutes * 60000ull);
   if (!run.started) {
-    NoteRefusal(outcome, address, false, 0, nullptr, 0);
-    return;
+    NoteNotStarted(outcome, address, GetLastError());
+    return true;
+  }
+  if (run.overLimit) {
+    NoteEndedNetsh(outcome, address);
+    return false;
   }
   // An exit code that cannot be read says nothing either way.
-  if (!run.exitCodeRead || run.exitCode == 0) return;
+  if (!run.exitCodeRead || run.exitCode == 0) return true;
   WCHAR text[ChildOutputBytes];
   const int length = output.kept == 0 ? 0
                                       : MultiByteToWideChar(CP_ACP, 0, output.bytes, static_cast<int>(output.kept),
                                                             text, static_cast<int>(ChildOutputBytes));
   NoteRefusal(outcome, address, true, run.exitCode, text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  return true;
 }
 
 }  // namespace
@@ -74,6 +88,7 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
   // with the wizard's administrator rights.
   WCHAR netsh[MAX_PATH];
   const bool canStart = SystemProgramPath(TEXT("netsh.exe"), netsh, MAX_PATH);
+  const DWORD pathError = canStart ? 0 : GetLastError();
   // Each address's lookup of the adapter loads iphlpapi.dll; held here, it is loaded once
   // for the run rather than loaded and unloaded, with all it brings in, for every address.
   const UniqueModule ipHelper = HoldIpHelper();
@@ -91,8 +106,13 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
     if (!CommandForAdapter(state, operation, addressText, mask, command)) return ChangeAdapterNotFound;
     if (observer != nullptr && observer->addressStarting != nullptr)
       observer->addressStarting(observer->context, done, total, addressText);
-    RunNetsh(netsh, canStart, command, address, noted);
+    const bool finished = RunNetsh(canStart ? netsh : nullptr, pathError, command, address, noted);
     noted.handled = done + 1;
+    // A netsh that hung may hang again for the next address: the run stops here.
+    if (!finished) {
+      noted.stopped = true;
+      return ChangeStopped;
+    }
   }
   return ChangeDone;
 }

@@ -8,7 +8,8 @@
 #include "ipwizard/wizard_state.h"
 
 constexpr int ChangeDone = 1;              // every address was handed to netsh (or none was due)
-constexpr int ChangeStopped = 2;           // stopped before an address (the person, a quit, the session's end)
+constexpr int ChangeStopped = 2;           // stopped before an address (the person, a quit, the session's
+                                           // end) or after a netsh that did not finish in time
 constexpr int ChangeAdapterNotFound = -1;  // the chosen adapter is gone, or unusable in a command
 
 // Who watches a run: asked before each address whether the run is to stop there, and told
@@ -23,8 +24,9 @@ struct ChangeObserver {
 // whose description is selectedDescription, looked up afresh for every address. Each netsh
 // runs without a console, its output read through a pipe; one that ends with a code other
 // than 0, or cannot be started, has refused its address, and outcome (when given) keeps
-// that with netsh's first line, how many addresses were handled and whether the run
-// stopped. While a netsh runs the thread's messages are handled, so the page can repaint
+// that with netsh's first line (or the system's reason it could not start), how many
+// addresses were handled and whether the run stopped. A netsh still at work after
+// NetshLimitMinutes is ended, and no further address is run. While a netsh runs the thread's messages are handled, so the page can repaint
 // and take a request to stop.
 int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer = nullptr,
                      ChangeOutcome* outcome = nullptr);

@@ -69,6 +69,12 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
     {RefusalMoreMessage, TEXT("ほかに %1 個あります。"), TEXT("and %1 more.")},
     {SummaryListingMessage, TEXT("次の画面に、このアダプターの現在の IP アドレスが表示されます。"),
      TEXT("The next screen lists the adapter's IP addresses as they are now.")},
+    {RefusalNotStartedReasonMessage, TEXT("%1: netsh を起動できませんでした。%2"),
+     TEXT("%1: netsh could not be started: %2")},
+    {RefusalNotStartedCodeMessage, TEXT("%1: netsh を起動できませんでした (エラー %2)。"),
+     TEXT("%1: netsh could not be started (error %2).")},
+    {RefusalEndedMessage, TEXT("%1: netsh が %2 分以内に終了しなかったため、終了させました。"),
+     TEXT("%1: netsh did not finish within %2 minutes and was ended.")},
 };
 
 void RegisterWizardMessages() {

@@ -38,9 +38,12 @@ enum WizardMessageId : int {
   RefusalNotStartedMessage = 1226,    // %1 address
   RefusalMoreMessage = 1227,          // %1 how many more
   SummaryListingMessage = 1228,       // where to see the result
+  RefusalNotStartedReasonMessage = 1229,  // %1 address, %2 the system's text of the failure
+  RefusalNotStartedCodeMessage = 1230,    // %1 address, %2 the system's error code
+  RefusalEndedMessage = 1231,             // %1 address, %2 minutes: netsh hung and was ended
 };
 
-constexpr int WizardMessageCount = 28;
+constexpr int WizardMessageCount = 31;
 extern const BilingualMessage WizardMessages[WizardMessageCount];
 
 // Registers the administrator-rights notice (Japanese, then English), then every text of

@@ -104,6 +104,12 @@ Language LanguageForLocaleName(const char* localeName) {
   return Language::English;
 }
 
+Language LanguageForUserLocaleName() {
+  WCHAR name[LOCALE_NAME_MAX_LENGTH];
+  if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0) return Language::English;
+  return lstrcmpW(name, TEXT("ja-JP")) == 0 ? Language::Japanese : Language::English;
+}
+
 Language LanguageForAcceptLanguage(const char* value) {
   if (value == nullptr || value[0] == 0) return Language::English;
   return std::strncmp(value, "ja", 2) == 0 ? Language::Japanese : Language::English;
@@ -112,8 +118,10 @@ Language LanguageForAcceptLanguage(const char* value) {
 Language MessageProc::CurrentLanguage() {
   switch (Instance()->store->languageMode) {
     case ModeUserLocale: {
-      // Leaves the process in the user's default locale, as the catalog always has.
-      std::setlocale(LC_ALL, "");
+      // Leaves the process in the user's default locale, as the catalog always has. The C
+      // run time cannot take every locale the system has (none whose ANSI code page is
+      // UTF-8); there the system's own name of the user's locale decides.
+      if (std::setlocale(LC_ALL, "") == nullptr) return LanguageForUserLocaleName();
       return LanguageForLocaleName(std::setlocale(LC_CTYPE, nullptr));
     }
     case ModeAcceptLanguage: {

@@ -89,5 +89,8 @@ extern const WCHAR AdminRightsTextJapanese[];
 // The two language rules, apart from where their input comes from.
 // Japanese when the character-type locale name holds "ja_JP" or "Japanese_Japan".
 Language LanguageForLocaleName(const char* localeName);
+// Where the C run time cannot set the user's locale: Japanese when the system names the
+// user's default locale "ja-JP" (GetUserDefaultLocaleName), English otherwise.
+Language LanguageForUserLocaleName();
 // Japanese when the value starts with "ja" (case-sensitive); absent or empty is English.
 Language LanguageForAcceptLanguage(const char* value);

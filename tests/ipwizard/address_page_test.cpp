@@ -579,11 +579,14 @@ TEST_F(AddressPage, ANetshThatCannotBeStartedIsReported) {
     WideString lines;
   };
   const Case cases[] = {
-      {"CreateProcessW", 2, u"1 of 2 IP addresses:\r\n10.0.0.2: netsh could not be started."},
-      {"CreatePipe", 1, u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started."},
-      {"SetHandleInformation", 1, u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started."},
+      {"CreateProcessW", 2, u"1 of 2 IP addresses:\r\n10.0.0.2: netsh could not be started: Access is denied."},
+      {"CreatePipe", 1, u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started: Access is denied."},
+      {"SetHandleInformation", 1, u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started: Access is denied."},
+      {"UpdateProcThreadAttribute", 1,
+       u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started: Access is denied."},
       {"GetSystemDirectoryW", 1,
-       u"2 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started.\r\n10.0.0.2: netsh could not be started."},
+       u"2 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started: Access is denied.\r\n"
+       u"10.0.0.2: netsh could not be started: Access is denied."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -600,6 +603,44 @@ TEST_F(AddressPage, ANetshThatCannotBeStartedIsReported) {
     ExpectSummaryBox(simwin::MessageBoxes()[1], u"netsh reported a failure for " + c.lines + SummaryEnd, MB_ICONWARNING);
     ExpectNothingHeld();
   }
+}
+
+// A netsh that never ends (a stuck network service): the page answers all along, the wizard
+// ends it after two minutes, starts no further address, names it in the box and goes on to
+// the completion page, from which the wizard closes as after any run.
+TEST_F(AddressPage, ANetshThatNeverEndsIsEndedAfterTwoMinutes) {
+  const simwin::ProcessHandler netsh = SimulatedNetsh(1);
+  simwin::SetProcessHandler([netsh](const simwin::ProcessStart& start) {
+    simwin::ProcessOutcome outcome = netsh(start);
+    outcome.neverEnds = simwin::ProcessStarts().size() == 2;
+    return outcome;
+  });
+  Answer(IDOK);
+  std::uint64_t answeredAt = 0;
+  Answer(IDNO, [&answeredAt] { answeredAt = simwin::VirtualClock(); });  // "Stop?" during the hang
+  Answer(IDOK);
+  User([] {
+    FillRun(3);
+    simwin::Click(IDC_NEXT);
+  });
+  simwin::SetClockWatcher([](std::uint64_t now) {
+    if (now == 60000) simwin::QueueBusyAction([] { simwin::Click(IDC_CANCEL); });
+  });
+  EXPECT_EQ(Run(), 1);  // on to the completion page
+  EXPECT_EQ(Commands().size(), 2u);
+  EXPECT_GE(answeredAt, 60000u);
+  EXPECT_LT(answeredAt, 120000u);
+  const std::vector<std::string>& calls = simwin::KernelCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "TerminateProcess #2 1460"), calls.end());
+  EXPECT_GE(simwin::VirtualClock(), 120000u);
+  EXPECT_LT(simwin::VirtualClock(), 121000u);
+  ASSERT_EQ(simwin::MessageBoxes().size(), 3u);
+  ExpectSummaryBox(simwin::MessageBoxes()[2],
+                   u"The change was stopped after 2 of 3 IP addresses.\r\n\r\n"
+                   u"netsh reported a failure for 1 of 2 IP addresses:\r\n"
+                   u"10.0.0.2: netsh did not finish within 2 minutes and was ended." + SummaryEnd,
+                   MB_ICONWARNING);
+  ExpectNothingHeld();
 }
 
 // A netsh that writes far more than is kept: its output is read while it runs, so it never

@@ -151,6 +151,47 @@ TEST_F(RunSummary, WithoutAMessageTheExitCodeOrTheFailedStartIsNamed) {
   EXPECT_NE(Summary(crashed).find(TEXT("10.0.0.3: netsh ended with exit code 0xC0000005.")), WideString::npos);
 }
 
+// Why netsh could not be started, in the system's words or by its code, and a netsh that
+// hung and was ended, in both languages.
+TEST(RefusalLines, AFailedStartGivesItsReasonAndAHungNetshSaysItWasEnded) {
+  struct Case {
+    std::int32_t mode;
+    DWORD error;            // of the failed start; 0 for the hung netsh
+    const WCHAR* reason;    // the system's text of the error
+    WideString expected;
+  };
+  const Case cases[] = {
+      {ModeEnglish, ERROR_ACCESS_DENIED, TEXT("Access is denied.\r\n"),
+       TEXT("10.0.0.2: netsh could not be started: Access is denied.")},
+      {ModeEnglish, 1234, nullptr, TEXT("10.0.0.2: netsh could not be started (error 1234).")},
+      {ModeEnglish, 0, nullptr, TEXT("10.0.0.2: netsh did not finish within 2 minutes and was ended.")},
+      {ModeJapanese, ERROR_ACCESS_DENIED, TEXT("\u30a2\u30af\u30bb\u30b9\u304c\u62d2\u5426\u3055\u308c\u307e\u3057\u305f\u3002\r\n"),
+       TEXT("10.0.0.2: netsh \u3092\u8d77\u52d5\u3067\u304d\u307e\u305b\u3093\u3067\u3057\u305f\u3002"
+            "\u30a2\u30af\u30bb\u30b9\u304c\u62d2\u5426\u3055\u308c\u307e\u3057\u305f\u3002")},
+      {ModeJapanese, 1234, nullptr,
+       TEXT("10.0.0.2: netsh \u3092\u8d77\u52d5\u3067\u304d\u307e\u305b\u3093\u3067\u3057\u305f (\u30a8\u30e9\u30fc 1234)\u3002")},
+      {ModeJapanese, 0, nullptr,
+       TEXT("10.0.0.2: netsh \u304c 2 \u5206\u4ee5\u5185\u306b\u7d42\u4e86\u3057\u306a\u304b\u3063\u305f\u305f\u3081\u3001"
+            "\u7d42\u4e86\u3055\u305b\u307e\u3057\u305f\u3002")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.size());
+    SpeakAs(c.mode);
+    ChangeOutcome outcome;
+    outcome.total = 5;
+    outcome.handled = 2;
+    NoteRefusal(outcome, Address(10, 0, 0, 1), true, 1, TEXT("The object already exists."), 26);
+    if (c.error == 0) NoteEndedNetsh(outcome, Address(10, 0, 0, 2));
+    else NoteRefusal(outcome, Address(10, 0, 0, 2), false, c.error, c.reason, c.reason == nullptr ? 0 : lstrlenW(c.reason));
+    EXPECT_EQ(outcome.refused, 2u);
+    WCHAR text[SummaryChars];
+    BuildRunSummary(outcome, text, SummaryChars);
+    const WideString summary(text);
+    EXPECT_NE(summary.find(TEXT("10.0.0.1: The object already exists.\r\n") + c.expected + TEXT("\r\n\r\n")),
+              WideString::npos);
+  }
+}
+
 TEST_F(RunSummary, AStoppedRunWithoutRefusalsSaysWhereItStopped) {
   ChangeOutcome outcome;
   outcome.total = 20;

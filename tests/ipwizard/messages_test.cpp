@@ -61,6 +61,9 @@ const EnglishText English[] = {
     {RefusalNotStartedMessage, TEXT("%1: netsh could not be started.")},
     {RefusalMoreMessage, TEXT("and %1 more.")},
     {SummaryListingMessage, TEXT("The next screen lists the adapter's IP addresses as they are now.")},
+    {RefusalNotStartedReasonMessage, TEXT("%1: netsh could not be started: %2")},
+    {RefusalNotStartedCodeMessage, TEXT("%1: netsh could not be started (error %2).")},
+    {RefusalEndedMessage, TEXT("%1: netsh did not finish within %2 minutes and was ended.")},
 };
 
 // The placeholders %1 to %9 a pattern uses.

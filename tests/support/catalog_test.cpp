@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "test_text.h"
+#ifndef _WIN32
+#include "simwin/control.h"
+#endif
 
 namespace {
 
@@ -282,6 +285,15 @@ class UserLocaleMode : public Catalog, public ::testing::WithParamInterface<User
   }
 };
 
+class UserLocaleFallback : public Catalog {
+ protected:
+  void TearDown() override {
+    unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
+    Catalog::TearDown();
+  }
+};
+
 TEST_P(UserLocaleMode, FollowsTheUserDefaultLocaleAndLeavesItSet) {
   const UserLocaleCase& c = GetParam();
   setenv("LC_ALL", c.locale, 1);
@@ -295,6 +307,37 @@ TEST_P(UserLocaleMode, FollowsTheUserDefaultLocaleAndLeavesItSet) {
   EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), c.locale);
   // Only English is registered: the Japanese user gets null, not the English text.
   EXPECT_EQ(MessageProc::Text(1101) == nullptr, c.expected == Language::Japanese);
+}
+
+// The C run time cannot take every locale of the system (on Windows, none with UTF-8 as its
+// ANSI code page): where setlocale fails, the system's name of the user's locale decides;
+// where it works, the catalog's rule stands whatever that name says.
+TEST_F(UserLocaleFallback, WhereTheRunTimeCannotSetTheLocaleTheSystemsNameDecides) {
+  struct Case {
+    const char* runTimeLocale;
+    const char16_t* systemName;
+    bool nameFails;
+    Language expected;
+  };
+  const Case cases[] = {
+      {"xx_XX.UTF-8", u"ja-JP", false, Language::Japanese},
+      {"xx_XX.UTF-8", u"en-US", false, Language::English},
+      {"xx_XX.UTF-8", u"ja", false, Language::English},
+      {"xx_XX.UTF-8", u"ja-JP", true, Language::English},
+      {"en_US.UTF-8", u"ja-JP", false, Language::English},
+      {"ja_JP.UTF-8", u"en-US", false, Language::Japanese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.runTimeLocale) + (c.nameFails ? ", no name" : ""));
+    simwin::ResetMachine();
+    simwin::SetUserDefaultLocaleName(c.systemName);
+    if (c.nameFails) simwin::FailCall("GetUserDefaultLocaleName", ERROR_INSUFFICIENT_BUFFER);
+    setenv("LC_ALL", c.runTimeLocale, 1);
+    std::setlocale(LC_ALL, "C");
+    MessageProc::SetLanguageMode(ModeUserLocale);
+    EXPECT_EQ(MessageProc::CurrentLanguage(), c.expected);
+    EXPECT_EQ(simwin::HeldResources(), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, UserLocaleMode,
