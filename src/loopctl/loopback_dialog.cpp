@@ -147,7 +147,10 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
           EnableChangeButtons(install, remove, FALSE, FALSE);
           const std::int32_t result =
               RunToolShowingWork(dialog, LOWORD(wParam) == IDC_INSTALL ? ToolCommand::Install : ToolCommand::Remove);
-          RefreshAdapterState(dialog);
+          // A tool still at work is not asked anything more, and no second change is offered
+          // while it may still make its own; Close is available again.
+          if (result == ToolStillRunning) SetDlgItemTextW(dialog, IDC_STATE, MessageProc::Text(NotFinishedMessageId));
+          else RefreshAdapterState(dialog);
           // The pressed button, and Close meanwhile, went grey with the focus: the keyboard
           // goes on from Close, also when the tool failed and no box follows to hand the
           // focus back.

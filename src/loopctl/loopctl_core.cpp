@@ -29,6 +29,8 @@ const BilingualMessage FrontEndMessages[FrontEndMessageCount] = {
      TEXT("The operation will be completed when the computer is restarted.")},
     {ChangeFailedMessageId, TEXT("操作に失敗しました (終了コード %1)。"),
      TEXT("The operation failed (exit code %1).")},
+    {NotFinishedMessageId, TEXT("まだ終了していません。操作はこの後完了する可能性があります。"),
+     TEXT("Not finished yet: the change may still complete.")},
 };
 
 const WCHAR DeviceToolFileName[] = TEXT("loopctl64.exe");
@@ -65,7 +67,7 @@ void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]) {
 }
 
 AdapterView AdapterViewForGetResult(std::int32_t result) {
-  if (result == -1) return AdapterView{false, 0, false, false};
+  if (result == -1 || result == ToolStillRunning) return AdapterView{false, 0, false, false};
   if (result == ExitAdapterPresent) return AdapterView{true, InstalledMessageId, false, true};
   return AdapterView{true, NotInstalledMessageId, true, false};
 }
@@ -73,7 +75,7 @@ AdapterView AdapterViewForGetResult(std::int32_t result) {
 OutcomeBox OutcomeBoxForChangeResult(std::int32_t result) {
   if (result == ExitDone) return {true, CompletedMessageId, MB_ICONINFORMATION};
   if (result == ExitRebootNeeded) return {true, RestartNeededMessageId, MB_ICONINFORMATION};
-  if (result == -1) return {false, 0, 0};
+  if (result == -1 || result == ToolStillRunning) return {false, 0, 0};
   return {true, ChangeFailedMessageId, MB_ICONERROR};
 }
 

@@ -23,11 +23,14 @@ constexpr int CheckingMessageId = 1108;
 // What an install or removal that did not complete tells the person.
 constexpr int RestartNeededMessageId = 1109;
 constexpr int ChangeFailedMessageId = 1110;  // %1: the tool's exit code
+// The state field's line when an install or removal has not ended within the front end's
+// limit.
+constexpr int NotFinishedMessageId = 1111;
 
-constexpr int FrontEndMessageCount = 10;
+constexpr int FrontEndMessageCount = 11;
 extern const BilingualMessage FrontEndMessages[FrontEndMessageCount];
 
-// Registers 1101 to 1110 (Japanese, then English, id by id), then the administrator-rights
+// Registers 1101 to 1111 (Japanese, then English, id by id), then the administrator-rights
 // notice in both languages. The first registration creates the catalog.
 void RegisterFrontEndMessages();
 
@@ -47,10 +50,14 @@ int RunReasonMessageId(ToolCommand command);
 // "Message ID : <id>".
 void FormatMessageCaption(int id, WCHAR (&caption)[CaptionChars]);
 
+// What a tool run gives when the tool had not ended at the front end's limit and was left
+// to go on (no exit code of the tool is negative but for a crash's, which is far below).
+constexpr std::int32_t ToolStillRunning = -2;
+
 // The box after an install or removal ended with result (the tool's exit code, -1 when it
-// could not be started): done (the completion message, information), a restart needed
+// could not be started, ToolStillRunning): done (the completion message, information), a restart needed
 // (information), or a failure with the code (error). None for a tool that could not be
-// started, whose own box has been shown.
+// started, whose own box has been shown, nor for one still running.
 struct OutcomeBox {
   bool shown;
   int messageId;
@@ -62,7 +69,7 @@ constexpr int OutcomeTextChars = 256;
 void FormatOutcomeText(const OutcomeBox& box, std::int32_t result, WCHAR (&text)[OutcomeTextChars]);
 
 // What the dialog shows after a get run: the state field's message and the two buttons.
-// A failed start (-1) changes nothing.
+// A failed start (-1) or a tool still running changes nothing.
 struct AdapterView {
   bool changes;
   int stateMessageId;

@@ -25,8 +25,8 @@ std::int32_t RunDeviceTool(HWND owner, ToolCommand command) {
   const bool ready = BuildToolCommandLine(command, commandLine) &&
                      BesideProgramPath(DeviceToolFileName, toolPath, ToolPathChars);
   // The dialog keeps answering while the tool runs.
-  const ChildRun run = ready ? RunChild(toolPath, commandLine, NORMAL_PRIORITY_CLASS, WaitPumpingMessages,
-                                        ToolPollMilliseconds)
+  const ChildRun run = ready ? RunChildWithin(toolPath, commandLine, NORMAL_PRIORITY_CLASS, ToolPollMilliseconds,
+                                              ToolLimitMilliseconds)
                              : ChildRun{false, false, 0};
   if (!run.started) {
     // Nothing changes the machine: the box waits for the user, and a session end need not
@@ -35,6 +35,7 @@ std::int32_t RunDeviceTool(HWND owner, ToolCommand command) {
     ShowToolFailure(owner);
     return -1;
   }
+  if (run.overLimit) return ToolStillRunning;
   // An exit code that cannot be read tells nothing: read as a failed start, the dialog
   // keeps what it showed (no second install offered on a guess), without the start's box.
   if (!run.exitCodeRead) return -1;

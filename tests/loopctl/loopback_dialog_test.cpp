@@ -44,6 +44,7 @@ struct SimTool {
   DWORD installResult = ExitDone;
   DWORD removeResult = ExitDone;
   unsigned runningPolls = 0;  // exit-code reads that still find it running
+  bool changeHangs = false;   // an install or removal never ends
   std::vector<WideString> commandLines;
 };
 
@@ -76,6 +77,7 @@ class LoopbackDialog : public ::testing::Test {
     }
     tool.commandLines.push_back(start.commandLine);
     outcome.activePolls = tool.runningPolls;
+    outcome.neverEnds = tool.changeHangs && start.commandLine != u"loopctl64.exe get";
     if (start.commandLine == u"loopctl64.exe get") {
       outcome.exitCode = tool.adapters > 0 ? ExitAdapterPresent : ExitDone;
     } else if (start.commandLine == u"loopctl64.exe install") {
@@ -269,6 +271,33 @@ TEST_F(LoopbackDialog, NothingClosesTheDialogWhileTheToolRuns) {
     }
     ExpectNothingHeld();
   }
+}
+
+// A tool that never ends: after ten minutes Close is available again with a line that the
+// change may still complete; the tool is left at work (cut off, an installation could leave
+// a half-installed device), nothing more is asked of it and no second change is offered.
+TEST_F(LoopbackDialog, AToolThatNeverEndsGivesCloseBackAfterTenMinutes) {
+  tool.changeHangs = true;
+  User([] {
+    simwin::SetClockWatcher([](std::uint64_t now) {
+      if (now == 300000) EXPECT_FALSE(simwin::IsEnabled(IDCANCEL)) << "still waiting at five minutes";
+    });
+    simwin::Click(IDC_INSTALL);
+  });
+  User([] {
+    EXPECT_EQ(simwin::VirtualClock(), 600000u);
+    EXPECT_EQ(simwin::ControlText(IDC_STATE), u"Not finished yet: the change may still complete.");
+    EXPECT_FALSE(simwin::IsEnabled(IDC_INSTALL));
+    EXPECT_FALSE(simwin::IsEnabled(IDC_REMOVE));
+    EXPECT_TRUE(simwin::IsEnabled(IDCANCEL));
+    EXPECT_EQ(simwin::FocusedControl(), IDCANCEL);
+    EXPECT_EQ(simwin::AskToEndSession(simwin::ActiveDialog()).agreed, true);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install"}));
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+  for (const std::string& call : simwin::KernelCalls()) EXPECT_EQ(call.find("TerminateProcess"), std::string::npos);
 }
 
 // Once the window has gone the program lets go of its single-instance mutex, so that the next

@@ -69,6 +69,8 @@ TEST_F(FrontEndMessagesTest, EveryTextInBothLanguages) {
       {1109, TEXT("The operation will be completed when the computer is restarted."),
        TEXT("操作を完了するには、コンピューターを再起動してください。")},
       {1110, TEXT("The operation failed (exit code %1)."), TEXT("操作に失敗しました (終了コード %1)。")},
+      {1111, TEXT("Not finished yet: the change may still complete."),
+       TEXT("まだ終了していません。操作はこの後完了する可能性があります。")},
       {2903,
        TEXT("You need local administrator's rights to run this program.\r\nThe program will be terminated.\r\n\r\n"),
        TEXT("このプログラムを実行するためにはLocal Administratorの権限が必要です。\r\nプログラムは終了します。\r\n\r\n")},
@@ -122,6 +124,7 @@ TEST(AdapterView, GetResultDecidesTheState) {
       {ExitAdapterPresent, installed}, {ExitDone, notInstalled},  {ExitRebootNeeded, notInstalled},
       {ExitFailed, notInstalled},      {ExitUsage, notInstalled}, {259, notInstalled},
       {INT_MIN, notInstalled},         {-1, AdapterView{false, 0, false, false}},
+      {ToolStillRunning, AdapterView{false, 0, false, false}},
   };
   for (const Case& c : cases) {
     const AdapterView v = AdapterViewForGetResult(c.result);
