@@ -25,6 +25,21 @@ void EndSession(HWND window, bool ending, LPARAM flags) {
   CallDialog(w, WM_ENDSESSION, ending ? TRUE : FALSE, flags);
 }
 
+InstallerClose CloseForInstaller(HWND window) {
+  InstallerClose result = {false, false, false, false};
+  result.agreed = AskToEndSession(window, ENDSESSION_CLOSEAPP).agreed;
+  if (!result.agreed) return result;
+  EndSession(window, true, ENDSESSION_CLOSEAPP);
+  Window* w = Find(window);
+  result.endedAtEndSession = w == nullptr || w->ended;
+  if (result.endedAtEndSession) return result;
+  result.closeSent = true;
+  CallDialog(w, WM_CLOSE, 0, 0);
+  w = Find(window);
+  result.endedAtClose = w == nullptr || w->ended;
+  return result;
+}
+
 }  // namespace simwin
 
 // --- the end of the session ---

@@ -4,6 +4,7 @@
 #include "ipwizard/page_host.h"
 #include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
+#include "support/run_guard.h"
 #include "support/bounded_text.h"
 
 namespace {
@@ -51,6 +52,7 @@ void ListChoiceChanged(HWND page) {
 }  // namespace
 
 INT_PTR CALLBACK AdapterPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerSessionEnd(page, message, wParam, lParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       InitPage(page);

@@ -331,6 +331,11 @@ bool StopRequested(void* context) {
 // no further address is run.
 void AskToStop(RunView& run) {
   if (run.stopRequested) return;
+  // After the session's end (an installer's WM_CLOSE that follows it) nobody is asked.
+  if (SessionEnded()) {
+    run.stopRequested = true;
+    return;
+  }
   // No is the default: an Enter meant for the page must not stop the run.
   if (MessageBoxW(run.page, WizardText(StopRunQuestionMessage), WizardText(WizardCaptionMessage), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
     return;
@@ -379,7 +384,11 @@ void Change(HWND page) {
     // From the press of Change: the notice is not closed by the repeats of the key that
     // pressed it. The session end is refused from the first address on.
     GuardedRunScope guard(page, nullptr);
-    if (!ConfirmChange(page, state)) return;  // Cancel: back to the page as it was
+    // Cancel: back to the page as it was, unless the session ended meanwhile.
+    if (!ConfirmChange(page, state)) {
+      if (SessionEnded()) EndDialog(page, PageStop);
+      return;
+    }
     int result = ChangeDone;
     ChangeOutcome outcome;
     {
@@ -398,8 +407,8 @@ void Change(HWND page) {
     else if (!GuardedRunMustStop()) ShowRunSummary(page, outcome);
   }
   // A quit request is honoured once the run is over: the wizard ends, as it would have on a
-  // quit while idle.
-  if (quitRequested) {
+  // quit while idle; so does the end of the session.
+  if (quitRequested || SessionEnded()) {
     EndDialog(page, PageStop);
     return;
   }
@@ -409,7 +418,7 @@ void Change(HWND page) {
 }  // namespace
 
 INT_PTR CALLBACK AddressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (AnswerSessionEnd(page, message, wParam)) return TRUE;
+  if (AnswerSessionEnd(page, message, wParam, lParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       InitPage(page);

@@ -2,8 +2,10 @@
 #include "ipwizard/page_host.h"
 #include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
+#include "support/run_guard.h"
 
 INT_PTR CALLBACK CompletionPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerSessionEnd(page, message, wParam, lParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       PreparePage(page);

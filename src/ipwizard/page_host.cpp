@@ -7,6 +7,7 @@
 #include "ipwizard/messages.h"
 #include "ipwizard/resource.h"
 #include "support/display_scale.h"
+#include "support/run_guard.h"
 
 bool IsStaticControl(HWND control) {
   // One unit more than "Static" holds: a longer class name is cut there and differs.
@@ -60,6 +61,11 @@ void LeavePage(HWND page, std::int32_t code) {
 }
 
 void ConfirmStop(HWND page) {
+  // After the session's end (an installer's WM_CLOSE that follows it) nobody is asked.
+  if (SessionEnded()) {
+    EndDialog(page, PageStop);
+    return;
+  }
   if (MessageBoxW(page, WizardText(StopQuestionMessage), WizardText(WizardCaptionMessage), MB_ICONQUESTION | MB_YESNO) == IDYES)
     EndDialog(page, PageStop);
 }

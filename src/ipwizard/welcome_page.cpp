@@ -4,6 +4,7 @@
 #include "ipwizard/page_host.h"
 #include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
+#include "support/run_guard.h"
 #include "support/display_scale.h"
 #include "support/handles.h"
 
@@ -92,6 +93,7 @@ void ReleasePicture(HWND page) {
 
 INT_PTR CALLBACK WelcomePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   CaptureFirstRect(ProcessWizardState(), page, PageWindowOps());
+  if (AnswerSessionEnd(page, message, wParam, lParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       PreparePage(page);

@@ -29,6 +29,8 @@ void SetCloseAvailable(HWND dialog, bool available) {
 // shows (the first query) there is nobody to tell, and the start is not slowed by it. The
 // tool's result, as RunDeviceTool gives it.
 std::int32_t RunToolShowingWork(HWND dialog, ToolCommand command) {
+  // Once the session ends, no tool starts: read as a failed start that showed its box.
+  if (SessionEnded()) return -1;
   const GuardedRunScope guard(dialog, MessageProc::Text(RunReasonMessageId(command)));
   if (!IsWindowVisible(dialog)) return RunDeviceTool(dialog, command);
   const HWND state = GetDlgItem(dialog, IDC_STATE);
@@ -130,6 +132,7 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       ShowDialogIcons(dialog);
       SetDlgItemTextW(dialog, IDC_INTRO, MessageProc::Text(IntroMessageId));
       RefreshAdapterState(dialog);
+      if (SessionEnded()) EndDialog(dialog, 0);
       return FALSE;  // no default focus
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -151,6 +154,11 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
           // while it may still make its own; Close is available again.
           if (result == ToolStillRunning) SetDlgItemTextW(dialog, IDC_STATE, MessageProc::Text(NotFinishedMessageId));
           else RefreshAdapterState(dialog);
+          // The session ended while the tool ran: the program ends without telling more.
+          if (SessionEnded()) {
+            EndDialog(dialog, 0);
+            return TRUE;
+          }
           // The pressed button, and Close meanwhile, went grey with the focus: the keyboard
           // goes on from Close, also when the tool failed and no box follows to hand the
           // focus back.
@@ -171,7 +179,7 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       return TRUE;
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
-      return AnswerSessionEnd(dialog, message, wParam) ? TRUE : FALSE;
+      return AnswerSessionEnd(dialog, message, wParam, lParam) ? TRUE : FALSE;
     case WM_SETCURSOR:
       if (!GuardedRunUnderWay()) return FALSE;
       SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));

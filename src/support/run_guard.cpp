@@ -14,6 +14,9 @@ struct GuardedRun {
 };
 GuardedRun run;
 
+// Not part of a run: an idle program hears it too.
+bool sessionEnded = false;
+
 // Bit 30 of a keystroke's flags: the key was already down, so this is an auto-repeat.
 constexpr LPARAM PreviousKeyDown = LPARAM{1} << 30;
 // Bit 31: the key is being released.
@@ -63,17 +66,31 @@ bool GuardedRunUnderWay() { return run.underWay; }
 
 bool GuardedRunMustStop() { return run.underWay && (run.sessionEnding || QuitRequested()); }
 
-bool AnswerSessionEnd(HWND dialog, UINT message, WPARAM wParam) {
-  const bool refusing = run.underWay && run.reasonSet && run.window == dialog;
+bool SessionEnded() { return sessionEnded; }
+
+void ForgetSessionEnd() { sessionEnded = false; }
+
+bool AnswerSessionEnd(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool runHere = run.underWay && run.window == dialog;
   if (message == WM_QUERYENDSESSION) {
+    // A critical end comes whatever the answer; agreed, the run at least stops in order.
+    const bool refusing = runHere && run.reasonSet && (lParam & ENDSESSION_CRITICAL) == 0;
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, refusing ? FALSE : TRUE);
     return true;
   }
   if (message == WM_ENDSESSION) {
-    // The session ends anyway (a forced end, or another program's answer did not count):
-    // the step under way finishes, no other begins.
-    if (wParam != FALSE && run.underWay && run.window == dialog) run.sessionEnding = true;
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+    // FALSE: the session goes on after all (another program refused); nothing changes.
+    if (wParam == FALSE) return true;
+    sessionEnded = true;
+    if (runHere) {
+      // The step under way finishes, no other begins; Windows may end the process any time
+      // after this returns, so the child at work is given its few seconds now.
+      run.sessionEnding = true;
+      LetChildAtWorkEnd(SessionEndChildWaitMs);
+    } else {
+      EndDialog(dialog, 0);
+    }
     return true;
   }
   return false;

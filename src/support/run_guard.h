@@ -8,14 +8,24 @@
 //   included). One press is one press.
 // - a WM_QUIT taken by WaitPumpingMessages is kept (QuitRequested) and posted again when the
 //   run ends, so that the thread's own loop then ends as asked.
-// - once a reason is set, the window refuses the end of the session and Windows shows that
-//   reason (ShutdownBlockReasonCreate); without one it agrees, as when idle. A WM_ENDSESSION
-//   that ends the session anyway is noted (GuardedRunMustStop).
+// - once a reason is set, the window refuses the end of the session (a log-off, a shutdown,
+//   an installer's request to close) and Windows shows that reason (ShutdownBlockReasonCreate);
+//   without one it agrees, as when idle. A critical end (ENDSESSION_CRITICAL), which Windows
+//   carries out whatever the answer, is agreed to. A WM_ENDSESSION that ends the session is
+//   noted (GuardedRunMustStop): the child at work is given a few seconds to end, and no
+//   further step begins.
 // The window's procedure answers WM_QUERYENDSESSION and WM_ENDSESSION through
-// AnswerSessionEnd, idle or not.
+// AnswerSessionEnd, idle or not: an idle window that hears the session end ends its dialog,
+// as an installer that asked it to close (ENDSESSION_CLOSEAPP) waits for; a close request
+// after that (the installer's WM_CLOSE) is answered without a question (SessionEnded).
 #pragma once
 
 #include "platform/win.h"
+
+// How long a window that hears the session end waits for the child at work: Windows ends a
+// process that has not ended a few seconds after its WM_ENDSESSION (HungAppTimeout, 5 s by
+// default), and the child is better left done than cut off.
+constexpr DWORD SessionEndChildWaitMs = 4000;
 
 // Begins the run on window; reason may be null (the session end is still agreed to until
 // SetGuardedRunReason). A run already under way is ended first. Should the system refuse the
@@ -34,9 +44,18 @@ bool GuardedRunUnderWay();
 bool GuardedRunMustStop();
 
 // For a dialog procedure: answers WM_QUERYENDSESSION (through DWLP_MSGRESULT: FALSE while the
-// window's run has a reason, TRUE otherwise) and notes WM_ENDSESSION; true when message was
-// one of them, and the procedure then returns TRUE. False for any other message.
-bool AnswerSessionEnd(HWND dialog, UINT message, WPARAM wParam);
+// window's run has a reason and the end is not critical, TRUE otherwise) and WM_ENDSESSION:
+// when the session ends (wParam TRUE), a run on the window must stop and its child at work is
+// waited for (SessionEndChildWaitMs); with no run on it, the dialog is ended with 0. True
+// when message was one of them, and the procedure then returns TRUE. False for any other
+// message.
+bool AnswerSessionEnd(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A window of the thread heard that the session ends (WM_ENDSESSION with wParam TRUE): the
+// program ends as soon as it can, asks nothing and starts nothing more.
+bool SessionEnded();
+// Forgets that the session ended: for a host test that runs the program again.
+void ForgetSessionEnd();
 
 // A guarded run for the life of a scope.
 struct GuardedRunScope {

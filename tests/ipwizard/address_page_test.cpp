@@ -1012,11 +1012,107 @@ TEST_F(AddressPage, ASessionThatEndsAnywayStartsNoFurtherAddress) {
       FillRun(5);
       simwin::Click(IDC_NEXT);
     });
-    EXPECT_EQ(Run(), 1);
+    // The wizard ends once the run has stopped; it goes on to the completion page only when
+    // the session goes on.
+    EXPECT_EQ(Run(), c.ending ? 0 : 1);
     EXPECT_EQ(Commands().size(), c.commands);
     EXPECT_EQ(BoxTexts(), std::vector<WideString>{RunPreview(5)});
     ExpectNothingHeld();
   }
+}
+
+// An installer that replaces the wizard's files asks it to close: on every page, idle, the
+// wizard agrees and ends at WM_ENDSESSION, asking nothing; a close request after a session
+// end is answered without the stop question too.
+TEST_F(AddressPage, AnInstallerClosesTheIdleWizardOnEveryPage) {
+  struct Case {
+    int page;
+    DLGPROC proc;
+  };
+  const Case cases[] = {{IDD_WELCOME, WelcomePageProc},
+                        {IDD_ADAPTER, AdapterPageProc},
+                        {IDD_ADDRESS, AddressPageProc},
+                        {IDD_COMPLETION, CompletionPageProc}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    SetUp();
+    simwin::InstallerClose answer = {};
+    User([&answer] { answer = simwin::CloseForInstaller(simwin::ActiveDialog()); });
+    EXPECT_EQ(RunPage(c.page, c.proc), 0);
+    EXPECT_TRUE(answer.agreed);
+    EXPECT_TRUE(answer.endedAtEndSession);
+    EXPECT_TRUE(simwin::MessageBoxes().empty());
+    EXPECT_TRUE(simwin::ProcessStarts().empty());
+    ExpectNothingHeld();
+  }
+  // With the stop question open: the page ends at WM_ENDSESSION all the same, and the
+  // question's answer (No) keeps nothing open.
+  SetUp();
+  simwin::InstallerClose answer = {};
+  HWND page = nullptr;
+  User([&page] {
+    page = simwin::ActiveDialog();
+    simwin::Click(IDC_CANCEL);
+  });
+  Answer(IDNO, [&] { answer = simwin::CloseForInstaller(page); });
+  EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 0);
+  EXPECT_TRUE(answer.agreed);
+  EXPECT_TRUE(answer.endedAtEndSession);
+  ExpectNothingHeld();
+}
+
+// During a run the installer's request and a log-off are refused with the reason; a critical
+// end is agreed, and when it comes the netsh at work is given its few seconds, no further
+// address starts and the wizard ends without a box.
+TEST_F(AddressPage, DuringARunOnlyACriticalSessionEndIsAgreed) {
+  std::vector<simwin::SessionEndAnswer> answers;
+  simwin::InstallerClose installer = {};
+  HWND page = nullptr;
+  WhileEachNetshRuns([&](std::size_t number) {
+    if (number != 2) return;
+    installer = simwin::CloseForInstaller(page);
+    answers.push_back(simwin::AskToEndSession(page, ENDSESSION_LOGOFF));
+    answers.push_back(simwin::AskToEndSession(page, ENDSESSION_CRITICAL));
+    simwin::EndSession(page, true, ENDSESSION_CRITICAL);
+    simwin::CloseBox();  // what an installer sends next: no question
+  });
+  Answer(IDOK);
+  User([&page] {
+    page = simwin::ActiveDialog();
+    FillRun(5);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(installer.agreed);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_FALSE(answers[0].agreed);
+  EXPECT_EQ(answers[0].reason, u"Adding IP addresses: 2 of 5");
+  EXPECT_TRUE(answers[1].agreed);
+  EXPECT_EQ(Commands().size(), 2u);
+  // The netsh at work was waited for, without a message loop, for the few seconds at most.
+  const std::vector<std::string>& calls = simwin::KernelCalls();
+  EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                         [](const std::string& call) { return call.rfind("WaitForSingleObject #2 4000", 0) == 0; }),
+            calls.end());
+  EXPECT_EQ(BoxTexts(), std::vector<WideString>{RunPreview(5)});
+  ExpectNothingHeld();
+}
+
+// On the preview the installer's request is agreed: the box closes as its WM_CLOSE closes
+// it (Cancel), nothing runs, and the wizard ends.
+TEST_F(AddressPage, AnInstallerClosesTheWizardOnThePreview) {
+  simwin::InstallerClose answer = {};
+  HWND page = nullptr;
+  Answer(IDCANCEL, [&] { answer = simwin::CloseForInstaller(page); });
+  User([&page] {
+    page = simwin::ActiveDialog();
+    FillRun(3);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(answer.agreed);
+  EXPECT_TRUE(simwin::ProcessStarts().empty());
+  ExpectNothingHeld();
 }
 
 // Enter held on Change: the press runs the change, its repeats neither close the notice nor

@@ -13,6 +13,7 @@
 #include "platform/win.h"
 #include "simwin/iphlpapi_control.h"
 #include "held_resources.h"
+#include "support/run_guard.h"
 #include "program_module.h"
 #include "simwin/user32_control.h"
 #include "test_text.h"
@@ -25,6 +26,7 @@ class WizardSession : public ::testing::Test {
   // A fresh machine and record; the table tests call it again before each case.
   void SetUp() override {
     simwin::ResetMachine();
+    ForgetSessionEnd();
     State() = WizardState();
     State().instance = Module();
     State().firstRun = 0;

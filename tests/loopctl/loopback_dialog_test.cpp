@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "program_module.h"
 #include "simwin/user32_control.h"
 #include "support/catalog.h"
+#include "support/run_guard.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ class LoopbackDialog : public ::testing::Test {
   void SetUp() override {
     tool = SimTool();
     simwin::ResetMachine();
+    ForgetSessionEnd();
     simwin::SetModuleFileName(ProgramPath);
     MessageProc::ClearAll();
     RegisterFrontEndMessages();
@@ -271,6 +274,42 @@ TEST_F(LoopbackDialog, NothingClosesTheDialogWhileTheToolRuns) {
     }
     ExpectNothingHeld();
   }
+}
+
+// An installer asks the idle dialog to close: agreed, and the dialog ends at WM_ENDSESSION.
+// While the tool runs its request is refused with the reason; a critical end is agreed, the
+// tool at work is given its few seconds, no get follows, no box, and the dialog ends.
+TEST_F(LoopbackDialog, AnInstallerClosesTheIdleDialogAndACriticalEndWaitsForTheTool) {
+  simwin::InstallerClose idle = {};
+  User([&idle] { idle = simwin::CloseForInstaller(simwin::ActiveDialog()); });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_TRUE(idle.agreed);
+  EXPECT_TRUE(idle.endedAtEndSession);
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+  ExpectNothingHeld();
+
+  SetUp();
+  tool.runningPolls = 3;
+  simwin::InstallerClose busy = {};
+  simwin::SessionEndAnswer critical = {};
+  User([&] {
+    const HWND dialog = simwin::ActiveDialog();
+    simwin::QueueBusyAction([&, dialog] {
+      busy = simwin::CloseForInstaller(dialog);
+      critical = simwin::AskToEndSession(dialog, ENDSESSION_CRITICAL);
+      simwin::EndSession(dialog, true, ENDSESSION_CRITICAL);
+    });
+    simwin::Click(IDC_INSTALL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_FALSE(busy.agreed);
+  EXPECT_TRUE(critical.agreed);
+  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install"}));
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+  const std::vector<std::string>& calls = simwin::KernelCalls();
+  EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                         [](const std::string& call) { return call.rfind("WaitForSingleObject #2 4000", 0) == 0; }),
+            calls.end());
 }
 
 // A tool that never ends: after ten minutes Close is available again with a line that the

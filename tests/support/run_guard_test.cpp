@@ -24,8 +24,8 @@ constexpr int Button = 1000;
 int buttonPresses = 0;
 
 // A window procedure as the programs write it: the session end is the guard's to answer.
-INT_PTR CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
-  if (AnswerSessionEnd(window, message, wParam)) return TRUE;
+INT_PTR CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerSessionEnd(window, message, wParam, lParam)) return TRUE;
   if (message == WM_COMMAND && LOWORD(wParam) == Button) ++buttonPresses;
   if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(window, 0);
   return FALSE;
@@ -36,6 +36,7 @@ class GuardedRun : public ::testing::Test {
   void SetUp() override {
     simwin::ResetMachine();
     ForgetRefusedWakeFlags();
+    ForgetSessionEnd();
     buttonPresses = 0;
   }
   void TearDown() override {
@@ -80,9 +81,21 @@ TEST_F(GuardedRun, TheSessionEndIsRefusedWithTheReasonOnlyWhileTheRunHasOne) {
     EXPECT_FALSE(answer.agreed);
     EXPECT_EQ(answer.reason, u"Installing: 1 of 2");
     SetGuardedRunReason(u"Installing: 2 of 2");
-    answer = simwin::AskToEndSession(window, ENDSESSION_CRITICAL);
-    EXPECT_FALSE(answer.agreed);
-    EXPECT_EQ(answer.reason, u"Installing: 2 of 2");
+    // A log-off, a shutdown and an installer's request to close are refused; a critical end,
+    // which Windows carries out whatever the answer, is agreed to.
+    const struct {
+      LPARAM flags;
+      bool agreed;
+    } requests[] = {{ENDSESSION_LOGOFF, false},
+                    {0, false},
+                    {ENDSESSION_CLOSEAPP, false},
+                    {ENDSESSION_CRITICAL, true},
+                    {ENDSESSION_CRITICAL | ENDSESSION_LOGOFF, true}};
+    for (const auto& request : requests) {
+      answer = simwin::AskToEndSession(window, request.flags);
+      EXPECT_EQ(answer.agreed, request.agreed) << std::hex << request.flags;
+      EXPECT_EQ(answer.reason, u"Installing: 2 of 2");
+    }
     EXPECT_FALSE(GuardedRunMustStop());
     // Taken back for what the run shows once its work is done: agreed, repeats still dropped.
     SetGuardedRunReason(nullptr);

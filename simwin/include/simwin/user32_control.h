@@ -133,6 +133,16 @@ struct SessionEndAnswer {
 SessionEndAnswer AskToEndSession(HWND window, LPARAM flags = ENDSESSION_LOGOFF);
 // WM_ENDSESSION: ending TRUE when the session ends (whatever the window answered before).
 void EndSession(HWND window, bool ending, LPARAM flags = ENDSESSION_LOGOFF);
+// An installer that replaces files in use asks their programs to close through the Restart
+// Manager: WM_QUERYENDSESSION with ENDSESSION_CLOSEAPP; when the window agrees,
+// WM_ENDSESSION (TRUE, ENDSESSION_CLOSEAPP); then WM_CLOSE to a dialog that has not ended.
+struct InstallerClose {
+  bool agreed;
+  bool endedAtEndSession;  // the dialog ended in its WM_ENDSESSION
+  bool closeSent;          // it had not, and WM_CLOSE followed
+  bool endedAtClose;       // it ended in that WM_CLOSE
+};
+InstallerClose CloseForInstaller(HWND window);
 
 // --- what the user sees on the active dialog ---
 std::u16string ControlText(int controlId);
