@@ -18,3 +18,9 @@ set_property(TEST wine.ipwizard.japanese APPEND PROPERTY FIXTURES_REQUIRED local
 # Asked whether the session may end, idle, mid-run and after it (session_probe).
 wine_scenario(ipwizard.sessionend ipwizard/sessionend.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>
               $<TARGET_FILE:session_probe>)
+# An installer's request to close, idle and mid-run, and a critical end (session_probe).
+wine_scenario(ipwizard.installer ipwizard/installer.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>
+              $<TARGET_FILE:session_probe>)
+# A netsh that never ends: the wizard ends it after two minutes.
+wine_scenario(ipwizard.hung ipwizard/hung.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
+set_tests_properties(wine.ipwizard.hung PROPERTIES TIMEOUT 420)

@@ -22,7 +22,8 @@
 #                       applies each command that netsh logs and then lets it end, SECONDS
 #                       (0 or more) after it started; the first one waits for HOLD_FILE;
 #                       the command for the address $refuse_address (when set) is not
-#                       applied and ends with 1, its netsh writing the file $DOUBLE_SAY
+#                       applied and ends with 1, its netsh writing the file $DOUBLE_SAY;
+#                       the one for $hang_address (when set) is never answered
 #   ipwizard_start      starts the wizard, checks its welcome page, and that a second wizard
 #                       started meanwhile ends at once with 0
 #   steps <<STEPS       writes the driver's script: the ids, the wizard's window, then the
@@ -117,6 +118,8 @@ ipwizard_answer_netsh() {
         line=$(sed -n "${done}p" "$log" | tr -d '\r')
         name=$(sed -E 's/.*name="([^"]*)".*/\1/' <<<"$line")
         addr=$(sed -E 's/.* addr=([0-9.]+).*/\1/' <<<"$line")
+        # A netsh that hangs: never answered.
+        [ "$addr" != "${hang_address:-}" ] || continue
         if [ "$addr" = "${refuse_address:-}" ]; then
           echo 1 >>"$answers"
           continue
