@@ -1,11 +1,13 @@
 // Simulated IP Helper: the adapters a test set up, written into the caller's buffer as the
 // real calls do, records first and the data they point to after them.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "machine.h"
 #include "simwin/control.h"
 #include "simwin/iphlpapi_control.h"
+#include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 
 namespace {
@@ -166,11 +168,15 @@ ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPT
     return ERROR_INVALID_PARAMETER;
   const std::vector<simwin::SimAdapter> list = State().adapters;
   if (list.empty()) return ERROR_NO_DATA;
-  // Records first, then each adapter's name, description and friendly name.
+  const bool unicast = (flags & GAA_FLAG_SKIP_UNICAST) == 0 && family != AF_INET6;
+  // Records first, then each adapter's name, description and friendly name, and its unicast
+  // addresses (a record and a socket address each) when asked for.
+  constexpr std::size_t UnicastBytes = Align8(sizeof(IP_ADAPTER_UNICAST_ADDRESS)) + Align8(sizeof(sockaddr_in));
   std::size_t needed = Align8(list.size() * sizeof(IP_ADAPTER_ADDRESSES));
   for (const auto& a : list)
     needed += Align8(40) + Align8((a.description.size() + 1) * sizeof(WCHAR)) +
-              Align8((a.friendlyName.size() + 1) * sizeof(WCHAR)) + Align8(sizeof(WCHAR));
+              Align8((a.friendlyName.size() + 1) * sizeof(WCHAR)) + Align8(sizeof(WCHAR)) +
+              (unicast ? a.addresses.size() * UnicastBytes : 0);
   if (adapters == nullptr || *size < needed) return Overflow(size, needed);
   auto* bytes = reinterpret_cast<unsigned char*>(adapters);
   std::memset(bytes, 0, needed);
@@ -196,6 +202,28 @@ ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPT
     r.Mtu = 1500;
     r.IfType = a.ifType;
     r.OperStatus = 1;
+    if (!unicast) continue;
+    IP_ADAPTER_UNICAST_ADDRESS** link = &r.FirstUnicastAddress;
+    for (const std::string& text : a.addresses) {
+      auto* entry = reinterpret_cast<IP_ADAPTER_UNICAST_ADDRESS*>(data);
+      data += Align8(sizeof(IP_ADAPTER_UNICAST_ADDRESS));
+      auto* socket = reinterpret_cast<sockaddr_in*>(data);
+      data += Align8(sizeof(sockaddr_in));
+      entry->Length = sizeof(IP_ADAPTER_UNICAST_ADDRESS);
+      entry->Address.lpSockaddr = reinterpret_cast<LPSOCKADDR>(socket);
+      entry->Address.iSockaddrLength = sizeof(sockaddr_in);
+      socket->sin_family = AF_INET;
+      unsigned parts[4] = {};
+      std::sscanf(text.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
+      for (int k = 0; k < 4; ++k) socket->sin_addr.s_bytes[k] = static_cast<unsigned char>(parts[k]);
+      const auto found = a.detection.find(text);
+      int state = IpDadStatePreferred;
+      if (found != a.detection.end())
+        state = simwin::VirtualClock() < found->second.tentativeUntil ? IpDadStateTentative : found->second.settled;
+      entry->DadState = static_cast<IP_DAD_STATE>(state);
+      *link = entry;
+      link = &entry->Next;
+    }
   }
   return NO_ERROR;
 }

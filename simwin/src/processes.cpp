@@ -188,6 +188,29 @@ bool HandleListOf(const STARTUPINFOW& startup, bool& hasList, std::vector<const 
   return true;
 }
 
+// A wait with no handle: for the thread's input, or the time.
+DWORD WaitForInputAlone(DWORD milliseconds, DWORD wakeMask) {
+  State().wakeMasks.push_back(wakeMask);
+  if ((wakeMask & ~simwin::detail::KnownWakeFlags()) != 0) {
+    State().calls.push_back("MsgWait refused");
+    SetLastError(State().refusedWakeMaskError);
+    return WAIT_FAILED;
+  }
+  if (simwin::detail::UserInputPending(wakeMask)) {
+    State().calls.push_back("MsgWait input");
+    return WAIT_OBJECT_0;
+  }
+  if (milliseconds == INFINITE) {
+    State().calls.push_back("MsgWait deadlock");
+    SetLastError(ERROR_IO_PENDING);
+    return WAIT_FAILED;
+  }
+  State().clock += milliseconds;
+  State().calls.push_back("MsgWait " + std::to_string(milliseconds) + " timeout");
+  if (State().clockWatcher) State().clockWatcher(State().clock);
+  return WAIT_TIMEOUT;
+}
+
 }  // namespace
 
 namespace simwin::detail {
@@ -354,6 +377,7 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
 
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
                                   DWORD wakeMask, DWORD flags) {
+  if (count == 0) return WaitForInputAlone(milliseconds, wakeMask);
   int number = 0;
   Child* child = count == 1 && handles != nullptr ? ChildOf(handles[0], &number) : nullptr;
   if (child == nullptr) {

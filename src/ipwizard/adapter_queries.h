@@ -5,6 +5,11 @@
 // query failed (or the adapter is gone), -2 the listing passed its limit.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "ipwizard/change_report.h"
 #include "ipwizard/wizard_state.h"
 
 constexpr int QueryNoAdapter = 0;
@@ -19,6 +24,16 @@ constexpr int ListingLimit = 19900;  // no line is appended to a listing longer 
 // by description and IPv4 interface index, but the loopback interface; the number stored,
 // 0 or -1. The table is left as it was when the query gives no adapter or fails.
 int QueryAdapterList(WizardState& state);
+
+// The IPv4 addresses of an adapter, each with where duplicate address detection stands.
+struct AdapterAddressList {
+  std::unique_ptr<FoundAddress[]> items;
+  std::size_t count = 0;
+};
+// A fresh read of the IPv4 addresses of the adapter whose description is
+// selectedDescription, as the change run finds it, in the order the system lists them: 1,
+// or -1 when the read fails or the adapter is gone.
+int ReadChosenAdapterAddresses(const WizardState& state, AdapterAddressList& list);
 
 // Appends one line per IPv4 address of the adapter whose index is selectedIndex, each
 // followed by CR LF, to listing, a zero-filled buffer of ListingChars units; 1, 0, -1 or

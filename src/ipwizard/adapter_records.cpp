@@ -62,18 +62,31 @@ int ReadAdaptersInfo(AdapterRecords& records, const IP_ADAPTER_INFO*& first) {
   return read;
 }
 
-int ReadAdaptersAddresses(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first) {
+namespace {
+
+int ReadAdaptersAddressesWith(ULONG flags, AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first) {
   using Function = decltype(&GetAdaptersAddresses);
-  // Only the records and their names are read: the address lists would only make the
-  // answer larger (one entry per address, and a change run adds up to 256).
-  constexpr ULONG NamesOnly =
-      GAA_FLAG_SKIP_UNICAST | GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
-  const int read = WithIpHelper<Function>("GetAdaptersAddresses", [&records](Function function) {
-    return FetchRecords(records, [function](std::uint64_t* buffer, ULONG* size) {
+  const int read = WithIpHelper<Function>("GetAdaptersAddresses", [&records, flags](Function function) {
+    return FetchRecords(records, [function, flags](std::uint64_t* buffer, ULONG* size) {
       return static_cast<ULONG>(
-          function(AF_INET, NamesOnly, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer), size));
+          function(AF_INET, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer), size));
     });
   });
   first = read == RecordsRead ? reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(records.storage.get()) : nullptr;
   return read;
+}
+
+}  // namespace
+
+int ReadAdaptersAddresses(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first) {
+  // Only the records and their names are read: the address lists would only make the
+  // answer larger (one entry per address, and a change run adds up to 256).
+  return ReadAdaptersAddressesWith(
+      GAA_FLAG_SKIP_UNICAST | GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER, records,
+      first);
+}
+
+int ReadAdaptersUnicast(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first) {
+  return ReadAdaptersAddressesWith(GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
+                                   records, first);
 }

@@ -34,3 +34,6 @@ int ReadAdaptersInfo(AdapterRecords& records, const IP_ADAPTER_INFO*& first);
 // The IPv4 adapters (GetAdaptersAddresses, AF_INET) with their descriptions and friendly
 // names in UTF-16, the loopback interface among them, without their address lists.
 int ReadAdaptersAddresses(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first);
+// The same records with each adapter's unicast addresses and where duplicate address
+// detection stands for each (FirstUnicastAddress).
+int ReadAdaptersUnicast(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first);

@@ -2,6 +2,10 @@
 // address, count, mask), the operation, and on Change the change run.
 #include <initializer_list>
 
+#include <memory>
+#include <new>
+
+#include "ipwizard/adapter_queries.h"
 #include "ipwizard/address_rules.h"
 #include "ipwizard/change_report.h"
 #include "ipwizard/change_runner.h"
@@ -343,24 +347,77 @@ void AskToStop(RunView& run) {
   ShowRunStatus(run, StoppingMessage, 0, 0);
 }
 
-void EndRun(RunView& run, int result) {
+// The display at the run's end: the last address shown, the bar full when every address
+// was done.
+void ShowRunEnd(RunView& run, int result) {
   if (run.displayWaiting) ShowRunDisplay(run);
   if (result == ChangeDone) {
     const LRESULT total = SendMessageW(run.progress, PBM_GETRANGE, FALSE, 0);
     SendMessageW(run.progress, PBM_SETPOS, static_cast<WPARAM>(total), 0);
   }
-  activeRun = nullptr;
 }
 
-// The preview before the run: what will be done to which adapter, with OK and Cancel. True
-// for OK.
+// The preview before the run: what will be done to which adapter and what the run will meet
+// there (from a fresh read; nothing is said of it when the read fails), with OK and Cancel.
+// Cancel is the default answer when a removal may cut this computer's connections. True for
+// OK.
 bool ConfirmChange(HWND page, const WizardState& state) {
   WCHAR mask[AddressTextChars];
   BuildMaskText(state, mask);
+  const std::uint32_t start = StartAddressValue(state);
+  const auto count = static_cast<std::uint32_t>(FieldValue(state.countText));
+  RunMeeting meeting;
+  bool read = false;
+  // A run that changes nothing meets nothing.
+  if (AddressRunLength(MakeAddressRun(start, count)) > 0) {
+    AdapterAddressList present;
+    if (ReadChosenAdapterAddresses(state, present) == ListingComplete) {
+      std::unique_ptr<std::uint32_t[]> values(new (std::nothrow) std::uint32_t[present.count + 1]);
+      if (values) {
+        for (std::size_t i = 0; i < present.count; ++i) values[i] = present.items[i].value;
+        meeting = MeetRun(state.operation, start, count, values.get(), present.count);
+        read = true;
+      }
+    }
+  }
   WCHAR text[PreviewChars];
-  BuildChangePreview(state.operation, state.selectedDescription, StartAddressValue(state),
-                     static_cast<std::uint32_t>(FieldValue(state.countText)), mask, text, PreviewChars);
-  return MessageBoxW(page, text, WizardText(WizardCaptionMessage), MB_ICONINFORMATION | MB_OKCANCEL) == IDOK;
+  BuildChangePreview(state.operation, state.selectedDescription, start, count, mask, false, read ? &meeting : nullptr,
+                     text, PreviewChars);
+  const UINT defaultAnswer = read && state.operation == Operation::Remove && PreviewWarns(meeting) ? MB_DEFBUTTON2 : 0;
+  return MessageBoxW(page, text, WizardText(WizardCaptionMessage), MB_ICONINFORMATION | MB_OKCANCEL | defaultAnswer) ==
+         IDOK;
+}
+
+// How long the wizard waits, after a run that added addresses, for Windows to finish
+// detecting whether another computer has them (a few seconds per address, run side by
+// side), and how often it looks.
+constexpr ULONGLONG DetectionWaitMs = 6000;
+constexpr DWORD DetectionLookMs = 250;
+
+// Reads the adapter again and compares it with what netsh accepted, while the page answers;
+// an added address still tentative is waited for, up to DetectionWaitMs, the status line
+// saying so. A stop asked for meanwhile ends the wait.
+void ReadBackOutcome(RunView& run, const WizardState& state, ChangeOutcome& outcome) {
+  const ULONGLONG end = GetTickCount64() + DetectionWaitMs;
+  bool said = false;
+  for (;;) {
+    AdapterAddressList found;
+    if (ReadChosenAdapterAddresses(state, found) != ListingComplete) {
+      outcome.readBack = ReadBack();
+      outcome.readBack.failed = true;
+      return;
+    }
+    if (!AwaitsDetection(outcome, run.operation, found.items.get(), found.count) || GetTickCount64() >= end ||
+        run.stopRequested || GuardedRunMustStop()) {
+      CheckReadBack(outcome, run.operation, found.items.get(), found.count);
+      return;
+    }
+    if (!said && !run.stopRequested) {
+      SetWindowTextW(run.status, WizardText(ReadBackWaitingMessage));
+      said = true;
+    }
+    PumpMessagesFor(DetectionLookMs);
+  }
 }
 
 // Which addresses netsh refused, with its own words, and where a stopped run stopped; a run
@@ -369,7 +426,7 @@ void ShowRunSummary(HWND page, const ChangeOutcome& outcome) {
   if (!HasSummary(outcome)) return;
   WCHAR summary[SummaryChars];
   BuildRunSummary(outcome, summary, SummaryChars);
-  if (outcome.refused > 0) ShowWarning(page, summary);
+  if (SummaryWarns(outcome)) ShowWarning(page, summary);
   else ShowInformation(page, summary);
 }
 
@@ -396,11 +453,15 @@ void Change(HWND page) {
       BeginRun(run, page);
       const ChangeObserver observer = {AddressStarting, StopRequested, &run};
       result = RunAddressChange(state, FieldValue(state.countText), &observer, &outcome);
-      EndRun(run, result);
+      // The machine is no longer being changed; the messages, though, are not for the
+      // repeats of a key held through the run.
+      SetGuardedRunReason(nullptr);
+      ShowRunEnd(run, result);
+      // What the adapter now holds, unless nobody waits for it.
+      if (result != ChangeAdapterNotFound && outcome.handled > 0 && !GuardedRunMustStop())
+        ReadBackOutcome(run, state, outcome);
+      activeRun = nullptr;
     }
-    // The machine is no longer being changed; the messages, though, are not for the
-    // repeats of a key held through the run.
-    SetGuardedRunReason(nullptr);
     quitRequested = QuitRequested();
     if (result == ChangeAdapterNotFound) ShowWarning(page, WizardText(ChangeErrorMessage));
     // Nobody waits for a summary when the wizard was asked to quit or the session is ending.

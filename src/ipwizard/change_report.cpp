@@ -17,10 +17,62 @@ void NewLine(TextBuilder& text) {
   if (text.length > 0) AppendText(text, TEXT("\r\n"));
 }
 
+// pattern with the tally's count (%1) and its first addresses (%2), ", ..." after them when
+// there are more.
+void AppendTally(TextBuilder& text, int pattern, const AddressTally& tally) {
+  WCHAR number[DecimalChars];
+  DecimalText(tally.count, number);
+  WCHAR list[ShownAddresses * (AddressTextChars + 2) + 8];
+  TextBuilder listed = StartText(list, sizeof list / sizeof list[0]);
+  const std::uint32_t shown = tally.count < ShownAddresses ? tally.count : ShownAddresses;
+  for (std::uint32_t i = 0; i < shown; ++i) {
+    WCHAR address[AddressTextChars];
+    FormatDottedQuad(tally.shown[i], address);
+    if (i > 0) AppendText(listed, TEXT(", "));
+    AppendText(listed, address);
+  }
+  if (tally.count > shown) AppendText(listed, TEXT(", ..."));
+  const WCHAR* const args[] = {number, list};
+  AppendPattern(text, WizardText(pattern), args, 2);
+}
+
 }  // namespace
+
+void Tally(AddressTally& tally, std::uint32_t address) {
+  if (tally.count < static_cast<std::uint32_t>(ShownAddresses)) tally.shown[tally.count] = address;
+  ++tally.count;
+}
+
+RunMeeting MeetRun(Operation operation, std::uint32_t start, std::uint32_t count, const std::uint32_t* present,
+                   std::size_t presentCount) {
+  RunMeeting meeting;
+  const AddressRun run = MakeAddressRun(start, count);
+  const auto inRun = [&run](std::uint32_t address) { return address >= run.start && address < run.end; };
+  const auto onAdapter = [present, presentCount](std::uint32_t address) {
+    for (std::size_t i = 0; i < presentCount; ++i)
+      if (present[i] == address) return true;
+    return false;
+  };
+  for (std::uint32_t address = run.start; address < run.end; ++address)
+    if (onAdapter(address) == (operation == Operation::Add)) Tally(meeting.meets, address);
+  if (operation == Operation::Add || presentCount == 0) return meeting;
+  meeting.first = present[0];
+  meeting.takesFirst = inRun(present[0]);
+  meeting.takesAll = true;
+  for (std::size_t i = 0; i < presentCount; ++i) meeting.takesAll = meeting.takesAll && inRun(present[i]);
+  return meeting;
+}
+
+bool PreviewWarns(const RunMeeting& meeting) { return meeting.takesFirst || meeting.takesAll; }
 
 void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint32_t start,
                         std::uint32_t count, const WCHAR* mask, WCHAR* out, std::size_t capacity) {
+  BuildChangePreview(operation, adapterName, start, count, mask, false, nullptr, out, capacity);
+}
+
+void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint32_t start,
+                        std::uint32_t count, const WCHAR* mask, bool skipAsSource, const RunMeeting* meeting,
+                        WCHAR* out, std::size_t capacity) {
   const AddressRun run = MakeAddressRun(start, count);
   const std::uint32_t length = AddressRunLength(run);
   WCHAR number[DecimalChars];
@@ -41,6 +93,26 @@ void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint
     pattern = length == 1 ? WizardText(PreviewRemoveOneMessage) : WizardText(PreviewRemoveMessage);
   TextBuilder text = StartText(out, capacity);
   AppendPattern(text, pattern, args, 5);
+  // Lines only for a run that changes something.
+  if (length > 0) {
+    if (operation == Operation::Add && skipAsSource) {
+      AppendText(text, TEXT("\r\n\r\n"));
+      AppendText(text, WizardText(PreviewSkipAsSourceMessage));
+    }
+    if (meeting != nullptr && meeting->meets.count > 0) {
+      AppendText(text, TEXT("\r\n\r\n"));
+      AppendTally(text, operation == Operation::Add ? PreviewAlreadyThereMessage : PreviewNotThereMessage,
+                  meeting->meets);
+    }
+    if (meeting != nullptr && operation == Operation::Remove && PreviewWarns(*meeting)) {
+      WCHAR firstAddress[AddressTextChars];
+      FormatDottedQuad(meeting->first, firstAddress);
+      const WCHAR* const warningArgs[] = {firstAddress};
+      AppendText(text, TEXT("\r\n\r\n"));
+      AppendPattern(text, WizardText(meeting->takesAll ? PreviewTakesAllMessage : PreviewTakesFirstMessage),
+                    warningArgs, 1);
+    }
+  }
   AppendText(text, TEXT("\r\n\r\n"));
   AppendText(text, WizardText(ChangeNoticeMessage));
 }
@@ -73,6 +145,8 @@ void FirstTextLine(const WCHAR* text, std::size_t length, WCHAR (&line)[NetshLin
 
 void NoteRefusal(ChangeOutcome& outcome, std::uint32_t address, bool started, std::uint32_t exitCode,
                  const WCHAR* output, std::size_t length) {
+  const std::uint32_t place = address - outcome.start;
+  if (place < MaxRunAddresses) outcome.refusedAt[place] = true;
   if (outcome.refused < static_cast<std::uint32_t>(ShownRefusals)) {
     Refusal& refusal = outcome.shown[outcome.refused];
     refusal.address = address;
@@ -89,7 +163,56 @@ void NoteEndedNetsh(ChangeOutcome& outcome, std::uint32_t address) {
   if (outcome.refused <= static_cast<std::uint32_t>(ShownRefusals)) outcome.shown[outcome.refused - 1].ended = true;
 }
 
-bool HasSummary(const ChangeOutcome& outcome) { return outcome.stopped || outcome.refused > 0; }
+namespace {
+
+const FoundAddress* Find(const FoundAddress* found, std::size_t count, std::uint32_t address) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (found[i].value == address) return &found[i];
+  return nullptr;
+}
+
+// Calls visit for every address of the run that netsh accepted.
+template <typename Visit>
+void ForEachAccepted(const ChangeOutcome& outcome, Visit visit) {
+  const std::uint32_t handled = outcome.handled < MaxRunAddresses ? outcome.handled : MaxRunAddresses;
+  for (std::uint32_t place = 0; place < handled; ++place)
+    if (!outcome.refusedAt[place]) visit(outcome.start + place);
+}
+
+}  // namespace
+
+void CheckReadBack(ChangeOutcome& outcome, Operation operation, const FoundAddress* found, std::size_t count) {
+  ReadBack& back = outcome.readBack;
+  back = ReadBack();
+  back.checked = true;
+  ForEachAccepted(outcome, [&](std::uint32_t address) {
+    const FoundAddress* there = Find(found, count, address);
+    if (operation == Operation::Add) {
+      if (there == nullptr) Tally(back.missing, address);
+      else if (there->dadState == DadDuplicate) Tally(back.duplicate, address);
+    } else if (there != nullptr) {
+      Tally(back.stillThere, address);
+    }
+  });
+}
+
+bool AwaitsDetection(const ChangeOutcome& outcome, Operation operation, const FoundAddress* found, std::size_t count) {
+  if (operation != Operation::Add) return false;
+  bool waiting = false;
+  ForEachAccepted(outcome, [&](std::uint32_t address) {
+    const FoundAddress* there = Find(found, count, address);
+    waiting = waiting || (there != nullptr && there->dadState == DadTentative);
+  });
+  return waiting;
+}
+
+bool SummaryWarns(const ChangeOutcome& outcome) {
+  const ReadBack& back = outcome.readBack;
+  return outcome.refused > 0 || back.failed || back.missing.count > 0 || back.duplicate.count > 0 ||
+         back.stillThere.count > 0;
+}
+
+bool HasSummary(const ChangeOutcome& outcome) { return outcome.stopped || SummaryWarns(outcome); }
 
 void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capacity) {
   TextBuilder text = StartText(out, capacity);
@@ -136,6 +259,24 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
       AppendText(text, TEXT("\r\n"));
       AppendPattern(text, WizardText(RefusalMoreMessage), args, 1);
     }
+  }
+  const ReadBack& back = outcome.readBack;
+  const struct {
+    const AddressTally& tally;
+    int pattern;
+  } found[] = {{back.missing, ReadBackMissingMessage},
+               {back.duplicate, ReadBackDuplicateMessage},
+               {back.stillThere, ReadBackStillThereMessage}};
+  for (const auto& line : found) {
+    if (line.tally.count == 0) continue;
+    NewLine(text);
+    NewLine(text);
+    AppendTally(text, line.pattern, line.tally);
+  }
+  if (back.failed) {
+    NewLine(text);
+    NewLine(text);
+    AppendText(text, WizardText(ReadBackFailedMessage));
   }
   NewLine(text);
   NewLine(text);

@@ -80,6 +80,7 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
   const AddressRun run =
       MakeAddressRun(StartAddressValue(state), count < 0 ? 0u : static_cast<std::uint32_t>(count));
   const std::uint32_t total = AddressRunLength(run);
+  noted.start = run.start;
   noted.total = total;
   if (total == 0) return ChangeDone;
 

@@ -75,6 +75,35 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
      TEXT("%1: netsh could not be started (error %2).")},
     {RefusalEndedMessage, TEXT("%1: netsh が %2 分以内に終了しなかったため、終了させました。"),
      TEXT("%1: netsh did not finish within %2 minutes and was ended.")},
+    {PreviewSkipAsSourceMessage,
+     TEXT("追加する IP アドレスは、このコンピューターからの接続には使われず、DNS にも登録されません。"),
+     TEXT("The new IP addresses will not be used for this computer's outgoing connections and will not be "
+          "registered in DNS.")},
+    {PreviewAlreadyThereMessage, TEXT("このうち %1 個は既にアダプターにあるため、netsh によって拒否されます: %2"),
+     TEXT("%1 of these IP addresses are already on the adapter, and netsh will refuse them: %2")},
+    {PreviewNotThereMessage, TEXT("このうち %1 個はアダプターにないため、netsh によって拒否されます: %2"),
+     TEXT("%1 of these IP addresses are not on the adapter, and netsh will refuse them: %2")},
+    {PreviewTakesFirstMessage,
+     TEXT("警告: アダプターの最初の IP アドレス %1 が削除されます。このコンピューターのネットワーク接続 "
+          "(リモート デスクトップ接続を含む) が切断される可能性があります。"),
+     TEXT("Warning: this removes %1, the adapter's first IP address. This computer may lose its network "
+          "connections, including a remote desktop session.")},
+    {PreviewTakesAllMessage,
+     TEXT("警告: アダプターのすべての IP アドレスが削除されます。このコンピューターのネットワーク接続 "
+          "(リモート デスクトップ接続を含む) が切断される可能性があります。"),
+     TEXT("Warning: this removes every IP address of the adapter. This computer may lose its network "
+          "connections, including a remote desktop session.")},
+    {ReadBackMissingMessage, TEXT("netsh が受け付けた %1 個の IP アドレスがアダプターにありません: %2"),
+     TEXT("%1 IP addresses that netsh accepted are not on the adapter: %2")},
+    {ReadBackDuplicateMessage,
+     TEXT("%1 個の IP アドレスはネットワーク上の別のコンピューターが使用しているため、Windows はこれらを使用しません: %2"),
+     TEXT("%1 IP addresses are in use by another computer on the network, and Windows will not use them: %2")},
+    {ReadBackStillThereMessage, TEXT("netsh が受け付けた %1 個の IP アドレスがまだアダプターにあります: %2"),
+     TEXT("%1 IP addresses that netsh accepted are still on the adapter: %2")},
+    {ReadBackFailedMessage, TEXT("アダプターを読み取れなかったため、結果を確認できませんでした。"),
+     TEXT("The outcome could not be checked: the adapter could not be read.")},
+    {ReadBackWaitingMessage, TEXT("追加した IP アドレスを確認しています..."),
+     TEXT("Checking the new IP addresses...")},
 };
 
 void RegisterWizardMessages() {

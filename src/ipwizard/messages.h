@@ -41,9 +41,19 @@ enum WizardMessageId : int {
   RefusalNotStartedReasonMessage = 1229,  // %1 address, %2 the system's text of the failure
   RefusalNotStartedCodeMessage = 1230,    // %1 address, %2 the system's error code
   RefusalEndedMessage = 1231,             // %1 address, %2 minutes: netsh hung and was ended
+  PreviewSkipAsSourceMessage = 1232,      // added addresses kept out of source selection and DNS
+  PreviewAlreadyThereMessage = 1233,      // %1 how many of the run are on the adapter, %2 the first
+  PreviewNotThereMessage = 1234,          // %1 how many of the run are not on it, %2 the first
+  PreviewTakesFirstMessage = 1235,        // %1 the adapter's first address, which the run removes
+  PreviewTakesAllMessage = 1236,          // the run removes every address of the adapter
+  ReadBackMissingMessage = 1237,          // %1 how many accepted additions are not there, %2 the first
+  ReadBackDuplicateMessage = 1238,        // %1 how many are duplicates on the network, %2 the first
+  ReadBackStillThereMessage = 1239,       // %1 how many accepted removals are still there, %2 the first
+  ReadBackFailedMessage = 1240,           // the adapter could not be read after the run
+  ReadBackWaitingMessage = 1241,          // the status line while detection runs
 };
 
-constexpr int WizardMessageCount = 31;
+constexpr int WizardMessageCount = 41;
 extern const BilingualMessage WizardMessages[WizardMessageCount];
 
 // Registers the administrator-rights notice (Japanese, then English), then every text of

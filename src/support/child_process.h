@@ -36,6 +36,10 @@ struct WaitWake {
 bool WaitPumpingMessagesWaking(HANDLE process, DWORD longestWaitMs, const WaitWake& wake);
 using ChildWaitWaking = bool (*)(HANDLE process, DWORD longestWaitMs, const WaitWake& wake);
 
+// Handles the thread's window messages for milliseconds, as WaitPumpingMessages does while a
+// child runs: for a pause in which the window keeps answering.
+void PumpMessagesFor(DWORD milliseconds);
+
 // Lets the child that a WaitPumpingMessages of this thread is waiting for end, waiting for
 // it without handling messages, at most limitMs: for a window told that the session ends
 // (WM_ENDSESSION), which the system may end the process after. True when no such wait is

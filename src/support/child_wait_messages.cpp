@@ -40,16 +40,19 @@ void PumpPendingMessages() {
   }
 }
 
-// One wait for the child or the thread's input, with the widest wake mask the system takes.
+// One wait for the child (none when process is null) or the thread's input, with the widest
+// wake mask the system takes.
 // Which error a system without pointer input gives for the wider mask is not documented, so
 // any failure of it is tried again with the narrower one; only a wait that then works shows
 // that the flags were the trouble.
 DWORD WaitForChildOrInput(HANDLE process, DWORD longestWaitMs) {
+  const DWORD handles = process != nullptr ? 1 : 0;
   if (!wakeFlagsRefused) {
-    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &process, longestWaitMs, FullWakeMask, MWMO_INPUTAVAILABLE);
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(handles, &process, longestWaitMs, FullWakeMask, MWMO_INPUTAVAILABLE);
     if (woke != WAIT_FAILED) return woke;
   }
-  const DWORD woke = MsgWaitForMultipleObjectsEx(1, &process, longestWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  const DWORD woke = MsgWaitForMultipleObjectsEx(handles, &process, longestWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   if (woke != WAIT_FAILED) wakeFlagsRefused = true;
   return woke;
 }
@@ -75,6 +78,16 @@ void ForgetRefusedWakeFlags() { wakeFlagsRefused = false; }
 
 bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs) {
   return WaitPumpingMessagesWaking(process, longestWaitMs, WaitWake{nullptr, nullptr});
+}
+
+void PumpMessagesFor(DWORD milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+    const DWORD woke = WaitForChildOrInput(nullptr, static_cast<DWORD>(end - now));
+    if (woke == WAIT_OBJECT_0) PumpPendingMessages();  // with no handle, input is the first wake
+    else if (woke != WAIT_TIMEOUT) break;
+  }
+  if (!keptQuit.held) PostKeptQuitRequest();
 }
 
 bool LetChildAtWorkEnd(DWORD limitMs) {

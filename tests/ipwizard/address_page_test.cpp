@@ -1235,8 +1235,9 @@ TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {
   EXPECT_EQ(simwin::Adapters()[0].addresses, std::vector<std::string>{"192.168.0.1"});
 }
 
-// The preview names what the run will do; Cancel on it returns to the page with every field
-// and the operation as they were, and nothing has been asked of the machine.
+// The preview names what the run will do and what it will meet; Cancel on it returns to the
+// page with every field and the operation as they were, and nothing has been asked of the
+// machine but one read of the adapter.
 TEST_F(AddressPage, CancelOnThePreviewLeavesThePageAndTheMachineAsTheyWere) {
   simwin::Adapters()[0].addresses.push_back("192.168.0.10");
   State().operation = Operation::Remove;
@@ -1253,12 +1254,14 @@ TEST_F(AddressPage, CancelOnThePreviewLeavesThePageAndTheMachineAsTheyWere) {
     EXPECT_TRUE(simwin::IsChecked(IDC_REMOVE));
     EXPECT_FALSE(simwin::IsChecked(IDC_ADD));
     EXPECT_TRUE(simwin::ProcessStarts().empty());
-    EXPECT_EQ(simwin::AdaptersAddressesCalls(), 0);
+    EXPECT_EQ(simwin::AdaptersAddressesCalls(), 1);
     simwin::Click(IDC_NEXT);  // and again, now going on
   });
   EXPECT_EQ(Run(), 1);
   const WideString preview =
-      Preview(u"Remove 3 IP addresses from \"Intel(R) Ethernet\": 192.168.0.9 to 192.168.0.11.");
+      Preview(u"Remove 3 IP addresses from \"Intel(R) Ethernet\": 192.168.0.9 to 192.168.0.11.\r\n\r\n"
+              u"2 of these IP addresses are not on the adapter, and netsh will refuse them: 192.168.0.9, "
+              u"192.168.0.11");
   EXPECT_EQ(BoxTexts(), (std::vector<WideString>{preview, preview}));
   EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION | MB_OKCANCEL));
   EXPECT_EQ(Commands().size(), 3u);

@@ -64,6 +64,23 @@ const EnglishText English[] = {
     {RefusalNotStartedReasonMessage, TEXT("%1: netsh could not be started: %2")},
     {RefusalNotStartedCodeMessage, TEXT("%1: netsh could not be started (error %2).")},
     {RefusalEndedMessage, TEXT("%1: netsh did not finish within %2 minutes and was ended.")},
+    {PreviewSkipAsSourceMessage,
+     TEXT("The new IP addresses will not be used for this computer's outgoing connections and will not be ")
+     TEXT("registered in DNS.")},
+    {PreviewAlreadyThereMessage, TEXT("%1 of these IP addresses are already on the adapter, and netsh will refuse them: %2")},
+    {PreviewNotThereMessage, TEXT("%1 of these IP addresses are not on the adapter, and netsh will refuse them: %2")},
+    {PreviewTakesFirstMessage,
+     TEXT("Warning: this removes %1, the adapter's first IP address. This computer may lose its network ")
+     TEXT("connections, including a remote desktop session.")},
+    {PreviewTakesAllMessage,
+     TEXT("Warning: this removes every IP address of the adapter. This computer may lose its network ")
+     TEXT("connections, including a remote desktop session.")},
+    {ReadBackMissingMessage, TEXT("%1 IP addresses that netsh accepted are not on the adapter: %2")},
+    {ReadBackDuplicateMessage,
+     TEXT("%1 IP addresses are in use by another computer on the network, and Windows will not use them: %2")},
+    {ReadBackStillThereMessage, TEXT("%1 IP addresses that netsh accepted are still on the adapter: %2")},
+    {ReadBackFailedMessage, TEXT("The outcome could not be checked: the adapter could not be read.")},
+    {ReadBackWaitingMessage, TEXT("Checking the new IP addresses...")},
 };
 
 // The placeholders %1 to %9 a pattern uses.

@@ -62,8 +62,54 @@ struct IP_ADAPTER_INFO {
 };
 using PIP_ADAPTER_INFO = IP_ADAPTER_INFO*;
 
-// Address chains of the adapter records; simwin reports none of them.
-struct IP_ADAPTER_UNICAST_ADDRESS;
+// Socket addresses: an IPv4 one is laid out as Windows lays out SOCKADDR_IN, its address in
+// network byte order.
+struct sockaddr {
+  unsigned short sa_family;
+  char sa_data[14];
+};
+using LPSOCKADDR = sockaddr*;
+struct in_addr {
+  unsigned char s_bytes[4];
+};
+struct sockaddr_in {
+  short sin_family;
+  unsigned short sin_port;
+  in_addr sin_addr;
+  char sin_zero[8];
+};
+struct SOCKET_ADDRESS {
+  LPSOCKADDR lpSockaddr;
+  int iSockaddrLength;
+};
+
+// Where duplicate address detection stands for an address.
+enum IP_DAD_STATE {
+  IpDadStateInvalid = 0,
+  IpDadStateTentative = 1,
+  IpDadStateDuplicate = 2,
+  IpDadStateDeprecated = 3,
+  IpDadStatePreferred = 4,
+};
+
+// One unicast address of an adapter record (GetAdaptersAddresses without
+// GAA_FLAG_SKIP_UNICAST), up to its detection state; the fields after it are not reported.
+struct IP_ADAPTER_UNICAST_ADDRESS {
+  union {
+    std::uint64_t Alignment;
+    struct {
+      ULONG Length;
+      DWORD Flags;
+    };
+  };
+  IP_ADAPTER_UNICAST_ADDRESS* Next;
+  SOCKET_ADDRESS Address;
+  int PrefixOrigin;
+  int SuffixOrigin;
+  IP_DAD_STATE DadState;
+};
+
+// The other address chains of the adapter records; simwin reports none of them.
 struct IP_ADAPTER_ANYCAST_ADDRESS;
 struct IP_ADAPTER_MULTICAST_ADDRESS;
 struct IP_ADAPTER_DNS_SERVER_ADDRESS;

@@ -1,7 +1,10 @@
 // The test side of simwin's IP Helper: the machine's adapters, and failures of the calls.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,16 @@ struct SimAdapter {
   std::string ansiDescription;
   // IF_TYPE_SOFTWARE_LOOPBACK: the loopback interface, which GetAdaptersInfo leaves out.
   DWORD ifType = 6;  // IF_TYPE_ETHERNET_CSMACD
+  // Duplicate address detection of addresses by their text, as GetAdaptersAddresses reports
+  // it: tentative until the virtual clock reaches tentativeUntil, then settled. An address
+  // not named here is preferred (detection done, the address in use).
+  struct Detection {
+    std::uint64_t tentativeUntil = 0;
+    int settled = 4;  // IpDadStatePreferred; 2 IpDadStateDuplicate: another computer has it
+  };
+  std::map<std::string, Detection> detection;
+  // Addresses added with skipassource=true: kept out of source selection and DNS.
+  std::set<std::string> skipAsSource;
 };
 
 // The machine's adapters, in the order the system reports them; tests and simulated child

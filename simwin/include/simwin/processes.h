@@ -98,7 +98,9 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // Ends a started child at once with exitCode: it writes nothing more, and its end of a pipe
 // closes. Fails with ERROR_ACCESS_DENIED for a child that has already ended.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
-// One child's handle, and the user's input: WAIT_OBJECT_0 when the child has ended,
+// No handle (count 0): WAIT_OBJECT_0 for the user's input that wakeMask names, WAIT_TIMEOUT
+// after the time limit (the virtual clock advances by it). One child's handle, and the
+// user's input: WAIT_OBJECT_0 when the child has ended,
 // WAIT_OBJECT_0 + 1 when the user acted (simwin::QueueBusyAction) with input that wakeMask
 // names, WAIT_TIMEOUT after the time limit (the virtual clock advances by it) while the child
 // still runs. A wake mask with a flag the system does not know (QS_TOUCH 0x0800, QS_POINTER
