@@ -1260,8 +1260,7 @@ TEST_F(AddressPage, CancelOnThePreviewLeavesThePageAndTheMachineAsTheyWere) {
   EXPECT_EQ(Run(), 1);
   const WideString preview =
       Preview(u"Remove 3 IP addresses from \"Intel(R) Ethernet\": 192.168.0.9 to 192.168.0.11.\r\n\r\n"
-              u"2 of these IP addresses are not on the adapter, and netsh will refuse them: 192.168.0.9, "
-              u"192.168.0.11");
+              u"IP addresses not on the adapter, which netsh will refuse: 2 (192.168.0.9, 192.168.0.11)");
   EXPECT_EQ(BoxTexts(), (std::vector<WideString>{preview, preview}));
   EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION | MB_OKCANCEL));
   EXPECT_EQ(Commands().size(), 3u);

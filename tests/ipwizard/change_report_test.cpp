@@ -192,6 +192,144 @@ TEST(RefusalLines, AFailedStartGivesItsReasonAndAHungNetshSaysItWasEnded) {
   }
 }
 
+// What a run meets on the adapter: for an addition the addresses already there, for a
+// removal those not there, and whether a removal takes the adapter's first or every address.
+TEST(RunMeeting, CountsWhatTheRunMeetsAndSeesTheFirstAndEveryAddress) {
+  struct Case {
+    const char* what;
+    Operation operation;
+    std::uint32_t start, count;
+    std::vector<std::uint32_t> present;
+    std::uint32_t meets;
+    std::vector<std::uint32_t> shown;
+    bool takesFirst, takesAll;
+  };
+  const std::uint32_t a1 = Address(10, 0, 0, 1);
+  const Case cases[] = {
+      {"add over nothing", Operation::Add, a1, 4, {Address(192, 168, 0, 1)}, 0, {}, false, false},
+      {"add over two", Operation::Add, a1, 4, {Address(192, 168, 0, 1), a1 + 3, a1 + 1}, 2, {a1 + 1, a1 + 3}, false, false},
+      {"add over seven, five named", Operation::Add, a1, 8, {a1, a1 + 1, a1 + 2, a1 + 3, a1 + 4, a1 + 5, a1 + 6}, 7,
+       {a1, a1 + 1, a1 + 2, a1 + 3, a1 + 4}, false, false},
+      {"remove what is there", Operation::Remove, a1 + 1, 2, {a1, a1 + 1, a1 + 2}, 0, {}, false, false},
+      {"remove some not there", Operation::Remove, a1, 4, {Address(192, 168, 0, 1), a1 + 2}, 3, {a1, a1 + 1, a1 + 3},
+       false, false},
+      {"remove the first", Operation::Remove, a1, 1, {a1, a1 + 1}, 0, {}, true, false},
+      {"remove every one, the first last in the run", Operation::Remove, a1, 3, {a1 + 2, a1}, 1, {a1 + 1}, true, true},
+      {"remove from an adapter with none", Operation::Remove, a1, 2, {}, 2, {a1, a1 + 1}, false, false},
+      {"an empty run", Operation::Remove, a1, 0, {a1}, 0, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunMeeting meeting = MeetRun(c.operation, c.start, c.count, c.present.data(), c.present.size());
+    EXPECT_EQ(meeting.meets.count, c.meets);
+    EXPECT_EQ(std::vector<std::uint32_t>(meeting.meets.shown, meeting.meets.shown + c.shown.size()), c.shown);
+    EXPECT_EQ(meeting.takesFirst, c.takesFirst);
+    EXPECT_EQ(meeting.takesAll, c.takesAll);
+    EXPECT_EQ(PreviewWarns(meeting), c.takesFirst || c.takesAll);
+  }
+}
+
+// The preview's lines about the run's meeting, and the line of the option for additions,
+// each only where it has something to say; in both languages.
+TEST(PreviewLines, SayWhatTheRunWillMeetAndWarnOfALostConnection) {
+  struct Case {
+    std::int32_t mode;
+    Operation operation;
+    std::uint32_t count;
+    std::vector<std::uint32_t> present;
+    bool skipAsSource;
+    WideString lines;  // between the first sentence and the notice
+  };
+  const std::uint32_t a1 = Address(10, 0, 0, 1);
+  const Case cases[] = {
+      {ModeEnglish, Operation::Add, 3, {Address(192, 168, 0, 1)}, false, TEXT("")},
+      {ModeEnglish, Operation::Add, 3, {a1 + 1}, false,
+       TEXT("\r\n\r\nIP addresses already on the adapter, which netsh will refuse: 1 (10.0.0.2)")},
+      {ModeEnglish, Operation::Add, 8, {a1, a1 + 1, a1 + 2, a1 + 3, a1 + 4, a1 + 5}, true,
+       TEXT("\r\n\r\nThe new IP addresses will not be used for this computer's outgoing connections and will not be ")
+       TEXT("registered in DNS.\r\n\r\nIP addresses already on the adapter, which netsh will refuse: 6 ")
+       TEXT("(10.0.0.1, 10.0.0.2, 10.0.0.3, 10.0.0.4, 10.0.0.5, ...)")},
+      {ModeEnglish, Operation::Remove, 3, {Address(192, 168, 0, 1), a1}, true,
+       TEXT("\r\n\r\nIP addresses not on the adapter, which netsh will refuse: 2 (10.0.0.2, 10.0.0.3)")},
+      {ModeEnglish, Operation::Remove, 1, {a1, Address(192, 168, 0, 1)}, false,
+       TEXT("\r\n\r\nWarning: this removes 10.0.0.1, the adapter's first IP address. This computer may lose its ")
+       TEXT("network connections, including a remote desktop session.")},
+      {ModeEnglish, Operation::Remove, 2, {a1 + 1, a1}, false,
+       TEXT("\r\n\r\nWarning: this removes every IP address of the adapter. This computer may lose its network ")
+       TEXT("connections, including a remote desktop session.")},
+      {ModeJapanese, Operation::Add, 3, {a1 + 2}, true,
+       TEXT("\r\n\r\n\u8ffd\u52a0\u3059\u308b IP \u30a2\u30c9\u30ec\u30b9\u306f\u3001\u3053\u306e\u30b3\u30f3\u30d4\u30e5\u30fc\u30bf\u30fc\u304b\u3089\u306e\u63a5\u7d9a\u306b\u306f\u4f7f\u308f\u308c\u305a\u3001DNS \u306b\u3082\u767b\u9332\u3055\u308c\u307e\u305b\u3093\u3002")
+       TEXT("\r\n\r\n\u65e2\u306b\u30a2\u30c0\u30d7\u30bf\u30fc\u306b\u3042\u308a\u3001netsh \u306b\u3088\u3063\u3066\u62d2\u5426\u3055\u308c\u308b IP \u30a2\u30c9\u30ec\u30b9: 1 \u500b (10.0.0.3)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.size());
+    SpeakAs(c.mode);
+    const RunMeeting meeting = MeetRun(c.operation, a1, c.count, c.present.data(), c.present.size());
+    WCHAR withLines[PreviewChars];
+    BuildChangePreview(c.operation, TEXT("LAN 2"), a1, c.count, TEXT("255.0.0.0"), c.skipAsSource, &meeting,
+                       withLines, PreviewChars);
+    WCHAR plain[PreviewChars];
+    BuildChangePreview(c.operation, TEXT("LAN 2"), a1, c.count, TEXT("255.0.0.0"), plain, PreviewChars);
+    const WideString expected(plain);
+    const std::size_t firstEnd = expected.find(TEXT("\r\n\r\n"));
+    EXPECT_EQ(WideString(withLines), expected.substr(0, firstEnd) + c.lines + expected.substr(firstEnd));
+  }
+}
+
+// After the run: what netsh accepted against the adapter as read, address by address.
+TEST(ReadBackCheck, NamesMissingDuplicateAndRemainingAddressesOfWhatNetshAccepted) {
+  SpeakAs(ModeEnglish);
+  const std::uint32_t a1 = Address(10, 0, 0, 1);
+  ChangeOutcome added;
+  added.start = a1;
+  added.total = 6;
+  added.handled = 5;  // stopped before the sixth
+  NoteRefusal(added, a1 + 1, true, 1, TEXT("The object already exists."), 26);
+  // a1 there, a1+1 refused (and not checked), a1+2 missing, a1+3 duplicate, a1+4 tentative,
+  // a1+5 never run.
+  const std::vector<FoundAddress> afterAdding = {
+      {Address(192, 168, 0, 1), 4}, {a1, 4}, {a1 + 3, DadDuplicate}, {a1 + 4, DadTentative}};
+  EXPECT_TRUE(AwaitsDetection(added, Operation::Add, afterAdding.data(), afterAdding.size()));
+  CheckReadBack(added, Operation::Add, afterAdding.data(), afterAdding.size());
+  EXPECT_EQ(added.readBack.missing.count, 1u);
+  EXPECT_EQ(added.readBack.missing.shown[0], a1 + 2);
+  EXPECT_EQ(added.readBack.duplicate.count, 1u);
+  EXPECT_EQ(added.readBack.duplicate.shown[0], a1 + 3);
+  EXPECT_TRUE(SummaryWarns(added));
+  WCHAR text[SummaryChars];
+  BuildRunSummary(added, text, SummaryChars);
+  EXPECT_NE(WideString(text).find(TEXT("10.0.0.2: The object already exists.\r\n\r\n")
+                                  TEXT("IP addresses that netsh accepted but that are not on the adapter: 1 (10.0.0.3)\r\n\r\n")
+                                  TEXT("IP addresses in use by another computer on the network, which Windows will ")
+                                  TEXT("not use: 1 (10.0.0.4)\r\n\r\nThe next screen")),
+            WideString::npos);
+
+  ChangeOutcome removed;
+  removed.start = a1;
+  removed.total = removed.handled = 3;
+  const std::vector<FoundAddress> afterRemoving = {{a1 + 2, DadTentative}, {Address(192, 168, 0, 1), 4}};
+  EXPECT_FALSE(AwaitsDetection(removed, Operation::Remove, afterRemoving.data(), afterRemoving.size()));
+  CheckReadBack(removed, Operation::Remove, afterRemoving.data(), afterRemoving.size());
+  EXPECT_EQ(removed.readBack.stillThere.count, 1u);
+  EXPECT_TRUE(HasSummary(removed));
+  BuildRunSummary(removed, text, SummaryChars);
+  EXPECT_EQ(WideString(text), TEXT("IP addresses that netsh accepted but that are still on the adapter: 1 (10.0.0.3)\r\n\r\n")
+                                  TEXT("The next screen lists the adapter's IP addresses as they are now."));
+
+  // Everything as asked: nothing to tell; a read that failed says so.
+  ChangeOutcome clean;
+  clean.start = a1;
+  clean.total = clean.handled = 1;
+  const std::vector<FoundAddress> there = {{a1, 4}};
+  CheckReadBack(clean, Operation::Add, there.data(), there.size());
+  EXPECT_FALSE(HasSummary(clean));
+  clean.readBack.failed = true;
+  EXPECT_TRUE(SummaryWarns(clean));
+  BuildRunSummary(clean, text, SummaryChars);
+  EXPECT_EQ(WideString(text), TEXT("The outcome could not be checked: the adapter could not be read.\r\n\r\n")
+                                  TEXT("The next screen lists the adapter's IP addresses as they are now."));
+}
+
 TEST_F(RunSummary, AStoppedRunWithoutRefusalsSaysWhereItStopped) {
   ChangeOutcome outcome;
   outcome.total = 20;

@@ -67,18 +67,17 @@ const EnglishText English[] = {
     {PreviewSkipAsSourceMessage,
      TEXT("The new IP addresses will not be used for this computer's outgoing connections and will not be ")
      TEXT("registered in DNS.")},
-    {PreviewAlreadyThereMessage, TEXT("%1 of these IP addresses are already on the adapter, and netsh will refuse them: %2")},
-    {PreviewNotThereMessage, TEXT("%1 of these IP addresses are not on the adapter, and netsh will refuse them: %2")},
+    {PreviewAlreadyThereMessage, TEXT("IP addresses already on the adapter, which netsh will refuse: %1 (%2)")},
+    {PreviewNotThereMessage, TEXT("IP addresses not on the adapter, which netsh will refuse: %1 (%2)")},
     {PreviewTakesFirstMessage,
      TEXT("Warning: this removes %1, the adapter's first IP address. This computer may lose its network ")
      TEXT("connections, including a remote desktop session.")},
     {PreviewTakesAllMessage,
      TEXT("Warning: this removes every IP address of the adapter. This computer may lose its network ")
      TEXT("connections, including a remote desktop session.")},
-    {ReadBackMissingMessage, TEXT("%1 IP addresses that netsh accepted are not on the adapter: %2")},
-    {ReadBackDuplicateMessage,
-     TEXT("%1 IP addresses are in use by another computer on the network, and Windows will not use them: %2")},
-    {ReadBackStillThereMessage, TEXT("%1 IP addresses that netsh accepted are still on the adapter: %2")},
+    {ReadBackMissingMessage, TEXT("IP addresses that netsh accepted but that are not on the adapter: %1 (%2)")},
+    {ReadBackDuplicateMessage, TEXT("IP addresses in use by another computer on the network, which Windows will not use: %1 (%2)")},
+    {ReadBackStillThereMessage, TEXT("IP addresses that netsh accepted but that are still on the adapter: %1 (%2)")},
     {ReadBackFailedMessage, TEXT("The outcome could not be checked: the adapter could not be read.")},
     {ReadBackWaitingMessage, TEXT("Checking the new IP addresses...")},
 };
