@@ -1115,6 +1115,128 @@ TEST_F(AddressPage, AnInstallerClosesTheWizardOnThePreview) {
   ExpectNothingHeld();
 }
 
+// Before the run the preview says what it will meet on the adapter, read afresh: addresses
+// already there for an addition; for a removal those not there and, when it takes the
+// adapter's first address, a warning with Cancel as the default answer (Enter runs nothing).
+TEST_F(AddressPage, ThePreviewSaysWhatTheRunWillMeet) {
+  struct Case {
+    const char* what;
+    Operation operation;
+    std::vector<std::string> before;
+    WideString lines;
+    UINT defaultButton;
+  };
+  const Case cases[] = {
+      {"adding over two", Operation::Add, {"192.168.0.1", "10.0.0.2", "10.0.0.3"},
+       u"\r\n\r\nIP addresses already on the adapter, which netsh will refuse: 2 (10.0.0.2, 10.0.0.3)", 0},
+      {"removing the first", Operation::Remove, {"10.0.0.1", "10.0.0.2", "10.0.0.3", "192.168.0.1"},
+       u"\r\n\r\nWarning: this removes 10.0.0.1, the adapter's first IP address. This computer may lose its "
+       u"network connections, including a remote desktop session.",
+       MB_DEFBUTTON2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    simwin::Adapters()[0].addresses = c.before;
+    State().operation = c.operation;
+    Answer(IDCANCEL);  // what Enter gives where Cancel is the default
+    User([] {
+      FillRun(3);
+      simwin::Click(IDC_NEXT);
+    });
+    User([] { simwin::Click(IDC_BACK); });
+    EXPECT_EQ(Run(), -1);
+    ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+    const WideString sentence = c.operation == Operation::Add
+                                    ? u"Add 3 IP addresses to \"Intel(R) Ethernet\": 10.0.0.1 to 10.0.0.3, subnet mask 255.0.0.0."
+                                    : u"Remove 3 IP addresses from \"Intel(R) Ethernet\": 10.0.0.1 to 10.0.0.3.";
+    EXPECT_EQ(simwin::MessageBoxes()[0].text, Preview(sentence + c.lines));
+    EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION | MB_OKCANCEL | c.defaultButton));
+    EXPECT_TRUE(simwin::ProcessStarts().empty());
+    ExpectNothingHeld();
+  }
+}
+
+// After the run the wizard reads the adapter again: an address netsh accepted without
+// adding it is named; one that another computer has is named once detection has decided,
+// the page answering and its status line saying what it waits for; a read that fails says
+// the outcome could not be checked. The completion page follows as always.
+TEST_F(AddressPage, TheOutcomeIsReadBackAfterTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    WideString lines;  // of the box; empty: no box
+  };
+  const simwin::ProcessHandler netsh = SimulatedNetsh(1);
+  const Case cases[] = {
+      {"netsh accepted one and changed nothing",
+       [netsh] {
+         simwin::SetProcessHandler([netsh](const simwin::ProcessStart& start) {
+           if (start.commandLine.find(u"addr=10.0.0.2 ") != WideString::npos) return simwin::ProcessOutcome{};
+           return netsh(start);
+         });
+       },
+       u"IP addresses that netsh accepted but that are not on the adapter: 1 (10.0.0.2)"},
+      {"a duplicate on the network, found after two seconds",
+       [netsh] {
+         simwin::Adapters()[0].detection["10.0.0.1"] = {simwin::VirtualClock() + 2000, 4};
+         simwin::Adapters()[0].detection["10.0.0.3"] = {simwin::VirtualClock() + 2000, 2};
+         simwin::SetProcessHandler(netsh);
+       },
+       u"IP addresses in use by another computer on the network, which Windows will not use: 1 (10.0.0.3)"},
+      {"tentative for good: the wait is bounded",
+       [netsh] {
+         simwin::Adapters()[0].detection["10.0.0.2"] = {~0ull, 2};
+         simwin::SetProcessHandler(netsh);
+       },
+       u""},
+      {"the read after the run fails",
+       [netsh] {
+         simwin::SetProcessHandler(netsh);
+         // The preview's read, one for each address, then the read-back.
+         simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_ENOUGH_MEMORY, 5);
+       },
+       u"The outcome could not be checked: the adapter could not be read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.arrange();
+    std::vector<std::uint64_t> waitingSeen;
+    int answeredDuringWait = 0;
+    simwin::SetClockWatcher([&](std::uint64_t now) {
+      if (simwin::ControlText(IDC_RUN_STATUS) != u"Checking the new IP addresses...") return;
+      waitingSeen.push_back(now);
+      if (waitingSeen.size() == 1) simwin::QueueBusyAction([&answeredDuringWait] { ++answeredDuringWait; });
+    });
+    Answer(IDOK);
+    if (!c.lines.empty()) Answer(IDOK);
+    User([] {
+      FillRun(3);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Commands().size(), 3u);
+    if (c.lines.empty()) {
+      EXPECT_EQ(simwin::MessageBoxes().size(), 1u);
+    } else {
+      ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+      ExpectSummaryBox(simwin::MessageBoxes()[1], c.lines + SummaryEnd, MB_ICONWARNING);
+    }
+    if (std::string(c.what).find("tentative") != std::string::npos) {
+      ASSERT_FALSE(waitingSeen.empty());
+      EXPECT_LE(waitingSeen.back() - waitingSeen.front(), 6000u);
+      EXPECT_EQ(answeredDuringWait, 1);
+    } else if (std::string(c.what).find("duplicate") != std::string::npos) {
+      ASSERT_FALSE(waitingSeen.empty());
+      EXPECT_EQ(answeredDuringWait, 1);
+    } else {
+      EXPECT_TRUE(waitingSeen.empty());
+    }
+    ExpectNothingHeld();
+  }
+}
+
 // Enter held on Change: the press runs the change, its repeats neither close the notice nor
 // press the focused Cancel while netsh runs; the next press closes the notice and the run
 // goes through every address.

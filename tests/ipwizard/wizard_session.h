@@ -102,7 +102,10 @@ inline simwin::ProcessHandler SimulatedNetsh(unsigned activePolls = 0) {
         auto& list = adapter.addresses;
         if (line.find(u" add address ") != WideString::npos) {
           list.push_back(narrow);
+          if (line.find(u" skipassource=true") != WideString::npos) adapter.skipAsSource.insert(narrow);
         } else {
+          adapter.skipAsSource.erase(narrow);
+          adapter.detection.erase(narrow);
           for (auto it = list.begin(); it != list.end(); ++it)
             if (*it == narrow) {
               list.erase(it);
