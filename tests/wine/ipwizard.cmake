@@ -24,3 +24,8 @@ wine_scenario(ipwizard.installer ipwizard/installer.sh $<TARGET_FILE:ipwizard> $
 # A netsh that never ends: the wizard ends it after two minutes.
 wine_scenario(ipwizard.hung ipwizard/hung.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
 set_tests_properties(wine.ipwizard.hung PROPERTIES TIMEOUT 420)
+# What a run meets on lan0 and what a read after it finds, in English and in Japanese.
+wine_scenario(ipwizard.meets ipwizard/meets.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
+wine_scenario(ipwizard.meets_ja ipwizard/meets.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
+set_property(TEST wine.ipwizard.meets_ja APPEND PROPERTY ENVIRONMENT "MEETS_LANGUAGE=ja;LOCPATH=${SUITE_LOCALES}")
+set_property(TEST wine.ipwizard.meets_ja APPEND PROPERTY FIXTURES_REQUIRED locales)

@@ -23,7 +23,8 @@
 #                       (0 or more) after it started; the first one waits for HOLD_FILE;
 #                       the command for the address $refuse_address (when set) is not
 #                       applied and ends with 1, its netsh writing the file $DOUBLE_SAY;
-#                       the one for $hang_address (when set) is never answered
+#                       the one for $hang_address (when set) is never answered, the one
+#                       for $ignore_address ends with 0 and is not applied
 #   ipwizard_start      starts the wizard, checks its welcome page, and that a second wizard
 #                       started meanwhile ends at once with 0
 #   steps <<STEPS       writes the driver's script: the ids, the wizard's window, then the
@@ -120,6 +121,11 @@ ipwizard_answer_netsh() {
         addr=$(sed -E 's/.* addr=([0-9.]+).*/\1/' <<<"$line")
         # A netsh that hangs: never answered.
         [ "$addr" != "${hang_address:-}" ] || continue
+        # One that says it did its work and did nothing.
+        if [ "$addr" = "${ignore_address:-}" ]; then
+          echo 0 >>"$answers"
+          continue
+        fi
         if [ "$addr" = "${refuse_address:-}" ]; then
           echo 1 >>"$answers"
           continue
