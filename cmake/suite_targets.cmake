@@ -4,7 +4,12 @@
 #
 #   suite_exception_free()     called first in every program's folder: everything the
 #                              folder builds goes without exception support
+#   suite_stack_protected()    called next in every program's folder: everything the folder
+#                              builds carries the stack protector
 #   suite_program(NAME SRC...) one of the shipped Windows programs
+#   suite_protected_image(TARGET)
+#                              the image options of a shipped program: Windows 7 as its
+#                              subsystem version, the entry that sets the stack guard
 #   suite_test_program(NAME [WINDOWED] [STRIPPED] SRC...)
 #                              a Windows program of the tests: a probe, a double, the dialog
 #                              driver, a benchmark's yardstick or timer
@@ -28,6 +33,28 @@ function(suite_exception_free)
   set_directory_properties(PROPERTIES SUITE_EXCEPTION_FREE ON)
 endfunction()
 
+# Every function with an array or an address-taken local on its stack checks before it
+# returns that the guard below its locals is intact (-fstack-protector-strong). The guard, the
+# entry that sets it and the failure are ours (src/support/stack_guard.cpp, the library
+# stack_guard that platform brings to everything on Windows), not GCC's libssp: see there why.
+function(suite_stack_protected)
+  add_compile_options(-fstack-protector-strong)
+  set_directory_properties(PROPERTIES SUITE_STACK_PROTECTED ON)
+endfunction()
+
+# The Windows 7 (6.1) subsystem version, below which Windows would treat a program as written
+# for an older system, and the same operating-system version.
+set(SUITE_WINDOWS7_IMAGE -Wl,--major-subsystem-version,6,--minor-subsystem-version,1
+                         -Wl,--major-os-version,6,--minor-os-version,1)
+
+# suite_protected_image(target): declares Windows 7 and enters through ProgramStart, which
+# sets the stack guard before the C run time starts (the guard of a Windows program that
+# enters elsewhere stays zero).
+function(suite_protected_image target)
+  target_link_options(${target} PRIVATE ${SUITE_WINDOWS7_IMAGE} -Wl,--entry=ProgramStart)
+  target_link_libraries(${target} PRIVATE stack_guard)
+endfunction()
+
 # suite_abort_on_no_memory(target): the global operator new family of
 # src/support/abort_on_no_memory.cpp, which ends the process through abort (exit code 3) when
 # an allocation fails instead of throwing std::bad_alloc, so that the run time's throwing
@@ -39,8 +66,9 @@ function(suite_abort_on_no_memory target)
 endfunction()
 
 # A shipped program: GUI subsystem (no console window, also for the windowless loopctl64),
-# Unicode entry point (wWinMain), stripped, built without exceptions (its folder must call
-# suite_exception_free first), marked terminal-server aware, so that on a Remote Desktop
+# Unicode entry point (wWinMain), stripped, built without exceptions and with the stack
+# protector (its folder must call suite_exception_free and suite_stack_protected first), for
+# Windows 7 and later (suite_protected_image), marked terminal-server aware, so that on a Remote Desktop
 # Session Host Windows applies none of its compatibility redirections (such as a per-user
 # Windows directory) to it, and with a load configuration whose DependentLoadFlags
 # (LOAD_LIBRARY_SEARCH_SYSTEM32) make Windows 10 1607 and later take its static imports from
@@ -50,8 +78,14 @@ function(suite_program name)
   if(NOT exception_free)
     message(FATAL_ERROR "suite_program(${name}): its folder must call suite_exception_free() first")
   endif()
+  get_directory_property(stack_protected SUITE_STACK_PROTECTED)
+  if(NOT stack_protected)
+    message(FATAL_ERROR "suite_program(${name}): its folder must call suite_stack_protected() first")
+  endif()
   add_executable(${name} WIN32 ${ARGN})
+  # The link map also tells tests/wine/check_program.sh where the stack protector is.
   target_link_options(${name} PRIVATE -municode -s -Wl,--tsaware -Wl,-Map,$<TARGET_FILE:${name}>.map)
+  suite_protected_image(${name})
   suite_abort_on_no_memory(${name})
   # The load configuration that keeps its static imports to the system directory, and the
   # directory entry that GNU ld does not set, from the link map.

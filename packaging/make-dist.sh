@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Packs a Windows build's programs as they ship: packaging/make-dist.sh BUILD_DIR DIST_DIR
 # (tools/release: build/release and dist; the Wine tests pack the windows build the same way).
-#   1. each program is checked by tests/wine/check_program.sh: Known DLLs only, terminal-server
-#      aware, its manifest's execution level and DPI awareness, its version resource with the
+#   1. each program is checked by tests/wine/check_program.sh (with the link map beside it in
+#      BUILD_DIR): Windows 7, Known DLLs only, terminal-server aware, the stack protector, its
+#      manifest's execution level and DPI awareness, its version resource with the
 #      build's version, its own part (the file less a specified picture) within its limit;
 #   2. with a certificate (packaging/signing.sh), each program is signed and verified;
 #   3. the programs go into network-setup-suite-<version>.zip (reproducible: its files carry
@@ -51,7 +52,7 @@ for entry in "${programs[@]}"; do
     failed=$((failed + 1))
     continue
   fi
-  "$root/tests/wine/check_program.sh" "${size_options[@]}" "$stage/$name.exe" gui "$level" \
+  "$root/tests/wine/check_program.sh" "${size_options[@]}" --map "$exe.map" "$stage/$name.exe" gui "$level" \
     "$description" "$version" ||
     { failed=$((failed + 1)); continue; }
   if [ "$SUITE_SIGNING" = 1 ]; then

@@ -72,6 +72,7 @@ struct DevicesState {
   DWORD updateError = 0;
   int liveNewDev = 0;  // loaded newdev.dll references
   int liveOle32 = 0;   // loaded ole32.dll references
+  int liveUser32 = 0;  // user32.dll references from LoadLibraryExW (it is loaded anyway)
   DEVINST nextDevInst = 1;
   Record record;
 };

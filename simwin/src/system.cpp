@@ -1,7 +1,7 @@
 // Files, run-time modules, token privileges and restart requests of the simulated machine.
-// newdev.dll, ole32.dll and iphlpapi.dll are the modules that can be loaded (user32.dll and
-// comctl32.dll are always there, for the functions programs look up by name); a restart is
-// recorded, never done.
+// newdev.dll, ole32.dll, iphlpapi.dll and user32.dll are the modules that can be loaded
+// (user32.dll and comctl32.dll are also always there, for the functions programs look up by
+// name); a restart is recorded, never done.
 #include <algorithm>
 #include <cstring>
 
@@ -117,6 +117,7 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* 
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
   DevicesState& s = State();
   s.record.moduleLoads.push_back({FromWide(name), flags});
+  if (detail::CallFails("LoadLibraryExW")) return nullptr;
   const std::u16string folded = Fold(FromWide(name));
   WCHAR system[MAX_PATH];
   UINT length = 0;
@@ -135,6 +136,10 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
     ++s.liveOle32;
     return Handle(SystemDll::Ole32);
   }
+  if (named(u"user32.dll")) {
+    ++s.liveUser32;
+    return Handle(SystemDll::User32);
+  }
   if (named(u"iphlpapi.dll")) {
     if (detail::LoadIpHelper()) return Handle(SystemDll::IpHlpApi);
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -152,6 +157,10 @@ BOOL FreeLibrary(HMODULE module) {
   DevicesState& s = State();
   if (module == Handle(SystemDll::Ole32) && s.liveOle32 > 0) {
     --s.liveOle32;
+    return TRUE;
+  }
+  if (module == Handle(SystemDll::User32) && s.liveUser32 > 0) {
+    --s.liveUser32;
     return TRUE;
   }
   if (module == Handle(SystemDll::IpHlpApi) && detail::FreeIpHelper()) return TRUE;

@@ -294,7 +294,8 @@ int WINAPI SimGetSystemMetricsForDpi(int index, UINT dpi) { return MetricAt(inde
 int GetSystemMetrics(int index) { return MetricAt(index, simwin::SystemDpi()); }
 
 namespace simwin::detail {
-// The functions of user32 and comctl32 that programs look up by name.
+// The functions of user32 and comctl32 that programs look up by name (the device tool loads
+// user32 itself for LoadStringW and ExitWindowsEx).
 FARPROC Export(bool user32, LPCSTR name) {
   if (name == nullptr || State().hiddenExports.count(name) != 0) return nullptr;
   const std::string wanted = name;
@@ -302,6 +303,8 @@ FARPROC Export(bool user32, LPCSTR name) {
   if (user32 && wanted == "GetDpiForWindow") function = reinterpret_cast<void*>(&SimGetDpiForWindow);
   if (user32 && wanted == "GetSystemMetricsForDpi") function = reinterpret_cast<void*>(&SimGetSystemMetricsForDpi);
   if (!user32 && wanted == "LoadIconWithScaleDown") function = reinterpret_cast<void*>(&SimLoadIconWithScaleDown);
+  if (user32 && wanted == "LoadStringW") function = reinterpret_cast<void*>(&LoadStringW);
+  if (user32 && wanted == "ExitWindowsEx") function = reinterpret_cast<void*>(&ExitWindowsEx);
   return reinterpret_cast<FARPROC>(function);
 }
 }  // namespace simwin::detail

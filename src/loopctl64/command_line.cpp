@@ -1,5 +1,9 @@
 #include "loopctl64/command_line.h"
 
+#include <climits>
+#include <cstddef>
+#include <new>
+
 #include "loopctl64/exit_codes.h"
 #include "loopctl64/id_pattern.h"
 
@@ -7,7 +11,94 @@ namespace {
 
 bool IsOptionLead(WCHAR c) { return c == TEXT('-') || c == TEXT('/'); }
 
+bool IsBlank(WCHAR c) { return c == TEXT(' ') || c == TEXT('\t'); }
+
+// Reads line by the rules in command_line.h, giving each unit of an argument to out.Put and
+// each argument's end to out.End: once to count, once to store.
+template <typename Output>
+void ReadArguments(const WCHAR* line, Output& out) {
+  const WCHAR* p = line;
+  bool quoted = false;
+  for (; *p != 0 && (quoted || !IsBlank(*p)); ++p) {
+    if (*p == TEXT('"')) {
+      quoted = !quoted;
+    } else {
+      out.Put(*p);
+    }
+  }
+  out.End();
+  for (;;) {
+    while (IsBlank(*p)) ++p;
+    if (*p == 0) return;
+    quoted = false;
+    for (;;) {
+      std::size_t backslashes = 0;
+      for (; *p == TEXT('\\'); ++p) ++backslashes;
+      if (*p == TEXT('"')) {
+        for (std::size_t i = 0; i < backslashes / 2; ++i) out.Put(TEXT('\\'));
+        if (backslashes % 2 == 1) {
+          out.Put(TEXT('"'));
+        } else if (quoted && p[1] == TEXT('"')) {
+          out.Put(TEXT('"'));
+          ++p;
+        } else {
+          quoted = !quoted;
+        }
+        ++p;
+        continue;
+      }
+      for (std::size_t i = 0; i < backslashes; ++i) out.Put(TEXT('\\'));
+      if (*p == 0 || (!quoted && IsBlank(*p))) break;
+      out.Put(*p++);
+    }
+    out.End();
+  }
+}
+
+struct Counter {
+  std::size_t units = 0;  // terminators included
+  std::size_t count = 0;
+  void Put(WCHAR) { ++units; }
+  void End() {
+    ++units;
+    ++count;
+  }
+};
+
+struct Store {
+  WCHAR* next;
+  const WCHAR** argv;
+  const WCHAR* start;
+  void Put(WCHAR c) { *next++ = c; }
+  void End() {
+    *next++ = 0;
+    *argv++ = start;
+    start = next;
+  }
+};
+
 }  // namespace
+
+bool SplitCommandLine(const WCHAR* line, CommandArguments& arguments) {
+  arguments = CommandArguments();
+  const WCHAR empty[] = {0};
+  if (line == nullptr) line = empty;
+  Counter counter;
+  ReadArguments(line, counter);
+  // No line the platform passes comes near; a count beyond int could not be an argc.
+  if (counter.count >= INT_MAX) return false;
+  arguments.text.reset(new (std::nothrow) WCHAR[counter.units]);
+  arguments.argv.reset(new (std::nothrow) const WCHAR*[counter.count + 1]);
+  if (!arguments.text || !arguments.argv) {
+    arguments = CommandArguments();
+    return false;
+  }
+  Store store{arguments.text.get(), arguments.argv.get(), arguments.text.get()};
+  ReadArguments(line, store);
+  arguments.argv[counter.count] = nullptr;
+  arguments.argc = static_cast<int>(counter.count);
+  return true;
+}
 
 int ReadToolOptions(int argc, const WCHAR* const* argv, ToolOptions& options) {
   options.targetMachine = nullptr;

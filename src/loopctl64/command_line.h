@@ -1,11 +1,38 @@
 // Reading the device tool's command line and dispatching to a command: platform-free.
 //
+// The line is split into arguments by the platform's documented rules for C and C++
+// programs, read here rather than by CommandLineToArgvW, whose shell32 (and user32 with it)
+// would be loaded at every start:
+// - arguments are separated by spaces and tabs;
+// - the first, the program's name, runs to the first space or tab outside double quotes; its
+//   quotes are dropped and nothing else is special in it;
+// - in the others a double quote opens or closes a quoted part, whose spaces and tabs belong
+//   to the argument; inside one, two double quotes in a row give one literal quote;
+// - backslashes are literal except right before a double quote: 2n of them then give n and
+//   the quote acts as above, 2n + 1 give n and a literal quote;
+// - a line that ends inside a quoted part ends its last argument there.
+// No argument is expanded as a wildcard.
+//
 // Syntax: program, options, command word, ignored arguments. Options come before the word
 // only: -m:MACHINE (or /M:MACHINE) names the target machine, -r (or /R) asks for a restart
 // of the local machine when the command's result is ExitRebootNeeded.
 #pragma once
 
+// Before any header that brings <cwchar> in: the SDK's strsafe.h renames its functions.
 #include "platform/win.h"
+
+#include <memory>
+
+// A command line's arguments, the program's name first.
+struct CommandArguments {
+  std::unique_ptr<WCHAR[]> text;          // the arguments one after the other, each ending in 0
+  std::unique_ptr<const WCHAR*[]> argv;   // argc pointers into text, then a null
+  int argc = 0;
+};
+
+// Splits the whole command line (as GetCommandLineW gives it; null reads as empty, which
+// gives one empty name). False only when memory for the arguments cannot be had.
+bool SplitCommandLine(const WCHAR* line, CommandArguments& arguments);
 
 // (target machine or null for the local one, number of arguments after the command word,
 // those arguments) -> exit code.

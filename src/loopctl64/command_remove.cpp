@@ -4,6 +4,7 @@
 #include "loopctl64/device_walk.h"
 #include "loopctl64/exit_codes.h"
 #include "loopctl64/resource.h"
+#include "support/system_library.h"
 
 int RemoveOneDevice(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD position, void* context) {
   auto& tally = *static_cast<RemovalTally*>(context);
@@ -35,10 +36,16 @@ int RemoveOneDevice(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD position, void*
 
 int CommandRemove(const WCHAR* machine, int argc, const WCHAR* const* argv) {
   RemovalTally tally{};
+  // user32 is loaded for its string reading here only, not imported: the tool's every start,
+  // get's above all, would load it (under Wine about as long as the whole get).
+  const UniqueModule user32 = LoadSystemLibrary(TEXT("user32.dll"));
+  if (!user32.Valid()) return ExitFailed;
+  const auto loadString = LibraryFunction<decltype(&LoadStringW)>(user32, "LoadStringW");
+  if (loadString == nullptr) return ExitFailed;
   const UINT textIds[3] = {IDS_REMOVED, IDS_REMOVED_ON_REBOOT, IDS_REMOVE_FAILED};
   const HINSTANCE self = GetModuleHandleW(nullptr);
   for (int i = 0; i < 3; ++i) {
-    if (LoadStringW(self, textIds[i], tally.outcomeTexts[i], OutcomeTextChars) == 0) {
+    if (loadString(self, textIds[i], tally.outcomeTexts[i], OutcomeTextChars) == 0) {
       return ExitFailed;
     }
   }

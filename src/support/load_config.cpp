@@ -27,7 +27,7 @@ struct LoadConfiguration64 {
   std::uint16_t csdVersion;
   std::uint16_t dependentLoadFlags;
   std::uint64_t editList;
-  std::uint64_t securityCookie;  // none: the programs are built without stack cookies
+  std::uint64_t securityCookie;  // none: the stack guard is set by the entry (stack_guard.cpp)
   std::uint64_t seHandlerTable;
   std::uint64_t seHandlerCount;
 };

@@ -1,4 +1,5 @@
-// Option reading and dispatch over a table of recording handlers.
+// Splitting the whole command line, and option reading and dispatch over a table of recording
+// handlers.
 #include "loopctl64/command_line.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,60 @@ TEST(DispatchCommand, HandlerResultIsTheExitCodeAndRestartOnlyFollowsOne) {
     EXPECT_EQ(Dispatch(c.args, c.result), c.result);
     EXPECT_EQ(reboots, c.reboots);
   }
+}
+
+std::vector<WideString> Split(const WCHAR* line) {
+  CommandArguments arguments;
+  EXPECT_TRUE(SplitCommandLine(line, arguments));
+  std::vector<WideString> out;
+  for (int i = 0; i < arguments.argc; ++i) out.push_back(arguments.argv[i]);
+  EXPECT_EQ(arguments.argv[arguments.argc], nullptr);
+  return out;
+}
+
+TEST(SplitCommandLine, FollowsThePlatformsRulesForCAndCppPrograms) {
+  struct SplitCase {
+    const WCHAR* line;
+    std::vector<WideString> argv;
+  };
+  const SplitCase cases[] = {
+      {TEXT("C:\\tools\\loopctl64.exe get"), {TEXT("C:\\tools\\loopctl64.exe"), TEXT("get")}},
+      // The program's name: quoted parts keep their blanks, quotes go, backslashes are plain.
+      {TEXT("\"C:\\Program Files\\loopctl64.exe\" -r install"),
+       {TEXT("C:\\Program Files\\loopctl64.exe"), TEXT("-r"), TEXT("install")}},
+      {TEXT("C:\\Pro\"gram Fi\"les\\t.exe get"), {TEXT("C:\\Program Files\\t.exe"), TEXT("get")}},
+      {TEXT("\"C:\\dir\\\" get"), {TEXT("C:\\dir\\"), TEXT("get")}},
+      {TEXT(" get"), {TEXT(""), TEXT("get")}},
+      {TEXT(""), {TEXT("")}},
+      // The examples the platform documents, after a name.
+      {TEXT("p \"a b c\" d e"), {TEXT("p"), TEXT("a b c"), TEXT("d"), TEXT("e")}},
+      {TEXT("p \"ab\\\"c\" \"\\\\\" d"), {TEXT("p"), TEXT("ab\"c"), TEXT("\\"), TEXT("d")}},
+      {TEXT("p a\\\\\\b d\"e f\"g h"), {TEXT("p"), TEXT("a\\\\\\b"), TEXT("de fg"), TEXT("h")}},
+      {TEXT("p a\\\\\\\"b c d"), {TEXT("p"), TEXT("a\\\"b"), TEXT("c"), TEXT("d")}},
+      {TEXT("p a\\\\\\\\\"b c\" d e"), {TEXT("p"), TEXT("a\\\\b c"), TEXT("d"), TEXT("e")}},
+      {TEXT("p a\"b\"\" c d"), {TEXT("p"), TEXT("ab\" c d")}},
+      // Two quotes inside a quoted part give one and the part goes on; outside, they open and
+      // close an empty part.
+      {TEXT("p \"\"\"\" \"a\"\"b\" a\"\"b"), {TEXT("p"), TEXT("\""), TEXT("a\"b"), TEXT("ab")}},
+      {TEXT("p \"\" x"), {TEXT("p"), TEXT(""), TEXT("x")}},
+      // Backslashes before no quote, at the end, and an even count before a closing quote.
+      {TEXT("p a\\\\ \\b\\"), {TEXT("p"), TEXT("a\\\\"), TEXT("\\b\\")}},
+      {TEXT("p \"a\\\\\"b"), {TEXT("p"), TEXT("a\\b")}},
+      // Spaces and tabs separate; blanks at the end add nothing.
+      {TEXT("p\t a \t b  \t"), {TEXT("p"), TEXT("a"), TEXT("b")}},
+      // A line that ends inside a quoted part ends its last argument there.
+      {TEXT("p \"a b"), {TEXT("p"), TEXT("a b")}},
+      // No wildcard is expanded.
+      {TEXT("p *.exe ? C:\\*"), {TEXT("p"), TEXT("*.exe"), TEXT("?"), TEXT("C:\\*")}},
+  };
+  for (const SplitCase& c : cases) {
+    const WideString line = c.line;
+    SCOPED_TRACE(std::string(line.begin(), line.end()));
+    // On the heap at its own size, so that a read past its end is reported.
+    const std::vector<WCHAR> exact = ExactText(line);
+    EXPECT_EQ(Split(exact.data()), c.argv);
+  }
+  EXPECT_EQ(Split(nullptr), std::vector<WideString>{TEXT("")});
 }
 
 TEST(ReadToolOptions, StopsAtTheWordAndKeepsTheLastMachine) {

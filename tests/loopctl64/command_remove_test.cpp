@@ -98,12 +98,28 @@ TEST_F(CommandRemoveTest, UnreadableInstallParametersCountAsRemovedWithoutRestar
   EXPECT_EQ(simwin::Recorded().removedDevices, Ids{TEXT("ROOT\\NET\\0000")});
 }
 
-TEST_F(CommandRemoveTest, MissingOutcomeTextRemovesNothing) {
-  AddLoopback(TEXT("ROOT\\NET\\0000"));
-  LoadStrings(MISSING_STRING_RES);  // "Removed on reboot" is not in it
-  EXPECT_EQ(Remove(), ExitFailed);
-  EXPECT_EQ(InstanceIds(), Ids{TEXT("ROOT\\NET\\0000")});
-  EXPECT_EQ(simwin::Recorded().setsCreated, 0);
+TEST_F(CommandRemoveTest, OutcomeTextsThatCannotBeReadRemoveNothing) {
+  struct Case {
+    const char* name;
+    void (*arrange)();
+  };
+  const Case cases[] = {
+      // "Removed on reboot" is not in its string table.
+      {"a text missing", [] { LoadStrings(MISSING_STRING_RES); }},
+      // The texts are read through user32, which the tool loads for them.
+      {"user32 not loaded", [] { simwin::FailCall("LoadLibraryExW", ERROR_MOD_NOT_FOUND); }},
+      {"no LoadStringW", [] { simwin::HideExport("LoadStringW"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    AddLoopback(TEXT("ROOT\\NET\\0000"));
+    c.arrange();
+    EXPECT_EQ(Remove(), ExitFailed);
+    EXPECT_EQ(InstanceIds(), Ids{TEXT("ROOT\\NET\\0000")});
+    EXPECT_EQ(simwin::Recorded().setsCreated, 0);
+    ExpectNothingHeld();
+  }
 }
 
 TEST_F(CommandRemoveTest, TheToolsStringTable) {

@@ -99,4 +99,50 @@ TEST_F(ToolRun, PrivilegeFailuresStillAskForTheRestart) {
   }
 }
 
+// What a command loads at run time, each from the system folder: get nothing (its start loads
+// only the tool's imports), install newdev.dll, remove and the restart user32.dll.
+TEST_F(ToolRun, EachCommandLoadsOnlyWhatItNeedsFromTheSystemFolder) {
+  struct Case {
+    std::vector<const WCHAR*> args;
+    bool driverNeedsRestart;
+    std::vector<WideString> loads;
+  };
+  const Case cases[] = {
+      {{TEXT("get")}, false, {}},
+      {{TEXT("-r"), TEXT("get")}, true, {}},
+      {{TEXT("install")}, false, {TEXT("newdev.dll")}},
+      {{TEXT("remove")}, false, {TEXT("user32.dll")}},
+      {{TEXT("-r"), TEXT("install")}, true, {TEXT("newdev.dll"), TEXT("user32.dll")}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    AddLoopback(TEXT("ROOT\\NET\\0009"));
+    simwin::SetDriverUpdate(true, c.driverNeedsRestart);
+    Tool(c.args);
+    std::vector<WideString> loads;
+    for (const auto& load : simwin::Recorded().moduleLoads) {
+      loads.push_back(load.name);
+      EXPECT_EQ(load.flags, static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
+    }
+    EXPECT_EQ(loads, c.loads);
+    ExpectNothingHeld();
+  }
+}
+
+TEST_F(ToolRun, RestartWithoutUser32AsksForNothing) {
+  for (bool missingFunction : {false, true}) {
+    SCOPED_TRACE(missingFunction ? "no ExitWindowsEx" : "user32 not loaded");
+    SetUp();
+    simwin::SetDriverUpdate(true, true);
+    if (missingFunction) {
+      simwin::HideExport("ExitWindowsEx");
+    } else {
+      simwin::FailCall("LoadLibraryExW", ERROR_MOD_NOT_FOUND, 2);  // newdev.dll loads first
+    }
+    EXPECT_EQ(Tool({TEXT("-r"), TEXT("install")}), ExitRebootNeeded);
+    EXPECT_TRUE(simwin::Recorded().restarts.empty());
+    ExpectNothingHeld();
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks a built program as it ships:
-#   check_program.sh [--own-size LIMIT [--set-aside TYPE:ID]] EXE SUBSYSTEM LEVEL DESCRIPTION [VERSION]
+#   check_program.sh [--own-size LIMIT [--set-aside TYPE:ID]] [--map MAP] EXE SUBSYSTEM LEVEL DESCRIPTION [VERSION]
 #   SUBSYSTEM    gui or console
 #   LEVEL        the manifest's execution level (asInvoker, requireAdministrator) or none
 #   DESCRIPTION  the FileDescription of its version resource
@@ -10,6 +10,8 @@
 #                         must be at most LIMIT bytes
 #   --set-aside TYPE:ID   that resource (TYPE bitmap, icon or a number; ID a number), a
 #                         picture whose size is specified, does not count as the program's own
+#   --map MAP             the link map of EXE (EXE.map, as suite_program writes it, when not
+#                         given)
 # What Windows loads:
 # - Its static imports are Known DLLs only, which Windows takes from the system directory
 #   whatever lies beside the program: an elevated program in a folder a user can write to
@@ -21,20 +23,28 @@
 #   for per-monitor v2 where Windows has it and system awareness everywhere else.
 # - Its load configuration's DependentLoadFlags are LOAD_LIBRARY_SEARCH_SYSTEM32, so that
 #   Windows 10 1607 and later look for its imports in the system directory only.
+# - It declares Windows 7 (6.1) as its subsystem version, the system it needs.
 # - It carries no C++ exception run time (the unwinder imports RtlUnwindEx): nothing in the
 #   programs throws.
+# - It carries the stack protector: its functions call __stack_chk_fail when the guard below
+#   their locals was overwritten, and its entry is ProgramStart, which sets the guard before
+#   anything else runs (src/support/stack_guard.cpp), not GCC's libssp. A stripped image names
+#   none of these, and the protector imports nothing of its own, so the link map of the same
+#   link gives their addresses, and the image's code is disassembled to count the calls to
+#   __stack_chk_fail: an image built without the protector has none, whatever its map says.
 # It must also carry its manifest and version resource.
 set -euo pipefail
-usage="usage: check_program.sh [--own-size LIMIT [--set-aside TYPE:ID]] EXE SUBSYSTEM LEVEL DESCRIPTION [VERSION]"
+usage="usage: check_program.sh [--own-size LIMIT [--set-aside TYPE:ID]] [--map MAP] EXE SUBSYSTEM LEVEL DESCRIPTION [VERSION]"
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-own_limit='' set_aside=''
+own_limit='' set_aside='' map=''
 while [ $# -gt 0 ]; do
   case $1 in
     --own-size) own_limit=${2:?$usage} && shift 2 ;;
     --set-aside) set_aside=${2:?$usage} && shift 2 ;;
+    --map) map=${2:?$usage} && shift 2 ;;
     --*) fail "unknown option $1 ($usage)" ;;
     *) break ;;
   esac
@@ -43,6 +53,7 @@ done
 [[ -z $set_aside || -n $own_limit ]] || fail "--set-aside goes with --own-size"
 exe=${1:?$usage} subsystem=${2:?$usage} level=${3:?$usage} description=${4:?$usage} version=${5:-}
 [ -f "$exe" ] || fail "$exe does not exist"
+map=${map:-$exe.map}
 
 # The DLLs that are Known DLLs on every Windows from 7 to 11 (the KnownDLLs list of the
 # Session Manager on each).
@@ -56,6 +67,9 @@ case $subsystem in
   console) grep -q 'Subsystem.*(Windows CUI)' <<<"$headers" || fail "not a console program" ;;
   *) fail "SUBSYSTEM is gui or console ($usage)" ;;
 esac
+major=$(sed -n 's/^MajorSubsystemVersion[[:space:]]*\([0-9]*\)$/\1/p' <<<"$headers")
+minor=$(sed -n 's/^MinorSubsystemVersion[[:space:]]*\([0-9]*\)$/\1/p' <<<"$headers")
+[ "$major.$minor" = 6.1 ] || fail "declares subsystem version $major.$minor, not 6.1 (Windows 7)"
 
 common_controls=no
 grep -qF 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' <<<"$resources" &&
@@ -72,6 +86,22 @@ done < <(sed -n 's/.*DLL Name: //p' <<<"$headers")
 ! grep -qE '^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+RtlUnwindEx$' <<<"$headers" ||
   fail "carries the C++ exception run time (imports RtlUnwindEx)"
 
+# map_address SYMBOL: the address the link map gives SYMBOL, in hex without leading zeros.
+map_address() {
+  sed -n "s/^ *0x0*\([0-9a-f]*\) *$1\$/\1/p" "$map" | head -1
+}
+[ -f "$map" ] || fail "has no link map ($map) to find its stack protector with"
+! grep -q 'libssp' "$map" || fail "takes the stack protector's run time from libssp"
+check_fail=$(map_address __stack_chk_fail) program_start=$(map_address ProgramStart)
+[ -n "$check_fail" ] || fail "has no stack protector (no __stack_chk_fail in $map)"
+protected=$(x86_64-w64-mingw32-objdump -d "$exe" | grep -cE "call +0x0*$check_fail\$" || true)
+[ "$protected" -gt 0 ] || fail "has no stack protector (no function calls __stack_chk_fail)"
+entry=$(sed -n 's/^AddressOfEntryPoint[[:space:]]*\([0-9a-f]*\)$/\1/p' <<<"$headers")
+image_base=$(sed -n 's/^ImageBase[[:space:]]*\([0-9a-f]*\)$/\1/p' <<<"$headers")
+if [ -z "$program_start" ] || ((16#$image_base + 16#$entry != 16#$program_start)); then
+  fail "its entry does not set the stack guard (entry at $(printf %x $((16#$image_base + 16#$entry))), ProgramStart at ${program_start:-none})"
+fi
+
 characteristics=$(sed -n 's/^DllCharacteristics[[:space:]]*\([0-9a-fA-F]*\)$/\1/p' <<<"$headers")
 [ -n "$characteristics" ] || fail "no DllCharacteristics in the optional header"
 (((16#$characteristics & 0x8000) != 0)) || fail "not marked terminal-server aware (DllCharacteristics $characteristics)"
@@ -80,7 +110,6 @@ characteristics=$(sed -n 's/^DllCharacteristics[[:space:]]*\([0-9a-fA-F]*\)$/\1/
 read -r config_rva config_size < <(sed -n 's/^Entry a \([0-9a-f]*\) \([0-9a-f]*\) Load Configuration Directory$/\1 \2/p' <<<"$headers")
 ((16#${config_rva:-0} != 0 && 16#${config_size:-0} >= 0x50)) ||
   fail "has no load configuration to keep its imports to the system directory"
-image_base=$(sed -n 's/^ImageBase[[:space:]]*\([0-9a-f]*\)$/\1/p' <<<"$headers")
 config_offset=
 while read -r _ _ section_size vma _ file_offset _; do
   start=$((16#$vma - 16#$image_base))
@@ -167,5 +196,5 @@ if [ -n "$own_limit" ]; then
   [ "$own" -le "$own_limit" ] || fail "its own part, $own bytes, is over its limit of $own_limit"
   report="$report (limit $own_limit)"
 fi
-echo "$(basename "$exe"): $subsystem, $level, Known DLLs only from the system directory, terminal-server aware," \
-  "version resource present, $report"
+echo "$(basename "$exe"): $subsystem, Windows 7, $level, Known DLLs only from the system directory," \
+  "terminal-server aware, stack protector checks in $protected places, version resource present, $report"

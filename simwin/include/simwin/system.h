@@ -16,6 +16,8 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* 
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 
 using FARPROC = INT_PTR (*)();
+// newdev.dll, ole32.dll, iphlpapi.dll and user32.dll, by name or by their path in the system
+// folder; each load is recorded and must be freed.
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // The program's own module (the processes area's ProgramInstance) when name is null.

@@ -10,8 +10,9 @@
 // untimed round comes first (file cache, server), then ROUNDS rounds that take the commands in
 // turn, so that a change in the machine's load touches all of them alike. Prints one line per
 // command, tab-separated: the command line, the median, the fastest and the slowest time in
-// milliseconds, and the dialog's caption (window) or the exit code (exit; "varies" when the
-// runs did not agree). Exit code 0 when every run showed its dialog or ended, 1 otherwise,
+// milliseconds, the dialog's caption (window) or the exit code (exit; "varies" when the
+// runs did not agree), and every timed run's milliseconds in round order, separated by spaces,
+// so that the runs of one round can be compared with each other. Exit code 0 when every run showed its dialog or ended, 1 otherwise,
 // 2 for a bad command line; the reason goes to stderr.
 #include <windows.h>
 
@@ -148,12 +149,19 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   for (Timing& timing : timings) {
+    std::wstring runs;
+    for (const double ms : timing.ms) {
+      wchar_t run[32];
+      std::swprintf(run, 32, runs.empty() ? L"%.1f" : L" %.1f", ms);
+      runs += run;
+    }
     std::sort(timing.ms.begin(), timing.ms.end());
     const size_t n = timing.ms.size();
     const double median = n % 2 ? timing.ms[n / 2] : (timing.ms[n / 2 - 1] + timing.ms[n / 2]) / 2;
     wchar_t figures[96];
     std::swprintf(figures, 96, L"\t%.1f\t%.1f\t%.1f\t", median, timing.ms.front(), timing.ms.back());
-    Print(timing.command + figures + (timing.agreed ? timing.outcome : L"varies") + L"\n");
+    Print(timing.command + figures + (timing.agreed ? timing.outcome : L"varies") + L"\t" + runs +
+          L"\n");
   }
   std::fflush(stdout);
   return 0;
