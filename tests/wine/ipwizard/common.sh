@@ -25,6 +25,9 @@
 #                       applied and ends with 1, its netsh writing the file $DOUBLE_SAY;
 #                       the one for $hang_address (when set) is never answered, the one
 #                       for $ignore_address ends with 0 and is not applied
+#   ipwizard_session_probe PROBE_EXE, then session_answer CONTROL [REQUEST]
+#                       asks the page with CONTROL whether the session may end, as at
+#                       log-off or as session_probe's REQUEST says
 #   ipwizard_start      starts the wizard, checks its welcome page, and that a second wizard
 #                       started meanwhile ends at once with 0
 #   steps <<STEPS       writes the driver's script: the ids, the wizard's window, then the
@@ -243,6 +246,18 @@ STEPS
   scenario_wine 30 "$wizard" || second=$?
   [ "$second" -eq 0 ] || fail "the second wizard ended with $second"
   [ $(($(date +%s) - started)) -lt 15 ] || fail "the second wizard did not end at once"
+}
+
+# The session probe in the prefix, for session_answer: ipwizard_session_probe PROBE_EXE.
+ipwizard_session_probe() { cp "${1:?session_probe.exe}" "$(unix_path 'C:\session_probe.exe')"; }
+# What the wizard's page that has control $1 (by its name in resource.h) answers request $2
+# (session_probe's: logoff when not given).
+session_answer() {
+  local id answer
+  id=$(sed -nE "s/^#define $1 ([0-9]+).*/\1/p" "$IPW_WINE_DIR/../../src/ipwizard/resource.h")
+  answer=$(scenario_wine 60 'C:\session_probe.exe' "$caption" "$id" "${2:-logoff}" | tr -d '\r') ||
+    fail "no answer from the page with $1 to ${2:-logoff}"
+  echo "$answer"
 }
 
 ipwizard_end() {

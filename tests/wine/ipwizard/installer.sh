@@ -11,19 +11,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/ipwizard/common.sh
 source "$here/common.sh"
 ipwizard_setup installer 280 "$@"
-probe=${3:?session_probe.exe}
-cp "$probe" "$(unix_path 'C:\session_probe.exe')"
+ipwizard_session_probe "${3:-}"
 release=$SCENARIO_DIR/release
 ipwizard_answer_netsh 0 "$release"
-
-# What the wizard's page with control $1 (by its name in resource.h) answers request $2.
-ask() {
-  local id answer
-  id=$(sed -nE "s/^#define $1 ([0-9]+).*/\1/p" "$here/../../../src/ipwizard/resource.h")
-  answer=$(scenario_wine 60 'C:\session_probe.exe' "$caption" "$id" "$2" | tr -d '\r') ||
-    fail "no answer from the page with $1 to $2"
-  echo "$answer"
-}
 
 # Idle on the address page.
 ipwizard_start
@@ -34,7 +24,7 @@ $address
 shot 3-address
 STEPS
 run_driver idle
-answer=$(ask IDC_START1 installer)
+answer=$(session_answer IDC_START1 installer)
 [ "$answer" = "agreed, ended at WM_ENDSESSION" ] || fail "the idle wizard answered the installer: $answer"
 ipwizard_end
 [ ! -s "$log" ] || fail "netsh ran for an idle wizard"
@@ -46,13 +36,13 @@ cat >>"$script" <<STEPS
 shot 4-running
 STEPS
 run_driver running
-[ "$(ask IDC_START1 installer)" = refused ] || fail "the wizard agreed to close for an installer mid-run"
-[ "$(ask IDC_START1 logoff)" = refused ] || fail "the wizard agreed to a log-off mid-run"
+[ "$(session_answer IDC_START1 installer)" = refused ] || fail "the wizard agreed to close for an installer mid-run"
+[ "$(session_answer IDC_START1 logoff)" = refused ] || fail "the wizard agreed to a log-off mid-run"
 kill -0 "$wizard_pid" 2>/dev/null || fail "the wizard ended mid-run"
 # The netsh at work is let go a second into the critical end's WM_ENDSESSION, which waits
 # for it.
 (sleep 1 && touch "$release") &
-[ "$(ask IDC_START1 endcritical)" = agreed ] || fail "the wizard refused a critical end"
+[ "$(session_answer IDC_START1 endcritical)" = agreed ] || fail "the wizard refused a critical end"
 ipwizard_end
 ipwizard_check_commands 'netsh interface ip add address name="lan0" addr=10.0.0.1 mask=255.0.0.0'
 echo "ipwizard.$scenario passed; screenshots in $shots"

@@ -9,8 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/ipwizard/common.sh
 source "$here/common.sh"
 ipwizard_setup sessionend 280 "$@"
-probe=${3:?session_probe.exe}
-cp "$probe" "$(unix_path 'C:\session_probe.exe')"
+ipwizard_session_probe "${3:-}"
 release=$SCENARIO_DIR/release
 ipwizard_answer_netsh 0 "$release"
 expected=()
@@ -19,29 +18,20 @@ for i in 1 2 3 4; do
 done
 ipwizard_start
 
-# The answer of the wizard's page that has control $1 (by its name in resource.h).
-ask() {
-  local id answer
-  id=$(sed -nE "s/^#define $1 ([0-9]+).*/\1/p" "$here/../../../src/ipwizard/resource.h")
-  answer=$(scenario_wine 30 'C:\session_probe.exe' "$caption" "$id" | tr -d '\r') ||
-    fail "no answer from the page with $1"
-  echo "$answer"
-}
-
 steps <<STEPS
 $to_lan0
 keys Tab space
 $address
 STEPS
 run_driver idle
-[ "$(ask IDC_START1)" = agreed ] || fail "the idle address page refused the session end"
+[ "$(session_answer IDC_START1)" = agreed ] || fail "the idle address page refused the session end"
 
 steps <<STEPS
 $(run_begun)
 shot 4-running
 STEPS
 run_driver running
-[ "$(ask IDC_START1)" = refused ] || fail "the page agreed to the session end mid-run"
+[ "$(session_answer IDC_START1)" = refused ] || fail "the page agreed to the session end mid-run"
 [ "$(line_count "$log")" -eq 1 ] || fail "the run did not wait at its first address"
 # A log-off as Wine carries it out: refused, the wizard goes on.
 ended=0
@@ -55,7 +45,7 @@ $completion
 expect IDC_RESULT_LISTING 192.168.0.1\r\n10.0.0.1\r\n10.0.0.2\r\n10.0.0.3\r\n10.0.0.4\r\n
 STEPS
 run_driver completion
-[ "$(ask IDC_RESULT_LISTING)" = agreed ] || fail "the completion page refused the session end"
+[ "$(session_answer IDC_RESULT_LISTING)" = agreed ] || fail "the completion page refused the session end"
 
 steps <<STEPS
 $(completion_closed 4)
