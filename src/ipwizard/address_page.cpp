@@ -2,9 +2,6 @@
 // address, count, mask), the operation, and on Change the change run.
 #include <initializer_list>
 
-#include <memory>
-#include <new>
-
 #include "ipwizard/adapter_queries.h"
 #include "ipwizard/address_rules.h"
 #include "ipwizard/change_report.h"
@@ -372,12 +369,8 @@ bool ConfirmChange(HWND page, const WizardState& state) {
   if (AddressRunLength(MakeAddressRun(start, count)) > 0) {
     AdapterAddressList present;
     if (ReadChosenAdapterAddresses(state, present) == ListingComplete) {
-      std::unique_ptr<std::uint32_t[]> values(new (std::nothrow) std::uint32_t[present.count + 1]);
-      if (values) {
-        for (std::size_t i = 0; i < present.count; ++i) values[i] = present.items[i].value;
-        meeting = MeetRun(state.operation, start, count, values.get(), present.count);
-        read = true;
-      }
+      meeting = MeetRun(state.operation, start, count, present.items.get(), present.count);
+      read = true;
     }
   }
   WCHAR text[PreviewChars];

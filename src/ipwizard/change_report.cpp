@@ -43,23 +43,23 @@ void Tally(AddressTally& tally, std::uint32_t address) {
   ++tally.count;
 }
 
-RunMeeting MeetRun(Operation operation, std::uint32_t start, std::uint32_t count, const std::uint32_t* present,
+RunMeeting MeetRun(Operation operation, std::uint32_t start, std::uint32_t count, const FoundAddress* present,
                    std::size_t presentCount) {
   RunMeeting meeting;
   const AddressRun run = MakeAddressRun(start, count);
   const auto inRun = [&run](std::uint32_t address) { return address >= run.start && address < run.end; };
   const auto onAdapter = [present, presentCount](std::uint32_t address) {
     for (std::size_t i = 0; i < presentCount; ++i)
-      if (present[i] == address) return true;
+      if (present[i].value == address) return true;
     return false;
   };
   for (std::uint32_t address = run.start; address < run.end; ++address)
     if (onAdapter(address) == (operation == Operation::Add)) Tally(meeting.meets, address);
   if (operation == Operation::Add || presentCount == 0) return meeting;
-  meeting.first = present[0];
-  meeting.takesFirst = inRun(present[0]);
+  meeting.first = present[0].value;
+  meeting.takesFirst = inRun(present[0].value);
   meeting.takesAll = true;
-  for (std::size_t i = 0; i < presentCount; ++i) meeting.takesAll = meeting.takesAll && inRun(present[i]);
+  for (std::size_t i = 0; i < presentCount; ++i) meeting.takesAll = meeting.takesAll && inRun(present[i].value);
   return meeting;
 }
 

@@ -24,6 +24,12 @@ constexpr int ShownAddresses = 5;
 constexpr int DadTentative = 1;
 constexpr int DadDuplicate = 2;
 
+// One address of the adapter as a read of it found it.
+struct FoundAddress {
+  std::uint32_t value;
+  int dadState;
+};
+
 // Some addresses, counted, the first ShownAddresses of them kept.
 struct AddressTally {
   std::uint32_t count = 0;
@@ -39,7 +45,7 @@ struct RunMeeting {
   std::uint32_t first = 0;  // the adapter's first address, when it has one
 };
 // present: the adapter's addresses in the order it lists them.
-RunMeeting MeetRun(Operation operation, std::uint32_t start, std::uint32_t count, const std::uint32_t* present,
+RunMeeting MeetRun(Operation operation, std::uint32_t start, std::uint32_t count, const FoundAddress* present,
                    std::size_t presentCount);
 // Whether the box before the run warns that this computer may lose its connections: Cancel
 // is then its default answer.
@@ -101,11 +107,6 @@ void NoteEndedNetsh(ChangeOutcome& outcome, std::uint32_t address);
 // with "..." when longer than the line.
 void FirstTextLine(const WCHAR* text, std::size_t length, WCHAR (&line)[NetshLineChars]);
 
-// One address of the adapter as a read after the run found it.
-struct FoundAddress {
-  std::uint32_t value;
-  int dadState;
-};
 // Compares what netsh accepted (every handled address of the run that was not refused) with
 // the adapter as read after the run (found, count entries), into outcome.readBack.
 void CheckReadBack(ChangeOutcome& outcome, Operation operation, const FoundAddress* found, std::size_t count);

@@ -192,6 +192,13 @@ TEST(RefusalLines, AFailedStartGivesItsReasonAndAHungNetshSaysItWasEnded) {
   }
 }
 
+// Addresses as a read finds them, detection done.
+std::vector<FoundAddress> Found(const std::vector<std::uint32_t>& addresses) {
+  std::vector<FoundAddress> found;
+  for (std::uint32_t address : addresses) found.push_back({address, 4});
+  return found;
+}
+
 // What a run meets on the adapter: for an addition the addresses already there, for a
 // removal those not there, and whether a removal takes the adapter's first or every address.
 TEST(RunMeeting, CountsWhatTheRunMeetsAndSeesTheFirstAndEveryAddress) {
@@ -220,7 +227,8 @@ TEST(RunMeeting, CountsWhatTheRunMeetsAndSeesTheFirstAndEveryAddress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const RunMeeting meeting = MeetRun(c.operation, c.start, c.count, c.present.data(), c.present.size());
+    const std::vector<FoundAddress> present = Found(c.present);
+    const RunMeeting meeting = MeetRun(c.operation, c.start, c.count, present.data(), present.size());
     EXPECT_EQ(meeting.meets.count, c.meets);
     EXPECT_EQ(std::vector<std::uint32_t>(meeting.meets.shown, meeting.meets.shown + c.shown.size()), c.shown);
     EXPECT_EQ(meeting.takesFirst, c.takesFirst);
@@ -264,7 +272,8 @@ TEST(PreviewLines, SayWhatTheRunWillMeetAndWarnOfALostConnection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.size());
     SpeakAs(c.mode);
-    const RunMeeting meeting = MeetRun(c.operation, a1, c.count, c.present.data(), c.present.size());
+    const std::vector<FoundAddress> present = Found(c.present);
+    const RunMeeting meeting = MeetRun(c.operation, a1, c.count, present.data(), present.size());
     WCHAR withLines[PreviewChars];
     BuildChangePreview(c.operation, TEXT("LAN 2"), a1, c.count, TEXT("255.0.0.0"), c.skipAsSource, &meeting,
                        withLines, PreviewChars);
