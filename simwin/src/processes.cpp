@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "kernel_handles.h"
+#include "process_attributes.h"
 #include "machine.h"
 #include "simwin/processes_control.h"
 #include "simwin/simwin.h"
@@ -160,24 +161,15 @@ DWORD TimedOut(Child& child, DWORD milliseconds, std::string line) {
   return WAIT_TIMEOUT;
 }
 
-// What InitializeProcThreadAttributeList writes into the caller's memory: a mark that
-// CreateProcessW checks, and the handle list that UpdateProcThreadAttribute names.
-constexpr std::uint32_t AttributeListMark = 0x4154544C;
-struct AttributeList {
-  std::uint32_t mark;
-  bool hasHandles;
-  const HANDLE* handles;
-  std::size_t handleCount;
-};
-
 // The handles a start's record names for the child to inherit; false (and the start fails
 // with ERROR_INVALID_PARAMETER) when the record is not a list made here, or names a handle
 // that is not open and inheritable.
 bool HandleListOf(const STARTUPINFOW& startup, bool& hasList, std::vector<const HandleEntry*>& named) {
   hasList = false;
   if (startup.cb != sizeof(STARTUPINFOEXW)) return false;
-  const auto* list = reinterpret_cast<const AttributeList*>(reinterpret_cast<const STARTUPINFOEXW&>(startup).lpAttributeList);
-  if (list == nullptr || list->mark != AttributeListMark) return false;
+  const auto* list = reinterpret_cast<const simwin::detail::AttributeList*>(
+      reinterpret_cast<const STARTUPINFOEXW&>(startup).lpAttributeList);
+  if (list == nullptr || list->mark != simwin::detail::AttributeListMark) return false;
   if (!list->hasHandles) return true;
   hasList = true;
   for (std::size_t i = 0; i < list->handleCount; ++i) {
@@ -442,43 +434,6 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
   LeavePipe(child);
   State().calls.push_back(Numbered("TerminateProcess", number) + " " + std::to_string(exitCode));
   return TRUE;
-}
-
-BOOL InitializeProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST list, DWORD count, DWORD flags, PSIZE_T size) {
-  if (simwin::detail::CallFails("InitializeProcThreadAttributeList")) return FALSE;
-  if (size == nullptr || count != 1 || flags != 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (list == nullptr || *size < sizeof(AttributeList)) {
-    *size = sizeof(AttributeList);
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
-  auto* made = reinterpret_cast<AttributeList*>(list);
-  *made = AttributeList{AttributeListMark, false, nullptr, 0};
-  return TRUE;
-}
-
-BOOL UpdateProcThreadAttribute(LPPROC_THREAD_ATTRIBUTE_LIST list, DWORD flags, DWORD_PTR attribute, void* value,
-                               SIZE_T size, void* previousValue, PSIZE_T returnSize) {
-  if (simwin::detail::CallFails("UpdateProcThreadAttribute")) return FALSE;
-  auto* made = reinterpret_cast<AttributeList*>(list);
-  if (made == nullptr || made->mark != AttributeListMark || flags != 0 || previousValue != nullptr ||
-      returnSize != nullptr || attribute != PROC_THREAD_ATTRIBUTE_HANDLE_LIST || value == nullptr || size == 0 ||
-      size % sizeof(HANDLE) != 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  made->hasHandles = true;
-  made->handles = static_cast<const HANDLE*>(value);
-  made->handleCount = size / sizeof(HANDLE);
-  return TRUE;
-}
-
-void DeleteProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST list) {
-  auto* made = reinterpret_cast<AttributeList*>(list);
-  if (made != nullptr && made->mark == AttributeListMark) made->mark = 0;
 }
 
 BOOL CloseHandle(HANDLE handle) {
