@@ -135,6 +135,8 @@ LRESULT StaticProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case BM_GETCHECK:
+      return Checkable(w) ? w->check : BST_UNCHECKED;
     case BM_SETCHECK:
       if (Checkable(w)) w->check = static_cast<int>(wParam);
       return 0;

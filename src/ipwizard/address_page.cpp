@@ -137,6 +137,12 @@ int TextLength(const FieldText& text) {
   return length;
 }
 
+// The option for added addresses means nothing to a removal: it is unavailable then, and
+// keeps its check for when the person goes back to adding.
+void ShowOptionAvailability(HWND page, Operation operation) {
+  EnableWindow(GetDlgItem(page, IDC_SKIP_AS_SOURCE), operation == Operation::Add);
+}
+
 void InitPage(HWND page) {
   WizardState& state = ProcessWizardState();
   PreparePage(page);
@@ -144,6 +150,8 @@ void InitPage(HWND page) {
     SendDlgItemMessageW(page, field.controlId, EM_LIMITTEXT, FieldChars, 0);
   SendDlgItemMessageW(page, IDC_ADD, BM_SETCHECK, state.operation == Operation::Add ? BST_CHECKED : BST_UNCHECKED, 0);
   SendDlgItemMessageW(page, IDC_REMOVE, BM_SETCHECK, state.operation != Operation::Add ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendDlgItemMessageW(page, IDC_SKIP_AS_SOURCE, BM_SETCHECK, state.skipAsSource ? BST_CHECKED : BST_UNCHECKED, 0);
+  ShowOptionAvailability(page, state.operation);
   TakeDots(page);
   // Each of these raises EN_UPDATE, which stores the same text back.
   for (const Field& field : Fields) ShowField(page, field, state.*field.text);
@@ -185,13 +193,13 @@ void FieldUpdated(HWND page, const Field& field) {
 // --- the page while a change runs ---
 //
 // The page keeps answering while netsh runs: nothing on it can start a second run (the
-// fields, the operation, Back and Change are disabled), a line above the fields names the
-// address at work, a progress bar below the operation and the taskbar button count the
-// addresses done, and Cancel, Esc or a close request offer to stop after the current address.
-// From the press of Change to the run's end the run is guarded: a held key acts once, the
-// end of the session is refused with the count of addresses as the reason (and, should it
-// end anyway, no further address starts), and a quit request stops the run after the
-// current address and then ends the wizard.
+// fields, the operation and its option, Back and Change are disabled), a line above the
+// fields names the address at work, a progress bar above the buttons and the taskbar button
+// count the addresses done, and Cancel, Esc or a close request offer to stop after the
+// current address. From the press of Change to the run's end the run is guarded: a held key
+// acts once, the end of the session is refused with the count of addresses as the reason
+// (and, should it end anyway, no further address starts), and a quit request stops the run
+// after the current address and then ends the wizard.
 
 // The status line, the progress bar and the taskbar button change at most this often. A
 // netsh can be done with an address in a few tens of milliseconds, faster than anybody reads
@@ -248,7 +256,7 @@ void BeginRun(RunView& run, HWND page) {
   // The focus leaves Change before it is disabled, for the one button still in use.
   FocusControl(page, IDC_CANCEL);
   for (const Field& field : Fields) EnableWindow(GetDlgItem(page, field.controlId), FALSE);
-  for (int id : {IDC_ADD, IDC_REMOVE, IDC_BACK, IDC_NEXT}) EnableWindow(GetDlgItem(page, id), FALSE);
+  for (int id : {IDC_ADD, IDC_REMOVE, IDC_SKIP_AS_SOURCE, IDC_BACK, IDC_NEXT}) EnableWindow(GetDlgItem(page, id), FALSE);
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
   run.inputLabel = FindStatic(page, WizardText(InputItemsMessage));
@@ -374,8 +382,8 @@ bool ConfirmChange(HWND page, const WizardState& state) {
     }
   }
   WCHAR text[PreviewChars];
-  BuildChangePreview(state.operation, state.selectedDescription, start, count, mask, false, read ? &meeting : nullptr,
-                     text, PreviewChars);
+  BuildChangePreview(state.operation, state.selectedDescription, start, count, mask, state.skipAsSource,
+                     read ? &meeting : nullptr, text, PreviewChars);
   const UINT defaultAnswer = read && state.operation == Operation::Remove && PreviewWarns(meeting) ? MB_DEFBUTTON2 : 0;
   return MessageBoxW(page, text, WizardText(WizardCaptionMessage), MB_ICONINFORMATION | MB_OKCANCEL | defaultAnswer) ==
          IDOK;
@@ -490,7 +498,17 @@ INT_PTR CALLBACK AddressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
         return TRUE;
       }
       if (id == IDC_ADD || id == IDC_REMOVE) {
-        if (code == BN_CLICKED) ProcessWizardState().operation = id == IDC_ADD ? Operation::Add : Operation::Remove;
+        if (code == BN_CLICKED) {
+          ProcessWizardState().operation = id == IDC_ADD ? Operation::Add : Operation::Remove;
+          ShowOptionAvailability(page, ProcessWizardState().operation);
+        }
+        return TRUE;
+      }
+      if (id == IDC_SKIP_AS_SOURCE) {
+        // The box's own check, whoever changed it: a click, the space bar, its access key.
+        if (code == BN_CLICKED)
+          ProcessWizardState().skipAsSource =
+              SendDlgItemMessageW(page, IDC_SKIP_AS_SOURCE, BM_GETCHECK, 0, 0) == BST_CHECKED;
         return TRUE;
       }
       if (const Field* field = FieldOf(id); field != nullptr) {

@@ -102,7 +102,7 @@ void BuildMaskText(const WizardState& s, WCHAR (&text)[AddressTextChars]) {
 }
 
 bool BuildNetshCommand(Operation operation, const WCHAR* friendlyName, const WCHAR* address,
-                       const WCHAR* mask, WCHAR (&command)[CommandChars]) {
+                       const WCHAR* mask, WCHAR (&command)[CommandChars], bool skipAsSource) {
   TextBuilder builder = StartText(command, CommandChars);
   if (friendlyName == nullptr || address == nullptr || (operation == Operation::Add && mask == nullptr)) {
     return false;
@@ -122,6 +122,7 @@ bool BuildNetshCommand(Operation operation, const WCHAR* friendlyName, const WCH
     AppendText(builder, address);
     AppendText(builder, TEXT(" mask="));
     AppendText(builder, mask);
+    if (skipAsSource) AppendText(builder, TEXT(" skipassource=true"));
   } else {
     AppendText(builder, TEXT("netsh interface ip delete address name=\""));
     AppendText(builder, friendlyName);

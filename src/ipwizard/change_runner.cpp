@@ -24,7 +24,7 @@ bool CommandForAdapter(const WizardState& state, Operation operation, const WCHA
   for (const IP_ADAPTER_ADDRESSES* adapter = first; adapter != nullptr; adapter = adapter->Next) {
     if (adapter->Description != nullptr && lstrcmpW(adapter->Description, state.selectedDescription) == 0)
       return adapter->FriendlyName != nullptr &&
-             BuildNetshCommand(operation, adapter->FriendlyName, address, mask, command);
+             BuildNetshCommand(operation, adapter->FriendlyName, address, mask, command, state.skipAsSource);
   }
   return false;
 }

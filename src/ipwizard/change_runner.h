@@ -21,7 +21,8 @@ struct ChangeObserver {
 };
 
 // Adds (Operation::Add) or removes the count addresses from the start address on the adapter
-// whose description is selectedDescription, looked up afresh for every address. Each netsh
+// whose description is selectedDescription, looked up afresh for every address; an added
+// address carries skipassource=true when the record's skipAsSource is set. Each netsh
 // runs without a console, its output read through a pipe; one that ends with a code other
 // than 0, or cannot be started, has refused its address, and outcome (when given) keeps
 // that with netsh's first line (or the system's reason it could not start), how many

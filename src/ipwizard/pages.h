@@ -15,11 +15,12 @@ struct PageLayout {
   RECT picture;      // the welcome picture, fitted inside
   RECT runStatus;    // the line naming the address at work: in the place of the address
                      // page's label above the fields
-  RECT runProgress;  // the change run's progress bar, above the buttons
+  RECT runProgress;  // the change run's progress bar, between the option for added
+                     // addresses and the buttons
 };
 
-constexpr PageLayout EnglishPageLayout = {{7, 7, 152, 116}, {7, 77, 152, 86}, {7, 155, 152, 160}};
-constexpr PageLayout JapanesePageLayout = {{7, 7, 259, 177}, {7, 96, 259, 106}, {7, 208, 259, 215}};
+constexpr PageLayout EnglishPageLayout = {{7, 7, 152, 116}, {7, 77, 152, 86}, {7, 186, 152, 191}};
+constexpr PageLayout JapanesePageLayout = {{7, 7, 259, 177}, {7, 96, 259, 106}, {7, 214, 259, 221}};
 
 inline const PageLayout& PageLayoutFor(Language language) {
   return language == Language::Japanese ? JapanesePageLayout : EnglishPageLayout;

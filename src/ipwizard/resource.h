@@ -35,6 +35,8 @@
 #define IDC_ADD 1015
 #define IDC_REMOVE 1016
 #define IDC_ADDRESS_LISTING 1024
+// Added addresses kept out of source-address selection and DNS registration
+#define IDC_SKIP_AS_SOURCE 1032
 // Made on the address page while a change runs, not part of its template
 #define IDC_RUN_STATUS 1030
 #define IDC_RUN_PROGRESS 1031

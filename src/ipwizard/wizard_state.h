@@ -44,6 +44,9 @@ struct WizardState {
   std::uint32_t selectedIndex = 0;
   WCHAR selectedDescription[AdapterNameChars] = {};
   Operation operation = Operation::Add;
+  // Added addresses carry skipassource=true: never chosen as this computer's source address,
+  // never registered in DNS. Off unless the person checks it; removals ignore it.
+  bool skipAsSource = false;
   FieldText startText1 = {};
   FieldText startText2 = {};
   FieldText startText3 = {};

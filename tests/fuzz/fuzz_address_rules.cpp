@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(*Fields(state, i), data + i * sizeof(FieldText), sizeof(FieldText));
   }
   state.operation = (data[fieldBytes] & 1) != 0 ? Operation::Add : Operation::Remove;
+  state.skipAsSource = (data[fieldBytes] & 2) != 0;
   std::vector<FuzzText> texts = SplitUnits(data + fieldBytes + 1, size - fieldBytes - 1, 3);
   texts.resize(3, FuzzText{0});
 
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   WCHAR command[CommandChars];
   const bool built = BuildNetshCommand(state.operation, texts[0].data(), texts[1].data(),
-                                       texts[2].data(), command);
+                                       texts[2].data(), command, state.skipAsSource);
   if (!Terminated(command, CommandChars)) std::abort();
   if (!built && command[0] != 0) std::abort();
   if (built) {
@@ -77,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const WCHAR prefix[] = TEXT("netsh interface ip ");
     if (std::memcmp(command, prefix, sizeof prefix - sizeof(WCHAR)) != 0) std::abort();
+    // An add command with the option ends with it, whatever the texts before it.
+    const WCHAR option[] = TEXT(" skipassource=true");
+    const std::size_t optionLength = sizeof option / sizeof(WCHAR) - 1;
+    std::size_t length = 0;
+    while (command[length] != 0) ++length;
+    const bool ends = length >= optionLength &&
+                      std::memcmp(command + length - optionLength, option, optionLength * sizeof(WCHAR)) == 0;
+    if (state.operation == Operation::Add && state.skipAsSource && !ends) std::abort();
   }
   return 0;
 }

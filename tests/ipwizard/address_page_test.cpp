@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "ipwizard/change_runner.h"
 #include "ipwizard/pages.h"
@@ -711,7 +712,8 @@ TEST_F(AddressPage, ThePageDuringARun) {
     simwin::Click(IDC_NEXT);
   });
   simwin::QueueBusyAction([&] {
-    for (int id : {IDC_START1, IDC_START4, IDC_COUNT, IDC_MASK4, IDC_ADD, IDC_REMOVE, IDC_BACK, IDC_NEXT})
+    for (int id : {IDC_START1, IDC_START4, IDC_COUNT, IDC_MASK4, IDC_ADD, IDC_REMOVE, IDC_SKIP_AS_SOURCE, IDC_BACK,
+                   IDC_NEXT})
       EXPECT_FALSE(simwin::IsEnabled(id)) << id;
     EXPECT_TRUE(simwin::IsEnabled(IDC_CANCEL));
     EXPECT_EQ(simwin::FocusedControl(), IDC_CANCEL);
@@ -1341,6 +1343,96 @@ TEST_F(AddressPage, AQuitRequestStopsTheRunAfterTheCurrentAddress) {
   ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(message.wParam, 4u);
+}
+
+// The option for added addresses: unchecked on a first visit; after REMOVE it is unavailable
+// (a click cannot reach it, Tab passes it) but keeps its check; back at ADD it is there again,
+// after REMOVE in the tab order; and the page shows it as the record keeps it on a return.
+TEST_F(AddressPage, TheOptionForAddedAddressesIsThereForAddingOnly) {
+  User([] {
+    EXPECT_FALSE(simwin::IsChecked(IDC_SKIP_AS_SOURCE));
+    EXPECT_TRUE(simwin::IsEnabled(IDC_SKIP_AS_SOURCE));
+    simwin::Click(IDC_SKIP_AS_SOURCE);
+    EXPECT_TRUE(State().skipAsSource);
+    simwin::Click(IDC_REMOVE);
+    EXPECT_FALSE(simwin::IsEnabled(IDC_SKIP_AS_SOURCE));
+    EXPECT_TRUE(simwin::IsChecked(IDC_SKIP_AS_SOURCE));
+    EXPECT_TRUE(State().skipAsSource);
+    simwin::PressTab();
+    EXPECT_EQ(simwin::FocusedControl(), IDC_NEXT);
+    simwin::Click(IDC_ADD);
+    EXPECT_TRUE(simwin::IsEnabled(IDC_SKIP_AS_SOURCE));
+    simwin::PressTab();
+    EXPECT_EQ(simwin::FocusedControl(), IDC_REMOVE);
+    simwin::PressTab();
+    EXPECT_EQ(simwin::FocusedControl(), IDC_SKIP_AS_SOURCE);
+    simwin::PressTab(true);
+    EXPECT_EQ(simwin::FocusedControl(), IDC_REMOVE);
+    simwin::Click(IDC_SKIP_AS_SOURCE);
+    EXPECT_FALSE(State().skipAsSource);
+    simwin::Click(IDC_SKIP_AS_SOURCE);
+    simwin::Click(IDC_BACK);
+  });
+  EXPECT_EQ(Run(), -1);
+  EXPECT_TRUE(State().skipAsSource);
+  for (Operation operation : {Operation::Add, Operation::Remove}) {
+    State().operation = operation;
+    User([operation] {
+      EXPECT_TRUE(simwin::IsChecked(IDC_SKIP_AS_SOURCE));
+      EXPECT_EQ(simwin::IsEnabled(IDC_SKIP_AS_SOURCE), operation == Operation::Add);
+      simwin::Click(IDC_BACK);
+    });
+    EXPECT_EQ(Run(), -1);
+  }
+}
+
+// Checked, the option ends every add command with skipassource=true and the preview says what
+// it does; a removal runs the plain delete commands and says nothing of it, whatever the check.
+TEST_F(AddressPage, TheOptionEndsEachAddCommandAndIsNamedInThePreview) {
+  struct Case {
+    const char* what;
+    Operation operation;
+    bool checked;
+    WideString preview;
+    std::vector<WideString> commands;
+  };
+  const Case cases[] = {
+      {"adding, checked", Operation::Add, true,
+       Preview(u"Add 2 IP addresses to \"Intel(R) Ethernet\": 10.0.0.1 to 10.0.0.2, subnet mask 255.0.0.0.\r\n\r\n"
+               u"The new IP addresses will not be used for this computer's outgoing connections and will not be "
+               u"registered in DNS."),
+       {u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.1 mask=255.0.0.0 skipassource=true",
+        u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.2 mask=255.0.0.0 skipassource=true"}},
+      {"adding, unchecked", Operation::Add, false, RunPreview(2),
+       {u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.1 mask=255.0.0.0",
+        u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0.2 mask=255.0.0.0"}},
+      {"removing, checked", Operation::Remove, true,
+       Preview(u"Remove 2 IP addresses from \"Intel(R) Ethernet\": 10.0.0.1 to 10.0.0.2."),
+       {u"netsh interface ip delete address name=\"LAN 2\" addr=10.0.0.1",
+        u"netsh interface ip delete address name=\"LAN 2\" addr=10.0.0.2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    simwin::Adapters()[0].addresses = {"192.168.0.1", "10.0.0.1", "10.0.0.2"};
+    if (c.operation == Operation::Add) simwin::Adapters()[0].addresses.resize(1);
+    // The person checks the option while adding, and may then choose to remove.
+    Answer(IDOK);
+    User([c] {
+      FillRun(2);
+      if (c.checked) simwin::Click(IDC_SKIP_AS_SOURCE);
+      if (c.operation == Operation::Remove) simwin::Click(IDC_REMOVE);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<WideString>{c.preview});
+    EXPECT_EQ(Commands(), c.commands);
+    const std::set<std::string> keptOut = c.operation == Operation::Add && c.checked
+                                              ? std::set<std::string>{"10.0.0.1", "10.0.0.2"}
+                                              : std::set<std::string>{};
+    EXPECT_EQ(simwin::Adapters()[0].skipAsSource, keptOut);
+    ExpectNothingHeld();
+  }
 }
 
 TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {

@@ -203,9 +203,9 @@ TEST(BuildMaskText, JoinsTheStoredTexts) {
 }
 
 WideString Command(Operation operation, const WCHAR* name, const WCHAR* address, const WCHAR* mask,
-                   bool* built) {
+                   bool* built, bool skipAsSource = false) {
   WCHAR command[CommandChars];
-  *built = BuildNetshCommand(operation, name, address, mask, command);
+  *built = BuildNetshCommand(operation, name, address, mask, command, skipAsSource);
   return command;
 }
 
@@ -222,6 +222,32 @@ TEST(BuildNetshCommand, AddAndDeleteForms) {
                             "\u30a8\u30ea\u30a2\u63a5\u7d9a\" addr=1.2.3.4")));
   EXPECT_EQ(Command(Operation::Add, TEXT(""), TEXT("1.2.3.4"), TEXT("255.0.0.0"), &built),
             WideString(TEXT("netsh interface ip add address name=\"\" addr=1.2.3.4 mask=255.0.0.0")));
+}
+
+// The option ends the add form only: a delete names no source preference, and the option
+// never changes what comes before it.
+TEST(BuildNetshCommand, SkipAsSourceEndsTheAddFormOnly) {
+  bool built = false;
+  EXPECT_EQ(Command(Operation::Add, TEXT("LAN 2"), TEXT("10.1.2.3"), TEXT("255.255.0.0"), &built, true),
+            WideString(TEXT("netsh interface ip add address name=\"LAN 2\" addr=10.1.2.3 mask=255.255.0.0 "
+                            "skipassource=true")));
+  EXPECT_TRUE(built);
+  EXPECT_EQ(Command(Operation::Remove, TEXT("LAN 2"), TEXT("10.1.2.3"), nullptr, &built, true),
+            WideString(TEXT("netsh interface ip delete address name=\"LAN 2\" addr=10.1.2.3")));
+  EXPECT_TRUE(built);
+  // The refusals of an unsafe name hold with the option as without it.
+  EXPECT_EQ(Command(Operation::Add, TEXT("LAN\" & x"), TEXT("10.1.2.3"), TEXT("255.0.0.0"), &built, true),
+            WideString());
+  EXPECT_FALSE(built);
+  // The option counts against the 511 units: a name that just fits without it gives no
+  // command with it, rather than a command cut short of its option.
+  const std::size_t fixed = Command(Operation::Add, TEXT(""), TEXT("255.255.255.254"), TEXT("255.255.255.0"), &built).size();
+  std::vector<WCHAR> fits = ExactText(WideString(511 - fixed, TEXT('n')));
+  EXPECT_EQ(Command(Operation::Add, fits.data(), TEXT("255.255.255.254"), TEXT("255.255.255.0"), &built).size(), 511u);
+  EXPECT_TRUE(built);
+  EXPECT_EQ(Command(Operation::Add, fits.data(), TEXT("255.255.255.254"), TEXT("255.255.255.0"), &built, true),
+            WideString());
+  EXPECT_FALSE(built);
 }
 
 TEST(BuildNetshCommand, QuoteInTheNameGivesNoCommand) {

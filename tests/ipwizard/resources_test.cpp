@@ -24,26 +24,31 @@ constexpr std::uint32_t Button = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr std::uint32_t Text = SS_LEFT | WS_GROUP;
 constexpr std::uint32_t Label = SS_LEFT | SS_CENTERIMAGE | WS_GROUP;
 constexpr std::uint32_t Field = ES_LEFT | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+// The option for added addresses: a check box of up to three lines that starts a group of
+// its own, so that the operation's arrow keys stay with the operation.
+constexpr std::uint32_t Option = BS_AUTOCHECKBOX | BS_MULTILINE | WS_GROUP | WS_TABSTOP;
 constexpr std::uint32_t Listing =
     ES_LEFT | ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
 
-// The four pages as the wizard describes them; every one 159 x 180 dialog units in Arial
-// 14 point, only the welcome page centred.
+// The four pages as the wizard describes them; every one 159 x 212 dialog units in Arial
+// 14 point, only the welcome page centred. The pages are one size, and the address page's
+// option for added addresses made them all taller than 180: the buttons stand lower, and the
+// completion page's listing is longer.
 TEST(ProgramResources, PageTemplatesAreAsDescribed) {
   const char16_t* const caption = u"Add/Remove IP Address Wizard";
   const ExpectedDialog pages[] = {
-      {IDD_WELCOME, 159, 180, caption, 14, u"Arial", Page | DS_CENTER,
-       {{1000, u"Button", u"Next", -1, 117, 162, 35, 11, Button},
-        {1013, u"Button", u"Cancel", -1, 7, 162, 35, 11, Button},
+      {IDD_WELCOME, 159, 212, caption, 14, u"Arial", Page | DS_CENTER,
+       {{1000, u"Button", u"Next", -1, 117, 194, 35, 11, Button},
+        {1013, u"Button", u"Cancel", -1, 7, 194, 35, 11, Button},
         {-1, u"Static",
          u"This program adds (or removes) the logical IP addresses specified to/from the local "
          u"computer.\r\nIf you do not want to change the network configuration, click Cancel.",
          -1, 7, 116, 145, 41, Text},
         {-1, u"Static", nullptr, 132, 7, 7, 145, 109, SS_BITMAP}}},
-      {IDD_ADAPTER, 159, 180, caption, 14, u"Arial", Page,
-       {{1000, u"Button", u"Next", -1, 117, 162, 35, 11, Button},
-        {1013, u"Button", u"Cancel", -1, 7, 162, 35, 11, Button},
-        {1001, u"Button", u"Back", -1, 78, 162, 35, 11, Button},
+      {IDD_ADAPTER, 159, 212, caption, 14, u"Arial", Page,
+       {{1000, u"Button", u"Next", -1, 117, 194, 35, 11, Button},
+        {1013, u"Button", u"Cancel", -1, 7, 194, 35, 11, Button},
+        {1001, u"Button", u"Back", -1, 78, 194, 35, 11, Button},
         {-1, u"Static", u"Network adapter name:", -1, 7, 79, 84, 9, Label},
         {-1, u"Static",
          u"Select the network adapter name.\r\nThis program adds (or removes) the logical IP "
@@ -51,10 +56,10 @@ TEST(ProgramResources, PageTemplatesAreAsDescribed) {
          -1, 7, 6, 145, 32, Text},
         {1026, u"ComboBox", u"", -1, 31, 89, 121, 70,
          CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP}}},
-      {IDD_ADDRESS, 159, 180, caption, 14, u"Arial", Page,
-       {{1000, u"Button", u"Change", -1, 117, 162, 35, 11, Button},
-        {1013, u"Button", u"Cancel", -1, 7, 162, 35, 11, Button},
-        {1001, u"Button", u"Back", -1, 78, 162, 35, 11, Button},
+      {IDD_ADDRESS, 159, 212, caption, 14, u"Arial", Page,
+       {{1000, u"Button", u"Change", -1, 117, 194, 35, 11, Button},
+        {1013, u"Button", u"Cancel", -1, 7, 194, 35, 11, Button},
+        {1001, u"Button", u"Back", -1, 78, 194, 35, 11, Button},
         {1024, u"Edit", u"", -1, 6, 36, 145, 38, Listing},
         {-1, u"Static", u"Start IP address", -1, 7, 90, 63, 9, Label},
         {1004, u"Edit", u"", -1, 73, 89, 19, 12, Field},
@@ -70,15 +75,19 @@ TEST(ProgramResources, PageTemplatesAreAsDescribed) {
         {1012, u"Edit", u"", -1, 133, 119, 19, 12, Field},
         {1015, u"Button", u"ADD", -1, 33, 142, 41, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
         {1016, u"Button", u"REMOVE", -1, 81, 142, 52, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+        {1032, u"Button",
+         u"Do not use the added IP addresses for this computer's outgoing connections or register them "
+         u"in DNS",
+         -1, 7, 157, 145, 26, Option},
         {-1, u"Button", u"Operation Type", -1, 19, 133, 125, 21, BS_GROUPBOX},
         {-1, u"Static",
          u"The IP addresses shown below have already been registered in the specified network "
          u"adapter.",
          -1, 6, 6, 145, 24, Text},
         {-1, u"Static", u"Input the following items.", -1, 7, 77, 125, 9, Label}}},
-      {IDD_COMPLETION, 159, 180, caption, 14, u"Arial", Page,
-       {{1000, u"Button", u"Close", -1, 117, 162, 35, 11, Button},
-        {1028, u"Edit", u"", -1, 7, 72, 145, 84, Listing},
+      {IDD_COMPLETION, 159, 212, caption, 14, u"Arial", Page,
+       {{1000, u"Button", u"Close", -1, 117, 194, 35, 11, Button},
+        {1028, u"Edit", u"", -1, 7, 72, 145, 116, Listing},
         {-1, u"Static",
          u"The operation has been completed.\r\nConfirm that the specified IP addresses have been "
          u"added/removed.\r\nIf an error occurred during the addition/removal of multiple IP "
@@ -133,9 +142,11 @@ TEST(ProgramResources, JapanesePageTemplatesAreAsDescribed) {
         {1010, u"Edit", u"", -1, 181, 145, 24, 13, Field},
         {1011, u"Edit", u"", -1, 207, 145, 24, 13, Field},
         {1012, u"Edit", u"", -1, 233, 145, 24, 13, Field},
-        {1015, u"Button", u"追加", -1, 60, 177, 60, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
-        {1016, u"Button", u"削除", -1, 150, 177, 60, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
-        {-1, u"Button", u"操作の種類", -1, 30, 164, 206, 30, BS_GROUPBOX},
+        {1015, u"Button", u"追加", -1, 60, 173, 60, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+        {1016, u"Button", u"削除", -1, 150, 173, 60, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+        {1032, u"Button", u"追加する IP アドレスを、このコンピューターからの接続に使わず、DNS にも登録しない", -1, 7, 190,
+         252, 20, Option},
+        {-1, u"Button", u"操作の種類", -1, 30, 162, 206, 24, BS_GROUPBOX},
         {-1, u"Static", u"次の IP アドレスは、選択したネットワーク アダプターに既に登録されています。", -1, 7, 7,
          252, 18, Text},
         {-1, u"Static", u"次の項目を入力してください。", -1, 7, 96, 252, 10, Label}}},

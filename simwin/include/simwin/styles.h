@@ -38,6 +38,7 @@
 #define BS_GROUPBOX 0x0007L
 #define BS_AUTORADIOBUTTON 0x0009L
 #define BS_TYPEMASK 0x000FL
+#define BS_MULTILINE 0x2000L
 
 // --- edit styles ---
 #define ES_LEFT 0x0000L
