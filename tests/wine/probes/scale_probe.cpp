@@ -8,8 +8,9 @@
 //       room its control has: DrawTextW with DT_CALCRECT and the flags the static draws
 //       with. loopctl's introduction (1005) is measured with message 1101, its state field
 //       (1002, an edit) with 1103 and 1104, in LANGUAGE (en or ja); the wizard's pages from
-//       their templates of LANGUAGE, with the address page's run status line at its longest. One line per text; a text that does not fit is
-//       marked CUT. With ja, the Japanese glyphs must come from a proportional font.
+//       their templates of LANGUAGE, with the address page's run status line at its longest
+//       and its check box's text beside the box. One line per text; a text that does not fit
+//       is marked CUT. With ja, the Japanese glyphs must come from a proportional font.
 //   scale_probe icons CAPTION SPY_DLL
 //       Reads, inside the running program whose dialog has CAPTION (through icon_spy.dll,
 //       hooked into its thread), the sizes of the dialog's small and large icons and of the
@@ -195,6 +196,34 @@ void MeasureTemplateStatics(FitRun& run, HWND dialog, const std::wstring& where)
   }
 }
 
+// The template's check boxes: the text beside the box, wrapped when the button is multiline.
+// The box is 13 pixels at 96 DPI, scaled with the window's DPI, and the text starts half the
+// width of a "0" after it, as the button control lays it out.
+void MeasureTemplateCheckBoxes(FitRun& run, HWND dialog, const std::wstring& where) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[16];
+    GetClassNameW(child, className, 16);
+    const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+    const LONG_PTR type = style & BS_TYPEMASK;
+    if (lstrcmpiW(className, L"Button") != 0 || (type != BS_AUTOCHECKBOX && type != BS_CHECKBOX)) continue;
+    wchar_t text[1024];
+    GetWindowTextW(child, text, 1024);
+    RECT room;
+    GetClientRect(child, &room);
+    HDC dc = GetDC(child);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+    SIZE zero = {0, 0};
+    GetTextExtentPoint32W(dc, L"0", 1, &zero);
+    room.left += MulDiv(13, static_cast<int>(run.dpi), 96) + zero.cx / 2;
+    RECT needs = {0, 0, room.right - room.left, 0};
+    DrawTextW(dc, text, -1, &needs,
+              DT_CALCRECT | (style & BS_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(child, dc);
+    Report(run, where + L"	check box " + std::to_wstring(GetDlgCtrlID(child)), room, needs, text);
+  }
+}
+
 // The Japanese glyphs of the dialog's font, through the font links of a Japanese system:
 // "proportional", "fixed pitch" (every glyph one em wide) or "missing" (boxes).
 std::wstring JapaneseGlyphs(HWND dialog) {
@@ -281,6 +310,7 @@ int Fit(const std::wstring& language, const wchar_t* wizardPath, const wchar_t* 
       }
     }
     MeasureTemplateStatics(run, page, where);
+    MeasureTemplateCheckBoxes(run, page, where);
     if (pageIndex == 2) {  // the address page
       // The line that names the address at work during a change run, made by the page in
       // its font where the page puts it, with its longest texts.
