@@ -203,6 +203,14 @@ TEST(ProgramResources, JapanesePagesMatchTheEnglishOnesControlByControl) {
     EXPECT_EQ(layout.runStatus.top, label.y);
     const int buttonsTop = address->Control(IDC_NEXT)->y;
     EXPECT_LT(layout.runProgress.bottom, buttonsTop);
+    // The run's bar stands between the option for added addresses and the buttons, and the
+    // option below the operation's group box.
+    const simwin::ResControl* option = address->Control(IDC_SKIP_AS_SOURCE);
+    ASSERT_NE(option, nullptr);
+    EXPECT_GT(layout.runProgress.top, option->y + option->cy);
+    const simwin::ResControl& group = address->controls[address->controls.size() - 3];
+    EXPECT_EQ(group.className, u"Button");
+    EXPECT_GE(option->y, group.y + group.cy);
     EXPECT_LE(layout.runStatus.right, address->cx);
     // The picture fills the template's place for it.
     const simwin::ResControl& picture = welcome->controls.back();
