@@ -133,6 +133,17 @@ LRESULT StaticProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+bool TabPassesRadio(Window* w) {
+  if (!IsClass(w, u"Button") || w->dialog == nullptr) return false;
+  const std::uint32_t type = ButtonType(w);
+  if ((type != BS_AUTORADIOBUTTON && type != BS_RADIOBUTTON) || w->check == BST_CHECKED) return false;
+  for (Window* other : GroupOf(w)) {
+    const std::uint32_t otherType = IsClass(other, u"Button") ? ButtonType(other) : BS_PUSHBUTTON;
+    if ((otherType == BS_AUTORADIOBUTTON || otherType == BS_RADIOBUTTON) && other->check == BST_CHECKED) return true;
+  }
+  return false;
+}
+
 LRESULT ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case BM_GETCHECK:

@@ -57,9 +57,9 @@ Window* UserTarget(int id, const char* action) {
 
 namespace {
 
-bool CanTab(const Window* c) {
+bool CanTab(Window* c) {
   return (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && c->enabled &&
-         !(c->style & WS_DISABLED);
+         !(c->style & WS_DISABLED) && !TabPassesRadio(c);
 }
 
 Window* NextTabItem(Window* dialog, Window* from, bool backwards) {

@@ -209,6 +209,9 @@ void EditChanged(Window* edit, bool byProgram);
 LRESULT EditProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ButtonProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+// A radio button that is off while another of its group is on: the Tab key passes it, and
+// reaches the group through the button that is on.
+bool TabPassesRadio(Window* w);
 LRESULT ProgressProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 

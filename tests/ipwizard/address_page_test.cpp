@@ -1347,7 +1347,8 @@ TEST_F(AddressPage, AQuitRequestStopsTheRunAfterTheCurrentAddress) {
 
 // The option for added addresses: unchecked on a first visit; after REMOVE it is unavailable
 // (a click cannot reach it, Tab passes it) but keeps its check; back at ADD it is there again,
-// after REMOVE in the tab order; and the page shows it as the record keeps it on a return.
+// next after the operation in the tab order; and the page shows it as the record keeps it on a
+// return.
 TEST_F(AddressPage, TheOptionForAddedAddressesIsThereForAddingOnly) {
   User([] {
     EXPECT_FALSE(simwin::IsChecked(IDC_SKIP_AS_SOURCE));
@@ -1362,12 +1363,12 @@ TEST_F(AddressPage, TheOptionForAddedAddressesIsThereForAddingOnly) {
     EXPECT_EQ(simwin::FocusedControl(), IDC_NEXT);
     simwin::Click(IDC_ADD);
     EXPECT_TRUE(simwin::IsEnabled(IDC_SKIP_AS_SOURCE));
-    simwin::PressTab();
-    EXPECT_EQ(simwin::FocusedControl(), IDC_REMOVE);
+    // Tab leaves the operation's group (the dialog manager passes the radio button that is
+    // off) for the option, and Shift+Tab goes back to the operation chosen.
     simwin::PressTab();
     EXPECT_EQ(simwin::FocusedControl(), IDC_SKIP_AS_SOURCE);
     simwin::PressTab(true);
-    EXPECT_EQ(simwin::FocusedControl(), IDC_REMOVE);
+    EXPECT_EQ(simwin::FocusedControl(), IDC_ADD);
     simwin::Click(IDC_SKIP_AS_SOURCE);
     EXPECT_FALSE(State().skipAsSource);
     simwin::Click(IDC_SKIP_AS_SOURCE);

@@ -277,6 +277,20 @@ TEST_F(User32Test, TabOrderSkipsWhatCannotTakeTheFocus) {
     EXPECT_EQ(simwin::FocusedControl(), 11);
     simwin::TypeKeys(u"5");  // tabbing in selects the text, so the key replaces it
     EXPECT_EQ(simwin::ControlText(11), u"5");
+    // Once a radio button of the group is on, Tab reaches the group through that button
+    // alone, either way; while none is on, through each.
+    SendDlgItemMessageW(dialog, 16, BM_SETCHECK, BST_CHECKED, 0);
+    order.clear();
+    for (int i = 0; i < 5; ++i) {
+      simwin::PressTab();
+      order.push_back(simwin::FocusedControl());
+    }
+    EXPECT_EQ(order, (std::vector<int>{13, 14, 16, 10, 11}));
+    simwin::PressTab(true);
+    simwin::PressTab(true);
+    EXPECT_EQ(simwin::FocusedControl(), 16);
+    simwin::PressTab(true);
+    EXPECT_EQ(simwin::FocusedControl(), 14);
     simwin::Click(10);
   });
   EXPECT_EQ(Run(100), 42);

@@ -52,6 +52,9 @@ shot 3-address
 keys Tab
 focus IDC_ADD
 keys Tab
+focus IDC_SKIP_AS_SOURCE
+checked IDC_SKIP_AS_SOURCE 0
+keys Tab
 focus IDC_NEXT
 keys space
 seebox $(preview add 3 lan0 192.168.0.10 192.168.0.12 255.255.0.0)

@@ -63,6 +63,9 @@ expect IDC_MASK4 0
 keys Tab
 focus IDC_ADD
 keys Tab
+focus IDC_SKIP_AS_SOURCE
+checked IDC_SKIP_AS_SOURCE 0
+keys Tab
 focus IDC_NEXT
 keys space
 seebox $rejected

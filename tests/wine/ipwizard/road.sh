@@ -2,7 +2,8 @@
 # The wizard's road as a user takes it: welcome (centred, then dragged by its caption: the
 # next page opens where it was left; Next clicked), adapter (chosen with the arrow keys, Tab,
 # Space), address (octets typed padded with zeros, Tab between fields, ADD and REMOVE by the
-# arrow keys, Space on Change, the notice answered with Return: three addresses added),
+# arrow keys, Tab past the option for added addresses left unchecked, Space on Change, the
+# notice answered with Return: three addresses added),
 # completion (Esc does nothing; Space on Close); the exact command lines in order; a second
 # wizard started meanwhile ends at once with 0.
 #   road.sh WIZARD_EXE DRIVER_EXE
@@ -64,6 +65,9 @@ checked IDC_ADD 0
 keys Up
 checked IDC_ADD 1
 checked IDC_REMOVE 0
+keys Tab
+focus IDC_SKIP_AS_SOURCE
+checked IDC_SKIP_AS_SOURCE 0
 keys Tab
 focus IDC_NEXT
 keys space
