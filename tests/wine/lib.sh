@@ -4,7 +4,9 @@
 #
 # A scenario runs in a copy of the suite's booted prefix under $SUITE_SCENARIOS/<name>/,
 # with its own wineserver, and leaves only its artifacts (logs) behind:
-#   scenario_begin NAME            copy the prefix, set the Wine environment, clean up on exit
+#   scenario_begin NAME            copy the prefix, set the Wine environment, clean up on exit;
+#                                  a failed command that ends the scenario is named, with its
+#                                  calls, in a FAIL line
 #   scenario_wine SECONDS ARGS...  wine ARGS with a time limit; its exit code is wine's
 #   scenario_install_double C:\PATH\PROG.EXE
 #                                  put the recording double in place of that program and make
@@ -55,8 +57,24 @@ scenario_begin() {
   export WINEPREFIX=$SCENARIO_DIR/prefix WINEARCH=win64 WINEDEBUG=${SUITE_WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml="
   trap scenario_end EXIT
+  # A command whose failure nothing handles ends the scenario (set -e); it is named first.
+  SCENARIO_SHELL=$BASHPID
+  set -E
+  trap 'scenario_stopped_by $? "$BASH_COMMAND"' ERR
   # One server for the whole scenario, so that concurrent programs share it and start fast.
   timeout 30 wineserver -p
+}
+
+# The failed command that is about to end the scenario, and the calls it was made in. Only in
+# the scenario's own shell: in a subshell (a command substitution, a helper in the
+# background) a failure may be the caller's to handle.
+scenario_stopped_by() {
+  [ "$BASHPID" = "${SCENARIO_SHELL:-}" ] || return 0
+  local i calls=""
+  for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
+    calls+=" ${FUNCNAME[i]} (${BASH_SOURCE[i]##*/}:${BASH_LINENO[i - 1]})"
+  done
+  echo "FAIL: exit code $1 from: $2; in$calls" >&2
 }
 
 scenario_end() {
