@@ -17,6 +17,10 @@ bool Checkable(const Window* w) {
          type == BS_3STATE || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON;
 }
 
+bool IsRadio(const Window* w) {
+  return IsClass(w, u"Button") && (ButtonType(w) == BS_AUTORADIOBUTTON || ButtonType(w) == BS_RADIOBUTTON);
+}
+
 // The controls of w's group: from the nearest WS_GROUP control at or before it to the
 // next WS_GROUP control.
 std::vector<Window*> GroupOf(Window* w) {
@@ -134,13 +138,9 @@ LRESULT StaticProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool TabPassesRadio(Window* w) {
-  if (!IsClass(w, u"Button") || w->dialog == nullptr) return false;
-  const std::uint32_t type = ButtonType(w);
-  if ((type != BS_AUTORADIOBUTTON && type != BS_RADIOBUTTON) || w->check == BST_CHECKED) return false;
-  for (Window* other : GroupOf(w)) {
-    const std::uint32_t otherType = IsClass(other, u"Button") ? ButtonType(other) : BS_PUSHBUTTON;
-    if ((otherType == BS_AUTORADIOBUTTON || otherType == BS_RADIOBUTTON) && other->check == BST_CHECKED) return true;
-  }
+  if (!IsRadio(w) || w->dialog == nullptr || w->check == BST_CHECKED) return false;
+  for (Window* other : GroupOf(w))
+    if (IsRadio(other) && other->check == BST_CHECKED) return true;
   return false;
 }
 

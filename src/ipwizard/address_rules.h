@@ -41,9 +41,8 @@ void BuildMaskText(const WizardState& state, WCHAR (&text)[AddressTextChars]);
 
 // The netsh command for one address: the add form for Operation::Add (with the mask, and
 // with " skipassource=true" at its end when skipAsSource is set), the delete form otherwise.
-// False, with an empty command, when the friendly name holds a
-// double-quote or ends with a backslash (either would end the quoted name early and pass the
-// rest to netsh as arguments or as part of the name) or when the command would pass 511
-// units.
+// False, with an empty command, when the friendly name holds a double-quote or ends with a
+// backslash (either would end the quoted name early and pass the rest to netsh as arguments
+// or as part of the name) or when the command would pass 511 units.
 bool BuildNetshCommand(Operation operation, const WCHAR* friendlyName, const WCHAR* address,
                        const WCHAR* mask, WCHAR (&command)[CommandChars], bool skipAsSource = false);
