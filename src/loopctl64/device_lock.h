@@ -1,0 +1,13 @@
+// The machine-wide lock of a device change: loopctl64's install and remove hold it for their
+// whole work, so that two changes of the loopback adapter never run side by side, whoever
+// started them (a front end of any session, a script). A front end reads it to tell that a
+// change is at work before it offers one.
+#pragma once
+
+#include "platform/win.h"
+
+// In the global namespace: one lock for every session of the machine.
+inline constexpr WCHAR DeviceChangeLockName[] = TEXT("Global\\Loopback adapter change (Q.Varnel)");
+// How long a change waits for one under way before it gives up (ExitFailed): as long as the
+// front end waits for the tool itself, so that only a change that is stuck makes it fail.
+constexpr DWORD DeviceChangeLockWaitMs = 10 * 60 * 1000;
