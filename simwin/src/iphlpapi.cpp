@@ -201,7 +201,7 @@ ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPT
     r.FriendlyName = wide(a.friendlyName);
     r.Mtu = 1500;
     r.IfType = a.ifType;
-    r.OperStatus = 1;
+    r.OperStatus = static_cast<IF_OPER_STATUS>(a.operStatus);
     if (!unicast) continue;
     IP_ADAPTER_UNICAST_ADDRESS** link = &r.FirstUnicastAddress;
     for (const std::string& text : a.addresses) {

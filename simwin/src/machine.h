@@ -34,6 +34,10 @@ void ReportUser32(Report& lines);
 
 void ReportIpHelper(Report& lines);
 
+// The program took a message from its queue (processes.cpp counts the wakes for input that
+// were not followed by one).
+void InputTaken();
+
 // iphlpapi.dll, loaded and freed by the module calls (system.cpp) and kept count of by the IP
 // Helper: false when it cannot be loaded, or was not loaded when freed.
 bool LoadIpHelper();

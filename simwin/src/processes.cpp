@@ -16,6 +16,7 @@ struct Child {
   simwin::ProcessOutcome outcome;
   unsigned pollsLeft;
   bool terminated = false;     // ended by TerminateProcess
+  std::uint64_t terminatedAt = 0;  // virtual clock
   std::uint64_t startedAt = 0; // virtual clock
   int pipe = 0;                // the pipe its standard output reaches (1-based), 0: none
   std::size_t nextChunk = 0;   // of outcome.output
@@ -59,6 +60,8 @@ struct ProcessesState {
   std::function<void(std::uint64_t)> clockWatcher;
   std::vector<DWORD> wakeMasks;
   DWORD refusedWakeMaskError = ERROR_INVALID_PARAMETER;
+  int untakenInputWakes = 0;  // input wakes in a row with no message taken from the queue
+  bool spun = false;          // a waiter was woken for input it never took, again and again
 };
 
 // The area's state: one record, reset whole.
@@ -137,8 +140,10 @@ void LeavePipe(Child& child) {
 
 // The child has done its work: it writes the rest and ends once that is in the pipe.
 bool Ended(Child& child) {
-  if (child.terminated) return true;
-  if (child.outcome.neverEnds || child.pollsLeft > 0) return false;
+  const std::uint64_t now = State().clock;
+  if (child.terminated) return now - child.terminatedAt >= child.outcome.goesAfterTerminateMs;
+  const bool timeUp = child.outcome.endsAfterMs != 0 && now - child.startedAt >= child.outcome.endsAfterMs;
+  if (!timeUp && (child.outcome.neverEnds || child.pollsLeft > 0)) return false;
   WriteOutput(child, true);
   if (!OutputWritten(child)) return false;
   LeavePipe(child);
@@ -181,6 +186,18 @@ bool HandleListOf(const STARTUPINFOW& startup, bool& hasList, std::vector<const 
 }
 
 // A wait with no handle: for the thread's input, or the time.
+// A wake for input: the waiter is to take it from the queue. One that never does would be
+// woken again at once, for good, at full speed; after DeadlockWaits such wakes in a row the
+// wait fails instead (ERROR_IO_PENDING) and the report names it, so that a test fails in
+// moments rather than hang.
+bool InputWakeSpins(const std::string& call) {
+  if (++State().untakenInputWakes < DeadlockWaits) return false;
+  State().spun = true;
+  State().calls.push_back(call + "spins");
+  SetLastError(ERROR_IO_PENDING);
+  return true;
+}
+
 DWORD WaitForInputAlone(DWORD milliseconds, DWORD wakeMask) {
   State().wakeMasks.push_back(wakeMask);
   if ((wakeMask & ~simwin::detail::KnownWakeFlags()) != 0) {
@@ -189,6 +206,7 @@ DWORD WaitForInputAlone(DWORD milliseconds, DWORD wakeMask) {
     return WAIT_FAILED;
   }
   if (simwin::detail::UserInputPending(wakeMask)) {
+    if (InputWakeSpins("MsgWait ")) return WAIT_FAILED;
     State().calls.push_back("MsgWait input");
     return WAIT_OBJECT_0;
   }
@@ -393,6 +411,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     return WAIT_OBJECT_0;
   }
   if (simwin::detail::UserInputPending(wakeMask)) {
+    if (InputWakeSpins(call)) return WAIT_FAILED;
     State().calls.push_back(call + "input");
     return WAIT_OBJECT_0 + 1;
   }
@@ -429,6 +448,7 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
     return FALSE;
   }
   child.terminated = true;
+  child.terminatedAt = State().clock;
   child.outcome.exitCode = exitCode;
   child.outcome.exitCodeUnreadable = false;
   LeavePipe(child);
@@ -569,6 +589,9 @@ void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes) {
   if (count > 0) lines.push_back(Counted(count, "kernel handle open", "kernel handles open") + open);
   const auto bad = static_cast<std::size_t>(State().badCloses);
   if (bad > 0) lines.push_back(Counted(bad, "bad CloseHandle call", "bad CloseHandle calls"));
+  if (State().spun) lines.push_back("a wait woken again and again for input that nobody took");
 }
+
+void InputTaken() { State().untakenInputWakes = 0; }
 
 }  // namespace simwin::detail

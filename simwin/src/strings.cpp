@@ -1,3 +1,4 @@
+#include "machine.h"
 #include "simwin/simwin.h"
 
 int lstrlenW(LPCWSTR text) {
@@ -20,6 +21,31 @@ int StrCmpW(LPCWSTR a, LPCWSTR b) {
 }
 
 int lstrcmpW(LPCWSTR a, LPCWSTR b) { return StrCmpW(a, b); }
+
+int CompareStringOrdinal(LPCWSTR a, int countA, LPCWSTR b, int countB, BOOL ignoreCase) {
+  if (simwin::detail::CallFails("CompareStringOrdinal")) return 0;
+  if (a == nullptr || b == nullptr || countA < -1 || countB < -1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const auto length = [](LPCWSTR text, int count) {
+    if (count >= 0) return count;
+    int n = 0;
+    while (text[n] != 0) ++n;
+    return n;
+  };
+  const auto fold = [ignoreCase](char16_t c) {
+    return ignoreCase && c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+  };
+  const int lengthA = length(a, countA);
+  const int lengthB = length(b, countB);
+  for (int i = 0; i < lengthA && i < lengthB; ++i) {
+    const char16_t x = fold(a[i]);
+    const char16_t y = fold(b[i]);
+    if (x != y) return x < y ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+  }
+  return lengthA == lengthB ? CSTR_EQUAL : lengthA < lengthB ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+}
 
 LPWSTR StrStrW(LPCWSTR text, LPCWSTR search) {
   if (text == nullptr || search == nullptr || *search == 0) return nullptr;

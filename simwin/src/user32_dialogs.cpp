@@ -208,6 +208,7 @@ INT_PTR RunDialog(Module* module, const simwin::ResDialog& t, HWND owner, DLGPRO
   if (owner != nullptr && Find(owner) == nullptr) return 0;
   const int templateId = t.id;
   Window* dialog = NewWindow();
+  dialog->owner = owner;
   dialog->module = module;
   dialog->templateId = templateId;
   dialog->proc = proc;
@@ -336,7 +337,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
 
 BOOL EndDialog(HWND handle, INT_PTR result) {
   Window* dialog = FindDialog(handle);
-  if (dialog == nullptr || dialog->proc == nullptr) return FALSE;
+  if (dialog == nullptr || (dialog->proc == nullptr && !dialog->messageBox)) return FALSE;
   dialog->ended = true;
   dialog->result = result;
   return TRUE;

@@ -46,6 +46,8 @@ struct Subclass {
 struct Window {
   HWND handle = nullptr;
   Window* dialog = nullptr;  // the owning dialog of a control; null for a dialog
+  HWND owner = nullptr;      // a dialog's or a message box's owner window
+  bool messageBox = false;   // a message box left open for the test (its answer not queued)
   int id = 0;
   std::u16string className;
   std::u16string text;
@@ -106,6 +108,7 @@ struct BoxAnswer {
   std::function<void()> onShow;
   bool key = false;
   bool repeat = false;
+  bool leftOpen = false;  // nobody answers: onShow runs while the box is a window
 };
 
 struct BusyAction {

@@ -13,6 +13,11 @@ namespace simwin {
 void QueueMessageBoxAnswer(int answer, std::function<void()> onShow) {
   State().boxAnswers.push_back({answer, std::move(onShow)});
 }
+void QueueMessageBoxLeftOpen(std::function<void()> whileOpen) {
+  BoxAnswer answer{0, std::move(whileOpen)};
+  answer.leftOpen = true;
+  State().boxAnswers.push_back(std::move(answer));
+}
 void QueueMessageBoxEnter(bool repeat) { State().boxAnswers.push_back({0, nullptr, true, repeat}); }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return State().boxes; }
 
@@ -50,6 +55,26 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
       Fault("MessageBoxW: no answer queued for \"" + std::string(record.text.begin(), record.text.end()) + "\"");
       record.answer = buttons == MB_YESNO ? IDNO : IDCANCEL;
     }
+  } else if (State().boxAnswers.front().leftOpen) {
+    BoxAnswer answer = std::move(State().boxAnswers.front());
+    State().boxAnswers.pop_front();
+    Window* box = NewWindow();
+    box->messageBox = true;
+    box->owner = owner;
+    box->className = u"#32770";
+    box->text = record.caption;
+    const HWND handle = box->handle;
+    if (answer.onShow) answer.onShow();
+    box = Find(handle);
+    if (box != nullptr && box->ended) {
+      record.answer = static_cast<int>(box->result);
+    } else {
+      Fault("MessageBoxW: \"" + std::string(record.text.begin(), record.text.end()) + "\" was left open for good");
+      record.answer = buttons == MB_YESNO ? IDNO : IDCANCEL;
+    }
+    State().windows.erase(handle);
+    State().boxes.push_back(record);
+    return record.answer;
   } else {
     BoxAnswer answer = std::move(State().boxAnswers.front());
     State().boxAnswers.pop_front();

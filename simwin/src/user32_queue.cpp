@@ -80,6 +80,7 @@ bool RunPosted(const MSG* message) {
 BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
   if (message == nullptr) return FALSE;
   *message = MSG{};
+  if ((remove & PM_REMOVE) != 0 && simwin::detail::UserInputPending(~0u)) simwin::detail::InputTaken();
   if (State().quitPosted) {
     message->message = WM_QUIT;
     message->wParam = static_cast<WPARAM>(State().quitCode);

@@ -228,6 +228,7 @@ LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LP
 HWND GetWindow(HWND handle, UINT command) {
   Window* w = Find(handle);
   if (w == nullptr) return nullptr;
+  if (command == GW_OWNER) return w->dialog == nullptr ? w->owner : nullptr;
   if (command == GW_CHILD)
     return w->dialog == nullptr && !w->controls.empty() ? w->controls.front()->handle : nullptr;
   if (command == GW_HWNDNEXT && w->dialog != nullptr) {
@@ -248,6 +249,20 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
   }
+}
+
+BOOL EnumThreadWindows(DWORD thread, WNDENUMPROC visit, LPARAM context) {
+  if (thread != GetCurrentThreadId()) {
+    Fault("EnumThreadWindows: a thread simwin does not know");
+    return FALSE;
+  }
+  // The top-level windows as they stand now; what the visit ends or makes is not revisited.
+  std::vector<HWND> topLevel;
+  for (const auto& [handle, w] : State().windows)
+    if (w->dialog == nullptr && !w->ended) topLevel.push_back(handle);
+  for (const HWND handle : topLevel)
+    if (Find(handle) != nullptr && !visit(handle, context)) return FALSE;
+  return topLevel.empty() ? FALSE : TRUE;
 }
 
 int GetClassNameW(HWND handle, LPWSTR className, int maxCount) {

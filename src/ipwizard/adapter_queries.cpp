@@ -74,6 +74,7 @@ int ReadChosenAdapterAddresses(const WizardState& state, AdapterAddressList& lis
          (adapter->Description == nullptr || lstrcmpW(adapter->Description, state.selectedDescription) != 0))
     adapter = adapter->Next;
   if (adapter == nullptr) return QueryFailed;
+  list.connected = adapter->OperStatus == IfOperStatusUp;
   std::size_t count = 0;
   for (const IP_ADAPTER_UNICAST_ADDRESS* entry = adapter->FirstUnicastAddress; entry != nullptr; entry = entry->Next)
     ++count;

@@ -29,6 +29,7 @@ int QueryAdapterList(WizardState& state);
 struct AdapterAddressList {
   std::unique_ptr<FoundAddress[]> items;
   std::size_t count = 0;
+  bool connected = true;  // its operational status is up: it can pass packets
 };
 // A fresh read of the IPv4 addresses of the adapter whose description is
 // selectedDescription, as the change run finds it, in the order the system lists them: 1,

@@ -221,6 +221,7 @@ struct RunView {
   TaskbarProgress taskbar;
   ULONGLONG shownAt = 0;      // when the display last changed (GetTickCount64)
   bool displayWaiting = false;  // the timer is set for an address not shown yet
+  bool readingBack = false;     // every netsh is done; the adapter is being read again
 };
 
 // The run under way, while RunAddressChange runs; the page's handler is entered again from
@@ -340,8 +341,9 @@ bool StopRequested(void* context) {
 // no further address is run.
 void AskToStop(RunView& run) {
   if (run.stopRequested) return;
-  // After the session's end (an installer's WM_CLOSE that follows it) nobody is asked.
-  if (SessionEnded()) {
+  // After the session's end (an installer's WM_CLOSE that follows it) nobody is asked, nor
+  // when no address is at work any more: the wait for the read-back ends, with what it saw.
+  if (SessionEnded() || run.readingBack) {
     run.stopRequested = true;
     return;
   }
@@ -395,11 +397,20 @@ bool ConfirmChange(HWND page, const WizardState& state) {
 constexpr ULONGLONG DetectionWaitMs = 6000;
 constexpr DWORD DetectionLookMs = 250;
 
+// Whether the wait for the read-back goes on: not once a stop was asked for.
+bool ReadBackAwaited(void* context) {
+  const RunView& run = *static_cast<const RunView*>(context);
+  return !run.stopRequested && !GuardedRunMustStop();
+}
+
 // Reads the adapter again and compares it with what netsh accepted, while the page answers;
 // an added address still tentative is waited for, up to DetectionWaitMs, the status line
-// saying so. A stop asked for meanwhile ends the wait.
+// saying so. Cancel, Esc or a close request meanwhile ends the wait at once, asking nothing:
+// what was seen by then is told. An adapter that is not connected detects nothing, and is
+// not waited for.
 void ReadBackOutcome(RunView& run, const WizardState& state, ChangeOutcome& outcome) {
   const ULONGLONG end = GetTickCount64() + DetectionWaitMs;
+  run.readingBack = true;
   bool said = false;
   for (;;) {
     AdapterAddressList found;
@@ -408,16 +419,16 @@ void ReadBackOutcome(RunView& run, const WizardState& state, ChangeOutcome& outc
       outcome.readBack.failed = true;
       return;
     }
-    if (!AwaitsDetection(outcome, run.operation, found.items.get(), found.count) || GetTickCount64() >= end ||
-        run.stopRequested || GuardedRunMustStop()) {
-      CheckReadBack(outcome, run.operation, found.items.get(), found.count);
+    if (!found.connected || !AwaitsDetection(outcome, run.operation, found.items.get(), found.count) ||
+        GetTickCount64() >= end || !ReadBackAwaited(&run)) {
+      CheckReadBack(outcome, run.operation, found.items.get(), found.count, found.connected);
       return;
     }
     if (!said && !run.stopRequested) {
       SetWindowTextW(run.status, WizardText(ReadBackWaitingMessage));
       said = true;
     }
-    PumpMessagesFor(DetectionLookMs);
+    PumpMessagesWhile(DetectionLookMs, WaitWake{ReadBackAwaited, &run});
   }
 }
 

@@ -152,6 +152,7 @@ void NoteRefusal(ChangeOutcome& outcome, std::uint32_t address, bool started, st
     refusal.address = address;
     refusal.started = started;
     refusal.ended = false;
+    refusal.noPath = false;
     refusal.exitCode = exitCode;
     FirstTextLine(output, output == nullptr ? 0 : length, refusal.message);
   }
@@ -161,6 +162,11 @@ void NoteRefusal(ChangeOutcome& outcome, std::uint32_t address, bool started, st
 void NoteEndedNetsh(ChangeOutcome& outcome, std::uint32_t address) {
   NoteRefusal(outcome, address, true, 0, nullptr, 0);
   if (outcome.refused <= static_cast<std::uint32_t>(ShownRefusals)) outcome.shown[outcome.refused - 1].ended = true;
+}
+
+void NoteNoNetshPath(ChangeOutcome& outcome, std::uint32_t address) {
+  NoteRefusal(outcome, address, false, 0, nullptr, 0);
+  if (outcome.refused <= static_cast<std::uint32_t>(ShownRefusals)) outcome.shown[outcome.refused - 1].noPath = true;
 }
 
 namespace {
@@ -181,15 +187,22 @@ void ForEachAccepted(const ChangeOutcome& outcome, Visit visit) {
 
 }  // namespace
 
-void CheckReadBack(ChangeOutcome& outcome, Operation operation, const FoundAddress* found, std::size_t count) {
+void CheckReadBack(ChangeOutcome& outcome, Operation operation, const FoundAddress* found, std::size_t count,
+                   bool connected) {
   ReadBack& back = outcome.readBack;
   back = ReadBack();
   back.checked = true;
+  // Without a link no detection runs and nothing the adapter shows is known to be in use.
+  if (!connected) {
+    back.notConnected = true;
+    return;
+  }
   ForEachAccepted(outcome, [&](std::uint32_t address) {
     const FoundAddress* there = Find(found, count, address);
     if (operation == Operation::Add) {
       if (there == nullptr) Tally(back.missing, address);
       else if (there->dadState == DadDuplicate) Tally(back.duplicate, address);
+      else if (there->dadState == DadTentative) Tally(back.unconfirmed, address);
     } else if (there != nullptr) {
       Tally(back.stillThere, address);
     }
@@ -209,7 +222,7 @@ bool AwaitsDetection(const ChangeOutcome& outcome, Operation operation, const Fo
 bool SummaryWarns(const ChangeOutcome& outcome) {
   const ReadBack& back = outcome.readBack;
   return outcome.refused > 0 || back.failed || back.missing.count > 0 || back.duplicate.count > 0 ||
-         back.stillThere.count > 0;
+         back.stillThere.count > 0 || back.unconfirmed.count > 0 || back.notConnected;
 }
 
 bool HasSummary(const ChangeOutcome& outcome) { return outcome.stopped || SummaryWarns(outcome); }
@@ -244,6 +257,8 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
       const WCHAR* pattern = nullptr;
       if (refusal.ended)
         pattern = WizardText(RefusalEndedMessage);
+      else if (refusal.noPath)
+        pattern = WizardText(RefusalNoPathMessage);
       else if (!refusal.started)
         pattern = refusal.message[0] != 0 ? WizardText(RefusalNotStartedReasonMessage)
                   : refusal.exitCode != 0 ? WizardText(RefusalNotStartedCodeMessage)
@@ -266,17 +281,18 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
     int pattern;
   } found[] = {{back.missing, ReadBackMissingMessage},
                {back.duplicate, ReadBackDuplicateMessage},
-               {back.stillThere, ReadBackStillThereMessage}};
+               {back.stillThere, ReadBackStillThereMessage},
+               {back.unconfirmed, ReadBackUnconfirmedMessage}};
   for (const auto& line : found) {
     if (line.tally.count == 0) continue;
     NewLine(text);
     NewLine(text);
     AppendTally(text, line.pattern, line.tally);
   }
-  if (back.failed) {
+  if (back.failed || back.notConnected) {
     NewLine(text);
     NewLine(text);
-    AppendText(text, WizardText(ReadBackFailedMessage));
+    AppendText(text, WizardText(back.failed ? ReadBackFailedMessage : ReadBackNotConnectedMessage));
   }
   NewLine(text);
   NewLine(text);

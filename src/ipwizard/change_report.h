@@ -68,6 +68,7 @@ struct Refusal {
   std::uint32_t address;
   bool started;                  // false: netsh could not be started at all
   bool ended;                    // it did not finish within NetshLimitMinutes and was ended
+  bool noPath;                   // not started: netsh's path in the system folder could not be made
   std::uint32_t exitCode;        // when started; the system's error code when not
   WCHAR message[NetshLineChars];  // the first line netsh wrote, or the system's text of the
                                   // failure to start it; may be empty
@@ -80,6 +81,9 @@ struct ReadBack {
   AddressTally missing;      // ADD: accepted, not on the adapter
   AddressTally duplicate;    // ADD: on it, but another computer on the network has it
   AddressTally stillThere;   // REMOVE: accepted, still on the adapter
+  AddressTally unconfirmed;  // ADD: on it, but still tentative in duplicate address detection
+                             // when the wait for it ran out or was left
+  bool notConnected = false; // the adapter is not connected: what it holds cannot be confirmed
 };
 
 // The outcome of a run, address by address.
@@ -102,14 +106,19 @@ void NoteRefusal(ChangeOutcome& outcome, std::uint32_t address, bool started, st
                  const WCHAR* output, std::size_t length);
 // Counts the address of a netsh that did not finish in time and was ended.
 void NoteEndedNetsh(ChangeOutcome& outcome, std::uint32_t address);
+// Counts an address for which netsh could not be started because its path could not be made.
+void NoteNoNetshPath(ChangeOutcome& outcome, std::uint32_t address);
 
 // The first line of text that holds more than blanks, without its surrounding blanks; cut
 // with "..." when longer than the line.
 void FirstTextLine(const WCHAR* text, std::size_t length, WCHAR (&line)[NetshLineChars]);
 
 // Compares what netsh accepted (every handled address of the run that was not refused) with
-// the adapter as read after the run (found, count entries), into outcome.readBack.
-void CheckReadBack(ChangeOutcome& outcome, Operation operation, const FoundAddress* found, std::size_t count);
+// the adapter as read after the run (found, count entries), into outcome.readBack. On an
+// adapter that is not connected nothing is confirmed or called missing: it is named as not
+// connected. An accepted addition still tentative is named as not yet confirmed.
+void CheckReadBack(ChangeOutcome& outcome, Operation operation, const FoundAddress* found, std::size_t count,
+                   bool connected = true);
 // Whether an accepted added address is still tentative in duplicate address detection.
 bool AwaitsDetection(const ChangeOutcome& outcome, Operation operation, const FoundAddress* found, std::size_t count);
 

@@ -42,9 +42,9 @@ void NoteNotStarted(ChangeOutcome& outcome, std::uint32_t address, DWORD error) 
 // WideCharToMultiByte in the console's output code page; a process without a console is
 // given none (GetConsoleOutputCP answers 0, which is CP_ACP), so without one its bytes are in
 // the system's ANSI code page. False when netsh did not finish in time and was ended.
-bool RunNetsh(const WCHAR* netsh, DWORD startError, WCHAR* command, std::uint32_t address, ChangeOutcome& outcome) {
+bool RunNetsh(const WCHAR* netsh, WCHAR* command, std::uint32_t address, ChangeOutcome& outcome) {
   if (netsh == nullptr) {
-    NoteNotStarted(outcome, address, startError);
+    NoteNoNetshPath(outcome, address);
     return true;
   }
   ChildOutput output;
@@ -89,7 +89,6 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
   // with the wizard's administrator rights.
   WCHAR netsh[MAX_PATH];
   const bool canStart = SystemProgramPath(TEXT("netsh.exe"), netsh, MAX_PATH);
-  const DWORD pathError = canStart ? 0 : GetLastError();
   // Each address's lookup of the adapter loads iphlpapi.dll; held here, it is loaded once
   // for the run rather than loaded and unloaded, with all it brings in, for every address.
   const UniqueModule ipHelper = HoldIpHelper();
@@ -107,7 +106,7 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
     if (!CommandForAdapter(state, operation, addressText, mask, command)) return ChangeAdapterNotFound;
     if (observer != nullptr && observer->addressStarting != nullptr)
       observer->addressStarting(observer->context, done, total, addressText);
-    const bool finished = RunNetsh(canStart ? netsh : nullptr, pathError, command, address, noted);
+    const bool finished = RunNetsh(canStart ? netsh : nullptr, command, address, noted);
     noted.handled = done + 1;
     // A netsh that hung may hang again for the next address: the run stops here.
     if (!finished) {

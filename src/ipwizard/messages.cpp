@@ -103,6 +103,15 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
      TEXT("The outcome could not be checked: the adapter could not be read.")},
     {ReadBackWaitingMessage, TEXT("追加した IP アドレスを確認しています..."),
      TEXT("Checking the new IP addresses...")},
+    {ReadBackUnconfirmedMessage,
+     TEXT("ネットワーク上で重複していないことをまだ確認できていない IP アドレス: %1 個 (%2)"),
+     TEXT("IP addresses not yet confirmed as unused on the network: %1 (%2)")},
+    {ReadBackNotConnectedMessage,
+     TEXT("アダプターがネットワークに接続されていないため、IP アドレスを確認できませんでした。"),
+     TEXT("The adapter is not connected to a network: its IP addresses could not be confirmed.")},
+    {RefusalNoPathMessage,
+     TEXT("%1: システム フォルダー内の netsh のパスを作成できなかったため、netsh を起動できませんでした。"),
+     TEXT("%1: netsh could not be started: its path in the system folder could not be made.")},
 };
 
 void RegisterWizardMessages() {

@@ -51,9 +51,12 @@ enum WizardMessageId : int {
   ReadBackStillThereMessage = 1239,       // %1 how many accepted removals are still there, %2 the first
   ReadBackFailedMessage = 1240,           // the adapter could not be read after the run
   ReadBackWaitingMessage = 1241,          // the status line while detection runs
+  ReadBackUnconfirmedMessage = 1242,      // %1 how many accepted additions are still tentative, %2 the first
+  ReadBackNotConnectedMessage = 1243,     // the adapter is not connected: nothing could be confirmed
+  RefusalNoPathMessage = 1244,            // %1 address: netsh's path could not be made
 };
 
-constexpr int WizardMessageCount = 41;
+constexpr int WizardMessageCount = 44;
 extern const BilingualMessage WizardMessages[WizardMessageCount];
 
 // Registers the administrator-rights notice (Japanese, then English), then every text of

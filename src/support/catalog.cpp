@@ -107,7 +107,13 @@ Language LanguageForLocaleName(const char* localeName) {
 Language LanguageForUserLocaleName() {
   WCHAR name[LOCALE_NAME_MAX_LENGTH];
   if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0) return Language::English;
-  return lstrcmpW(name, TEXT("ja-JP")) == 0 ? Language::Japanese : Language::English;
+  // The language is the name's first part: "ja", "ja-JP", "ja-JP_radstr" (another sort
+  // order). Locale names are compared ordinally, without regard to case: a linguistic
+  // compare would depend on the very locale being read.
+  int language = 0;
+  while (name[language] != 0 && name[language] != TEXT('-') && name[language] != TEXT('_')) ++language;
+  return CompareStringOrdinal(name, language, TEXT("ja"), 2, TRUE) == CSTR_EQUAL ? Language::Japanese
+                                                                                 : Language::English;
 }
 
 Language LanguageForAcceptLanguage(const char* value) {

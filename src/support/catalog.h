@@ -89,8 +89,9 @@ extern const WCHAR AdminRightsTextJapanese[];
 // The two language rules, apart from where their input comes from.
 // Japanese when the character-type locale name holds "ja_JP" or "Japanese_Japan".
 Language LanguageForLocaleName(const char* localeName);
-// Where the C run time cannot set the user's locale: Japanese when the system names the
-// user's default locale "ja-JP" (GetUserDefaultLocaleName), English otherwise.
+// Where the C run time cannot set the user's locale: Japanese when the language of the
+// system's name of the user's default locale (GetUserDefaultLocaleName) is "ja", with or
+// without a region and a sort order ("ja", "ja-JP", "ja-JP_radstr"), English otherwise.
 Language LanguageForUserLocaleName();
 // Japanese when the value starts with "ja" (case-sensitive); absent or empty is English.
 Language LanguageForAcceptLanguage(const char* value);

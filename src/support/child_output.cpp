@@ -78,6 +78,9 @@ struct InheritedList {
   }
 };
 
+// Whether the process has ended, without waiting.
+bool HasEnded(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
+
 // Closes the pipe and leaves the error of the step that failed as the last error.
 ChildRun Failed(UniqueHandle& reading, UniqueHandle& writing) {
   const DWORD error = GetLastError();
@@ -123,15 +126,27 @@ ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD c
 
   const ULONGLONG started = GetTickCount64();
   PipeReader reader = {reading.Get(), &output, limitMs == INFINITE ? ~0ull : started + limitMs, false};
-  if (wait(child.process.Get(), longestWaitMs, WaitWake{ReadWaiting, &reader})) {
-    if (GetExitCodeProcess(child.process.Get(), &run.exitCode)) run.exitCodeRead = true;
-  } else if (reader.overLimit) {
-    // Ended where it stands; TerminateProcess only begins the end, so it is waited for
-    // (briefly) before what it wrote last is read.
-    run.overLimit = true;
-    if (TerminateProcess(child.process.Get(), EndedAtLimitExitCode))
-      WaitForSingleObject(child.process.Get(), EndingMs);
+  bool ended = wait(child.process.Get(), longestWaitMs, WaitWake{ReadWaiting, &reader});
+  if (!ended && reader.overLimit) {
+    // The child may have ended as the time ran out: then it finished, and is not called hung.
+    // TerminateProcess fails for a process that has already ended, so whatever it answers,
+    // a look at the process decides.
+    ended = HasEnded(child.process.Get());
+    if (!ended && TerminateProcess(child.process.Get(), EndedAtLimitExitCode)) {
+      // TerminateProcess only begins the end: a process cannot go until its pending I/O is
+      // done or cancelled, which is where a hung child may be. Its going is waited for, a
+      // little, as the child was, so the window keeps answering; then what it wrote last is
+      // read.
+      run.overLimit = true;
+      reader.deadline = GetTickCount64() + EndingMs;
+      reader.overLimit = false;
+      wait(child.process.Get(), longestWaitMs, WaitWake{ReadWaiting, &reader});
+    } else if (!ended) {
+      ended = HasEnded(child.process.Get());
+      run.overLimit = !ended;
+    }
   }
+  if (ended && GetExitCodeProcess(child.process.Get(), &run.exitCode)) run.exitCodeRead = true;
   // What the child wrote just before its end.
   ReadPipe(reader);
   return run;

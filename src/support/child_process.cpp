@@ -54,10 +54,12 @@ ChildRun RunChildWithin(const WCHAR* program, WCHAR* commandLine, DWORD creation
   if (!StartChild(program, commandLine, creationFlags, child)) return run;
   run.started = true;
   Deadline deadline = {GetTickCount64() + limitMs, false};
-  if (WaitPumpingMessagesWaking(child.process.Get(), longestWaitMs, WaitWake{BeforeDeadline, &deadline})) {
-    if (GetExitCodeProcess(child.process.Get(), &run.exitCode)) run.exitCodeRead = true;
-  } else {
-    run.overLimit = deadline.passed;
+  bool ended = WaitPumpingMessagesWaking(child.process.Get(), longestWaitMs, WaitWake{BeforeDeadline, &deadline});
+  // A child that ended as the time ran out has finished: its exit code tells how.
+  if (!ended && deadline.passed) {
+    ended = WaitForSingleObject(child.process.Get(), 0) == WAIT_OBJECT_0;
+    run.overLimit = !ended;
   }
+  if (ended && GetExitCodeProcess(child.process.Get(), &run.exitCode)) run.exitCodeRead = true;
   return run;
 }

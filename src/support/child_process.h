@@ -39,6 +39,9 @@ using ChildWaitWaking = bool (*)(HANDLE process, DWORD longestWaitMs, const Wait
 // Handles the thread's window messages for milliseconds, as WaitPumpingMessages does while a
 // child runs: for a pause in which the window keeps answering.
 void PumpMessagesFor(DWORD milliseconds);
+// The same, ended early as soon as wake.call, made after every message handled, answers
+// that the pause is not to go on.
+void PumpMessagesWhile(DWORD milliseconds, const WaitWake& wake);
 
 // Lets the child that a WaitPumpingMessages of this thread is waiting for end, waiting for
 // it without handling messages, at most limitMs: for a window told that the session ends
@@ -85,7 +88,8 @@ ChildRun RunChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags,
                   DWORD longestWaitMs);
 // RunChild with WaitPumpingMessages for at most limitMs (GetTickCount64): a child still at
 // work then is left to go on, unwatched, and the run is overLimit, for a child that must not
-// be cut off part-way (a device installation).
+// be cut off part-way (a device installation). One that has ended by the time the limit is
+// seen is a child like any other, its exit code read.
 ChildRun RunChildWithin(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, DWORD longestWaitMs,
                         ULONGLONG limitMs);
 
@@ -106,7 +110,9 @@ struct ChildOutput {
 // process reaches it. The pipe is read on every wake of the wait and once more after the
 // end. output is empty when the child cannot be started; the last error then is the
 // platform's. A child still at work after limitMs (GetTickCount64; INFINITE: no limit) is
-// ended (TerminateProcess), and the run is overLimit.
+// ended (TerminateProcess), and the run is overLimit; its going is then waited for a few
+// seconds in the same way, so that a window keeps answering. One that has ended by the time
+// the limit is seen (TerminateProcess refuses an ended process) is a child like any other.
 ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags,
                                ChildWaitWaking wait, DWORD longestWaitMs, ChildOutput& output,
                                ULONGLONG limitMs = INFINITE);

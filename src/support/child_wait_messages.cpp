@@ -80,12 +80,15 @@ bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs) {
   return WaitPumpingMessagesWaking(process, longestWaitMs, WaitWake{nullptr, nullptr});
 }
 
-void PumpMessagesFor(DWORD milliseconds) {
+void PumpMessagesFor(DWORD milliseconds) { PumpMessagesWhile(milliseconds, WaitWake{nullptr, nullptr}); }
+
+void PumpMessagesWhile(DWORD milliseconds, const WaitWake& wake) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
     const DWORD woke = WaitForChildOrInput(nullptr, static_cast<DWORD>(end - now));
     if (woke == WAIT_OBJECT_0) PumpPendingMessages();  // with no handle, input is the first wake
     else if (woke != WAIT_TIMEOUT) break;
+    if (wake.call != nullptr && !wake.call(wake.context)) break;
   }
   if (!keptQuit.held) PostKeptQuitRequest();
 }

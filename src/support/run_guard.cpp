@@ -29,6 +29,18 @@ LRESULT CALLBACK DropKeyRepeats(int code, WPARAM key, LPARAM flags) {
   return CallNextHookEx(nullptr, code, key, flags);
 }
 
+// Ends a dialog box of the thread that the window in context owns: the message boxes it
+// shows (a notice, a question, the box after a run), each in a modal loop of its own inside
+// the window's. Ended with IDCANCEL, which none of their callers takes for a yes.
+BOOL CALLBACK EndOwnedBox(HWND window, LPARAM context) {
+  const auto owner = reinterpret_cast<HWND>(context);
+  WCHAR className[8];
+  const int length = window != owner && GetWindow(window, GW_OWNER) == owner ? GetClassNameW(window, className, 8) : 0;
+  if (length > 0 && CompareStringOrdinal(className, length, TEXT("#32770"), -1, FALSE) == CSTR_EQUAL)
+    EndDialog(window, IDCANCEL);
+  return TRUE;
+}
+
 }  // namespace
 
 void BeginGuardedRun(HWND window, const WCHAR* reason) {
@@ -83,6 +95,10 @@ bool AnswerSessionEnd(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     // FALSE: the session goes on after all (another program refused); nothing changes.
     if (wParam == FALSE) return true;
     sessionEnded = true;
+    // With ENDSESSION_CLOSEAPP the program must close without asking anybody anything, and at
+    // a log-off nobody is left to answer: a box open on the window goes, and the code that
+    // opened it carries on as after a No or a Cancel, into the end of the session.
+    EnumThreadWindows(GetCurrentThreadId(), EndOwnedBox, reinterpret_cast<LPARAM>(dialog));
     if (runHere) {
       // The step under way finishes, no other begins; Windows may end the process any time
       // after this returns, so the child at work is given its few seconds now.

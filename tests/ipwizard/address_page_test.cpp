@@ -575,24 +575,30 @@ TEST_F(AddressPage, RefusalsAreReportedWithNetshsOwnWords) {
 // the pipe, the start itself, or no path to it at all.
 TEST_F(AddressPage, ANetshThatCannotBeStartedIsReported) {
   struct Case {
-    const char* call;
+    const char* call;  // made to fail with access denied; null: the system folder's path is too long
     int nth;
     WideString lines;
   };
+  const WideString noPath = u": netsh could not be started: its path in the system folder could not be made.";
   const Case cases[] = {
       {"CreateProcessW", 2, u"1 of 2 IP addresses:\r\n10.0.0.2: netsh could not be started: Access is denied."},
       {"CreatePipe", 1, u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started: Access is denied."},
       {"SetHandleInformation", 1, u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started: Access is denied."},
       {"UpdateProcThreadAttribute", 1,
        u"1 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started: Access is denied."},
-      {"GetSystemDirectoryW", 1,
-       u"2 of 2 IP addresses:\r\n10.0.0.1: netsh could not be started: Access is denied.\r\n"
-       u"10.0.0.2: netsh could not be started: Access is denied."},
+      // Named as what failed, with no reason left over from an earlier failure.
+      {"GetSystemDirectoryW", 1, u"2 of 2 IP addresses:\r\n10.0.0.1" + noPath + u"\r\n10.0.0.2" + noPath},
+      {nullptr, 0, u"2 of 2 IP addresses:\r\n10.0.0.1" + noPath + u"\r\n10.0.0.2" + noPath},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.call);
+    SCOPED_TRACE(c.call != nullptr ? c.call : "a system folder's path too long");
     SetUp();
-    simwin::FailCall(c.call, ERROR_ACCESS_DENIED, c.nth);
+    if (c.call != nullptr) {
+      simwin::FailCall(c.call, ERROR_ACCESS_DENIED, c.nth);
+    } else {
+      simwin::SetSystemDirectory(u"C:\\" + WideString(MAX_PATH, u'x'));
+      SetLastError(ERROR_ACCESS_DENIED);  // what an earlier call left
+    }
     Answer(IDOK);
     Answer(IDOK);
     User([] {
@@ -1047,8 +1053,8 @@ TEST_F(AddressPage, AnInstallerClosesTheIdleWizardOnEveryPage) {
     EXPECT_TRUE(simwin::ProcessStarts().empty());
     ExpectNothingHeld();
   }
-  // With the stop question open: the page ends at WM_ENDSESSION all the same, and the
-  // question's answer (No) keeps nothing open.
+  // With the stop question open, which nobody answers: the page ends at WM_ENDSESSION all
+  // the same, and the question goes with it.
   SetUp();
   simwin::InstallerClose answer = {};
   HWND page = nullptr;
@@ -1056,10 +1062,12 @@ TEST_F(AddressPage, AnInstallerClosesTheIdleWizardOnEveryPage) {
     page = simwin::ActiveDialog();
     simwin::Click(IDC_CANCEL);
   });
-  Answer(IDNO, [&] { answer = simwin::CloseForInstaller(page); });
+  simwin::QueueMessageBoxLeftOpen([&] { answer = simwin::CloseForInstaller(page); });
   EXPECT_EQ(RunPage(IDD_WELCOME, WelcomePageProc), 0);
   EXPECT_TRUE(answer.agreed);
   EXPECT_TRUE(answer.endedAtEndSession);
+  ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+  EXPECT_EQ(simwin::MessageBoxes()[0].answer, IDCANCEL);
   ExpectNothingHeld();
 }
 
@@ -1100,21 +1108,55 @@ TEST_F(AddressPage, DuringARunOnlyACriticalSessionEndIsAgreed) {
   ExpectNothingHeld();
 }
 
-// On the preview the installer's request is agreed: the box closes as its WM_CLOSE closes
-// it (Cancel), nothing runs, and the wizard ends.
-TEST_F(AddressPage, AnInstallerClosesTheWizardOnThePreview) {
-  simwin::InstallerClose answer = {};
-  HWND page = nullptr;
-  Answer(IDCANCEL, [&] { answer = simwin::CloseForInstaller(page); });
-  User([&page] {
-    page = simwin::ActiveDialog();
-    FillRun(3);
-    simwin::Click(IDC_NEXT);
-  });
-  EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(answer.agreed);
-  EXPECT_TRUE(simwin::ProcessStarts().empty());
-  ExpectNothingHeld();
+// An installer's request (the Restart Manager's question and end, sent to the page, and no
+// WM_CLOSE after them) or a log-off while one of the wizard's boxes is open and no address is
+// at work: agreed, and at WM_ENDSESSION the box goes and the wizard ends by itself, asking
+// nothing more and running nothing more.
+TEST_F(AddressPage, TheSessionsEndTakesAnOpenBoxWithTheWizard) {
+  struct Case {
+    const char* what;
+    LPARAM flags;
+    int commands;            // netsh runs before the box: 0, or a run of 3
+    bool cancelOnThePage;    // the box is the stop question
+  };
+  const Case cases[] = {
+      {"the notice, an installer", ENDSESSION_CLOSEAPP, 0, false},
+      {"the notice, a log-off", ENDSESSION_LOGOFF, 0, false},
+      {"the stop question, an installer", ENDSESSION_CLOSEAPP, 0, true},
+      {"the box after a run, an installer", ENDSESSION_CLOSEAPP, 3, false},
+  };
+  const simwin::ProcessHandler netsh = SimulatedNetsh(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    // 10.0.0.2 is accepted and not added, so that a box follows the run.
+    simwin::SetProcessHandler([netsh](const simwin::ProcessStart& start) {
+      if (start.commandLine.find(u"addr=10.0.0.2 ") != WideString::npos) return simwin::ProcessOutcome{};
+      return netsh(start);
+    });
+    HWND page = nullptr;
+    simwin::SessionEndAnswer answer = {};
+    if (c.commands > 0) Answer(IDOK);
+    simwin::QueueMessageBoxLeftOpen([&] {
+      answer = simwin::AskToEndSession(page, c.flags);
+      if (answer.agreed) simwin::EndSession(page, true, c.flags);
+    });
+    User([&page, &c] {
+      page = simwin::ActiveDialog();
+      if (c.cancelOnThePage) {
+        simwin::Click(IDC_CANCEL);
+        return;
+      }
+      FillRun(3);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 0);  // the wizard stops
+    EXPECT_TRUE(answer.agreed);
+    EXPECT_EQ(Commands().size(), static_cast<std::size_t>(c.commands));
+    ASSERT_FALSE(simwin::MessageBoxes().empty());
+    EXPECT_EQ(simwin::MessageBoxes().back().answer, IDCANCEL);  // ended, not answered
+    ExpectNothingHeld();
+  }
 }
 
 // Before the run the preview says what it will meet on the adapter, read afresh: addresses
@@ -1135,6 +1177,11 @@ TEST_F(AddressPage, ThePreviewSaysWhatTheRunWillMeet) {
        u"\r\n\r\nWarning: this removes 10.0.0.1, the adapter's first IP address. This computer may lose its "
        u"network connections, including a remote desktop session.",
        MB_DEFBUTTON2},
+      {"removing every address", Operation::Remove, {"10.0.0.3", "10.0.0.1", "10.0.0.2"},
+       u"\r\n\r\nWarning: this removes every IP address of the adapter. This computer may lose its network "
+       u"connections, including a remote desktop session.",
+       MB_DEFBUTTON2},
+      {"removing later addresses", Operation::Remove, {"192.168.0.1", "10.0.0.1", "10.0.0.2", "10.0.0.3"}, u"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1186,12 +1233,20 @@ TEST_F(AddressPage, TheOutcomeIsReadBackAfterTheRun) {
          simwin::SetProcessHandler(netsh);
        },
        u"IP addresses in use by another computer on the network, which Windows will not use: 1 (10.0.0.3)"},
-      {"tentative for good: the wait is bounded",
+      {"tentative for good: the wait is bounded, the address named as not yet confirmed",
        [netsh] {
          simwin::Adapters()[0].detection["10.0.0.2"] = {~0ull, 2};
          simwin::SetProcessHandler(netsh);
        },
-       u""},
+       u"IP addresses not yet confirmed as unused on the network: 1 (10.0.0.2)"},
+      {"an adapter that is not connected is not waited for",
+       [netsh] {
+         simwin::Adapters()[0].operStatus = IfOperStatusDown;
+         simwin::Adapters()[0].detection["10.0.0.2"] = {~0ull, 2};
+         simwin::Adapters()[0].detection["10.0.0.3"] = {~0ull, 2};
+         simwin::SetProcessHandler(netsh);
+       },
+       u"The adapter is not connected to a network: its IP addresses could not be confirmed."},
       {"the read after the run fails",
        [netsh] {
          simwin::SetProcessHandler(netsh);
@@ -1237,6 +1292,69 @@ TEST_F(AddressPage, TheOutcomeIsReadBackAfterTheRun) {
     }
     ExpectNothingHeld();
   }
+}
+
+// Cancel, Esc or a close request while the wizard waits for detection after the run: no
+// address is at work, so nothing is asked; the wait ends at once and the box says what was
+// seen by then.
+TEST_F(AddressPage, LeavingTheReadBackWaitAsksNothing) {
+  const std::pair<const char*, std::function<void()>> leaves[] = {
+      {"Cancel", [] { simwin::Click(IDC_CANCEL); }},
+      {"Esc", [] { simwin::PressEscape(); }},
+      {"the close box", [] { simwin::CloseBox(); }},
+  };
+  for (const auto& [what, leave] : leaves) {
+    SCOPED_TRACE(what);
+    SetUp();
+    simwin::Adapters()[0].detection["10.0.0.2"] = {~0ull, 2};
+    simwin::SetProcessHandler(SimulatedNetsh(1));
+    std::uint64_t firstSeen = 0;
+    auto act = leave;
+    simwin::SetClockWatcher([&firstSeen, act](std::uint64_t now) {
+      if (firstSeen != 0 || simwin::ControlText(IDC_RUN_STATUS) != u"Checking the new IP addresses...") return;
+      firstSeen = now;
+      simwin::QueueBusyAction(act);
+    });
+    Answer(IDOK);
+    Answer(IDOK);
+    User([] {
+      FillRun(3);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);
+    ASSERT_NE(firstSeen, 0u);
+    // Left at the next look, a quarter of a second at most.
+    EXPECT_LE(simwin::VirtualClock() - firstSeen, 250u);
+    ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+    ExpectSummaryBox(simwin::MessageBoxes()[1],
+                     u"IP addresses not yet confirmed as unused on the network: 1 (10.0.0.2)" + SummaryEnd,
+                     MB_ICONWARNING);
+    ExpectNothingHeld();
+  }
+}
+
+// A netsh that ends just as its two minutes run out has finished: the run goes on with the
+// next address and nothing is said of it.
+TEST_F(AddressPage, ANetshThatEndsAsItsTimeRunsOutHasFinished) {
+  const simwin::ProcessHandler netsh = SimulatedNetsh(1);
+  simwin::SetProcessHandler([netsh](const simwin::ProcessStart& start) {
+    simwin::ProcessOutcome outcome = netsh(start);
+    if (simwin::ProcessStarts().size() == 2) {
+      outcome.neverEnds = true;
+      outcome.endsAfterMs = 120000;
+    }
+    return outcome;
+  });
+  Answer(IDOK);
+  User([] {
+    FillRun(3);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Commands().size(), 3u);
+  EXPECT_EQ(simwin::MessageBoxes().size(), 1u);  // the preview, and no box after the run
+  for (const std::string& call : simwin::KernelCalls()) EXPECT_EQ(call.find("TerminateProcess"), std::string::npos);
+  ExpectNothingHeld();
 }
 
 // Enter held on Change: the press runs the change, its repeats neither close the notice nor

@@ -310,7 +310,9 @@ TEST(ReadBackCheck, NamesMissingDuplicateAndRemainingAddressesOfWhatNetshAccepte
   EXPECT_NE(WideString(text).find(TEXT("10.0.0.2: The object already exists.\r\n\r\n")
                                   TEXT("IP addresses that netsh accepted but that are not on the adapter: 1 (10.0.0.3)\r\n\r\n")
                                   TEXT("IP addresses in use by another computer on the network, which Windows will ")
-                                  TEXT("not use: 1 (10.0.0.4)\r\n\r\nThe next screen")),
+                                  TEXT("not use: 1 (10.0.0.4)\r\n\r\n")
+                                  TEXT("IP addresses not yet confirmed as unused on the network: 1 (10.0.0.5)\r\n\r\n")
+                                  TEXT("The next screen")),
             WideString::npos);
 
   ChangeOutcome removed;
@@ -337,6 +339,15 @@ TEST(ReadBackCheck, NamesMissingDuplicateAndRemainingAddressesOfWhatNetshAccepte
   BuildRunSummary(clean, text, SummaryChars);
   EXPECT_EQ(WideString(text), TEXT("The outcome could not be checked: the adapter could not be read.\r\n\r\n")
                                   TEXT("The next screen lists the adapter's IP addresses as they are now."));
+
+  // An adapter without a link confirms nothing and calls nothing missing.
+  CheckReadBack(added, Operation::Add, afterAdding.data(), afterAdding.size(), false);
+  EXPECT_EQ(added.readBack.missing.count + added.readBack.duplicate.count + added.readBack.unconfirmed.count, 0u);
+  EXPECT_TRUE(SummaryWarns(added));
+  BuildRunSummary(added, text, SummaryChars);
+  EXPECT_NE(WideString(text).find(TEXT("The adapter is not connected to a network: its IP addresses could not be ")
+                                  TEXT("confirmed.\r\n\r\nThe next screen")),
+            WideString::npos);
 }
 
 TEST_F(RunSummary, AStoppedRunWithoutRefusalsSaysWhereItStopped) {

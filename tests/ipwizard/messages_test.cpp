@@ -80,6 +80,10 @@ const EnglishText English[] = {
     {ReadBackStillThereMessage, TEXT("IP addresses that netsh accepted but that are still on the adapter: %1 (%2)")},
     {ReadBackFailedMessage, TEXT("The outcome could not be checked: the adapter could not be read.")},
     {ReadBackWaitingMessage, TEXT("Checking the new IP addresses...")},
+    {ReadBackUnconfirmedMessage, TEXT("IP addresses not yet confirmed as unused on the network: %1 (%2)")},
+    {ReadBackNotConnectedMessage,
+     TEXT("The adapter is not connected to a network: its IP addresses could not be confirmed.")},
+    {RefusalNoPathMessage, TEXT("%1: netsh could not be started: its path in the system folder could not be made.")},
 };
 
 // The placeholders %1 to %9 a pattern uses.

@@ -322,7 +322,12 @@ TEST_F(UserLocaleFallback, WhereTheRunTimeCannotSetTheLocaleTheSystemsNameDecide
   const Case cases[] = {
       {"xx_XX.UTF-8", u"ja-JP", false, Language::Japanese},
       {"xx_XX.UTF-8", u"en-US", false, Language::English},
-      {"xx_XX.UTF-8", u"ja", false, Language::English},
+      {"xx_XX.UTF-8", u"ja", false, Language::Japanese},
+      {"xx_XX.UTF-8", u"ja-JP_radstr", false, Language::Japanese},
+      {"xx_XX.UTF-8", u"JA-jp", false, Language::Japanese},
+      {"xx_XX.UTF-8", u"jam-JM", false, Language::English},
+      {"xx_XX.UTF-8", u"en-JP", false, Language::English},
+      {"xx_XX.UTF-8", u"", false, Language::English},
       {"xx_XX.UTF-8", u"ja-JP", true, Language::English},
       {"en_US.UTF-8", u"ja-JP", false, Language::English},
       {"ja_JP.UTF-8", u"en-US", false, Language::Japanese},

@@ -280,4 +280,80 @@ TEST_F(ChildRunner, AChildThatNeverEndsIsLeftAtTheLimit) {
   EXPECT_FALSE(within.overLimit);
 }
 
+// A child that ends just as the limit runs out has finished, and is no hung child: neither
+// run ends it (TerminateProcess would be refused for it) or calls it over its limit, and its
+// exit code is read.
+TEST_F(ChildRunner, AChildThatEndsAsTheLimitRunsOutHasFinished) {
+  struct Case {
+    const char* name;
+    ChildRun (*run)();
+  };
+  const Case cases[] = {
+      {"with output",
+       [] {
+         WCHAR line[] = u"tool.exe get";
+         ChildOutput output;
+         return RunChildReadingOutput(u"C:\\Tools\\tool.exe", line, 0, WaitPumpingMessagesWaking, 10, output, 2000);
+       }},
+      {"left at its limit",
+       [] {
+         WCHAR line[] = u"tool.exe get";
+         return RunChildWithin(u"C:\\Tools\\tool.exe", line, NORMAL_PRIORITY_CLASS, 500, 2000);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    simwin::ResetMachine();
+    simwin::SetProcessHandler([](const simwin::ProcessStart&) {
+      simwin::ProcessOutcome outcome;
+      outcome.neverEnds = true;
+      outcome.endsAfterMs = 2000;
+      outcome.exitCode = 3;
+      return outcome;
+    });
+    const ChildRun run = c.run();
+    EXPECT_TRUE(run.started);
+    EXPECT_FALSE(run.overLimit);
+    EXPECT_TRUE(run.exitCodeRead);
+    EXPECT_EQ(run.exitCode, 3u);
+    EXPECT_EQ(simwin::VirtualClock(), 2000u);
+    for (const std::string& call : simwin::KernelCalls()) EXPECT_EQ(call.find("TerminateProcess"), std::string::npos);
+    ExpectNothingHeld();
+  }
+}
+
+// A hung child that takes its time to go once ended (I/O pending): its going is waited for
+// as the child was, the thread's messages handled meanwhile, and for a few seconds at most.
+TEST_F(ChildRunner, AnEndedChildIsWaitedForWhileMessagesAreHandled) {
+  for (const std::uint64_t goes : {std::uint64_t{300}, std::uint64_t{60000}}) {
+    SCOPED_TRACE(goes);
+    simwin::ResetMachine();
+    simwin::SetProcessHandler([goes](const simwin::ProcessStart&) {
+      simwin::ProcessOutcome outcome;
+      outcome.neverEnds = true;
+      outcome.goesAfterTerminateMs = goes;
+      return outcome;
+    });
+    int handled = 0;
+    simwin::SetClockWatcher([&handled](std::uint64_t now) {
+      if (now == 2100) simwin::QueueBusyAction([&handled] { ++handled; });
+    });
+    WCHAR line[] = u"tool.exe get";
+    ChildOutput output;
+    const ChildRun run =
+        RunChildReadingOutput(u"C:\\Tools\\tool.exe", line, 0, WaitPumpingMessagesWaking, 10, output, 2000);
+    EXPECT_TRUE(run.overLimit);
+    EXPECT_FALSE(run.exitCodeRead);
+    EXPECT_EQ(handled, 1);  // the user's input while the ended child was going
+    const std::vector<std::string>& calls = simwin::KernelCalls();
+    const auto ended = std::find(calls.begin(), calls.end(), "TerminateProcess #1 1460");
+    ASSERT_NE(ended, calls.end());
+    for (auto call = ended; call != calls.end(); ++call) EXPECT_EQ(call->find("WaitForSingleObject"), std::string::npos);
+    // At most the few seconds given to it, then the run is over either way.
+    EXPECT_LE(simwin::VirtualClock(), 2000u + 5000u + 20u);
+    if (goes == 300) EXPECT_LT(simwin::VirtualClock(), 2400u);
+    ExpectNothingHeld();
+  }
+}
+
 }  // namespace

@@ -23,6 +23,17 @@
 #define IF_TYPE_ETHERNET_CSMACD 6
 #define IF_TYPE_SOFTWARE_LOOPBACK 24
 
+// IF_OPER_STATUS: whether the interface can pass packets.
+enum IF_OPER_STATUS : int {
+  IfOperStatusUp = 1,
+  IfOperStatusDown = 2,
+  IfOperStatusTesting = 3,
+  IfOperStatusUnknown = 4,
+  IfOperStatusDormant = 5,
+  IfOperStatusNotPresent = 6,
+  IfOperStatusLowerLayerDown = 7,
+};
+
 #define MAX_ADAPTER_NAME_LENGTH 256
 #define MAX_ADAPTER_DESCRIPTION_LENGTH 128
 #define MAX_ADAPTER_ADDRESS_LENGTH 8
@@ -137,7 +148,7 @@ struct IP_ADAPTER_ADDRESSES {
   ULONG Flags;
   ULONG Mtu;
   DWORD IfType;
-  int OperStatus;
+  IF_OPER_STATUS OperStatus;
   DWORD Ipv6IfIndex;
 };
 using PIP_ADAPTER_ADDRESSES = IP_ADAPTER_ADDRESSES*;

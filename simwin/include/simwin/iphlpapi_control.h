@@ -31,6 +31,8 @@ struct SimAdapter {
     int settled = 4;  // IpDadStatePreferred; 2 IpDadStateDuplicate: another computer has it
   };
   std::map<std::string, Detection> detection;
+  // IfOperStatusUp (1), or another IF_OPER_STATUS: 2 down (a cable out), 7 lower layer down.
+  int operStatus = 1;
   // Addresses added with skipassource=true: kept out of source selection and DNS.
   std::set<std::string> skipAsSource;
 };

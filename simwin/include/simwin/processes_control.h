@@ -49,6 +49,12 @@ struct ProcessOutcome {
   // It never ends by itself (a hung child): every wait with a time limit finds it running,
   // until TerminateProcess; a wait without a limit is a deadlock.
   bool neverEnds = false;
+  // Not 0: it ends by itself once the virtual clock has advanced this far from its start,
+  // whatever its polls or neverEnds say (a child that ends just as a limit runs out).
+  std::uint64_t endsAfterMs = 0;
+  // How long it takes to go after TerminateProcess (a process with I/O pending cannot go
+  // until that is done or cancelled); 0: at once.
+  std::uint64_t goesAfterTerminateMs = 0;
   // What the child writes to its standard output, when that is the write end of a pipe it
   // inherited: the first chunk at the start, one more at each wait that finds it running,
   // the rest before it ends. It ends only once every byte is in the pipe, so a child whose

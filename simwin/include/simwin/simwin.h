@@ -49,6 +49,12 @@ BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set);
 // --- strings (kernel32 and shlwapi) ---
 int lstrlenW(LPCWSTR text);
 int lstrcmpW(LPCWSTR a, LPCWSTR b);
+#define CSTR_LESS_THAN 1
+#define CSTR_EQUAL 2
+#define CSTR_GREATER_THAN 3
+// Code unit by code unit; a count of -1 reads up to the terminator. simwin folds the case of
+// ASCII letters only. 0 with ERROR_INVALID_PARAMETER for a null text or a count below -1.
+int CompareStringOrdinal(LPCWSTR a, int countA, LPCWSTR b, int countB, BOOL ignoreCase);
 int StrCmpW(LPCWSTR a, LPCWSTR b);
 // Windows declares StrStrW as taking and returning non-const text.
 LPWSTR StrStrW(LPCWSTR text, LPCWSTR search);

@@ -111,12 +111,17 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
 #define GW_HWNDNEXT 2
+#define GW_OWNER 4
 #define GW_CHILD 5
 #define GWL_STYLE (-16)
 // A dialog's controls in template order: the first child, then each one's next sibling.
 HWND GetWindow(HWND window, UINT command);
 LONG_PTR GetWindowLongPtrW(HWND window, int index);
 int GetClassNameW(HWND window, LPWSTR className, int maxCount);
+// The thread's top-level windows: its dialogs and the message boxes left open for a test
+// (simwin::QueueMessageBoxLeftOpen), in the order they were made. Only the calling thread.
+using WNDENUMPROC = BOOL (*)(HWND window, LPARAM context);
+BOOL EnumThreadWindows(DWORD thread, WNDENUMPROC visit, LPARAM context);
 // Dialog units of the dialog's template to pixels.
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 

@@ -200,6 +200,11 @@ struct MessageBoxRecord {
 };
 // The next box is answered with answer; onShow, when given, runs while it is shown.
 void QueueMessageBoxAnswer(int answer, std::function<void()> onShow = nullptr);
+// The next box is left open: nobody answers it. While it is open (a top-level window of class
+// "#32770" owned by the box's owner) whileOpen runs, as Windows' messages would reach the
+// program meanwhile; the box then answers what EndDialog gave it, or is a fault (a box that
+// would have stayed open for good).
+void QueueMessageBoxLeftOpen(std::function<void()> whileOpen);
 // Enter pressed in the next box, before the answers queued after this: unless a keyboard hook
 // drops it, it answers the box with its default button (MB_DEFBUTTON1 to 3; the first when
 // none is named). A dropped key leaves the box to the next entry of the queue.
