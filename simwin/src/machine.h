@@ -34,6 +34,9 @@ void ReportUser32(Report& lines);
 
 void ReportIpHelper(Report& lines);
 
+// Moves the virtual clock on to `to` (never back) and lets the test's watcher look.
+void AdvanceClockTo(std::uint64_t to);
+
 // The program took a message from its queue (processes.cpp counts the wakes for input that
 // were not followed by one).
 void InputTaken();

@@ -594,4 +594,10 @@ void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes) {
 
 void InputTaken() { State().untakenInputWakes = 0; }
 
+void AdvanceClockTo(std::uint64_t to) {
+  if (to <= State().clock) return;
+  State().clock = to;
+  if (State().clockWatcher) State().clockWatcher(State().clock);
+}
+
 }  // namespace simwin::detail

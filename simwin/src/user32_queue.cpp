@@ -132,6 +132,26 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+namespace simwin {
+void UserWaits(std::uint64_t milliseconds) {
+  const std::uint64_t end = VirtualClock() + milliseconds;
+  for (;;) {
+    const Timer* next = nullptr;
+    for (const Timer& timer : State().timers)
+      if (timer.due <= end && (next == nullptr || timer.due < next->due)) next = &timer;
+    if (next == nullptr) break;
+    const HWND window = next->window;
+    const UINT_PTR id = next->id;
+    detail::AdvanceClockTo(next->due);
+    for (Timer& timer : State().timers)
+      if (timer.window == window && timer.id == id) timer.due = VirtualClock() + timer.elapse;
+    Window* w = Find(window);
+    if (w != nullptr && w->dialog == nullptr && w->proc != nullptr) CallDialog(w, WM_TIMER, id, 0);
+  }
+  detail::AdvanceClockTo(end);
+}
+}  // namespace simwin
+
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   if (proc != nullptr) Fault("a timer procedure was given");
   if (window == nullptr) {

@@ -131,6 +131,27 @@ TEST_F(GuardedRun, ASessionThatEndsAnywayStopsTheRunAfterItsStep) {
   });
 }
 
+// A session that ends after a child of the run has ended (the run between two steps, or
+// after its last): nothing is waited for, since no child is at work; the ended child's
+// handle, closed by then (or another object's, once the system reuses its value), is never
+// waited on.
+TEST_F(GuardedRun, ASessionEndAfterAChildHasEndedWaitsForNothing) {
+  ChildRunsFor(2);
+  WithWindow([](HWND window) {
+    BeginGuardedRun(window, u"Installing");
+    ASSERT_TRUE(RunChildPumping());
+    const std::size_t callsBefore = simwin::KernelCalls().size();
+    simwin::EndSession(window, true, ENDSESSION_CRITICAL);
+    EXPECT_TRUE(GuardedRunMustStop());
+    const std::vector<std::string>& calls = simwin::KernelCalls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
+              std::vector<std::string>{});
+    EXPECT_TRUE(LetChildAtWorkEnd(SessionEndChildWaitMs));
+    EndGuardedRun();
+  });
+  EXPECT_EQ(simwin::VirtualClock(), 20u);  // the child's two polls, and no wait after them
+}
+
 // A held key: the first press acts, its repeats do not, in the window's loop and in a message
 // box opened meanwhile; fresh presses act; after the run repeats act again.
 TEST_F(GuardedRun, OnePressIsOnePressWhileTheRunIsUnderWay) {

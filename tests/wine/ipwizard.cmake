@@ -21,6 +21,9 @@ wine_scenario(ipwizard.sessionend ipwizard/sessionend.sh $<TARGET_FILE:ipwizard>
 # An installer's request to close, idle and mid-run, and a critical end (session_probe).
 wine_scenario(ipwizard.installer ipwizard/installer.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>
               $<TARGET_FILE:session_probe>)
+# The same request sent to every window of the wizard, its notice or its stop question open.
+wine_scenario(ipwizard.boxopen ipwizard/boxopen.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>
+              $<TARGET_FILE:session_probe>)
 # A netsh that never ends: the wizard ends it after two minutes.
 wine_scenario(ipwizard.hung ipwizard/hung.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
 set_tests_properties(wine.ipwizard.hung PROPERTIES TIMEOUT 420)

@@ -121,6 +121,10 @@ int KeyboardHooks();
 
 // Timers set and neither killed nor gone with their window.
 int TimersSet();
+// A user action: the person waits while the dialog's own loop runs. The virtual clock
+// advances by milliseconds, and each timer that falls due meanwhile sends its WM_TIMER to
+// its dialog, in the order they fall due, as the loop would dispatch them.
+void UserWaits(std::uint64_t milliseconds);
 
 // --- the end of the session ---
 // What a window answers when Windows asks whether the session may end (WM_QUERYENDSESSION,
