@@ -428,7 +428,11 @@ void ReadBackOutcome(RunView& run, const WizardState& state, ChangeOutcome& outc
       SetWindowTextW(run.status, WizardText(ReadBackWaitingMessage));
       said = true;
     }
-    PumpMessagesWhile(DetectionLookMs, WaitWake{ReadBackAwaited, &run});
+    // A wait that fails passes no time: what was seen is told rather than read for good.
+    if (!PumpMessagesWhile(DetectionLookMs, WaitWake{ReadBackAwaited, &run})) {
+      CheckReadBack(outcome, run.operation, found.items.get(), found.count, found.connected);
+      return;
+    }
   }
 }
 

@@ -39,9 +39,10 @@ using ChildWaitWaking = bool (*)(HANDLE process, DWORD longestWaitMs, const Wait
 // Handles the thread's window messages for milliseconds, as WaitPumpingMessages does while a
 // child runs: for a pause in which the window keeps answering.
 void PumpMessagesFor(DWORD milliseconds);
-// The same, ended early as soon as wake.call, made after every message handled, answers
-// that the pause is not to go on.
-void PumpMessagesWhile(DWORD milliseconds, const WaitWake& wake);
+// The same, ended early as soon as wake.call, made after every wake, answers that the pause
+// is not to go on. False when the wait itself failed: then no time can be trusted to have
+// passed, and a caller that loops on the clock must not go round again.
+bool PumpMessagesWhile(DWORD milliseconds, const WaitWake& wake);
 
 // Lets the child that a WaitPumpingMessages of this thread is waiting for end, waiting for
 // it without handling messages, at most limitMs: for a window told that the session ends

@@ -82,15 +82,21 @@ bool WaitPumpingMessages(HANDLE process, DWORD longestWaitMs) {
 
 void PumpMessagesFor(DWORD milliseconds) { PumpMessagesWhile(milliseconds, WaitWake{nullptr, nullptr}); }
 
-void PumpMessagesWhile(DWORD milliseconds, const WaitWake& wake) {
+bool PumpMessagesWhile(DWORD milliseconds, const WaitWake& wake) {
+  bool waited = true;
   const ULONGLONG end = GetTickCount64() + milliseconds;
   for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
     const DWORD woke = WaitForChildOrInput(nullptr, static_cast<DWORD>(end - now));
-    if (woke == WAIT_OBJECT_0) PumpPendingMessages();  // with no handle, input is the first wake
-    else if (woke != WAIT_TIMEOUT) break;
+    if (woke == WAIT_OBJECT_0) {
+      PumpPendingMessages();  // with no handle, input is the first wake
+    } else if (woke != WAIT_TIMEOUT) {
+      waited = false;
+      break;
+    }
     if (wake.call != nullptr && !wake.call(wake.context)) break;
   }
   if (!keptQuit.held) PostKeptQuitRequest();
+  return waited;
 }
 
 bool LetChildAtWorkEnd(DWORD limitMs) {
