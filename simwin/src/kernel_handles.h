@@ -3,6 +3,7 @@
 // ResetMachine forgets every handle in it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "simwin/types.h"
@@ -17,6 +18,11 @@ int OpenKernelObject(HANDLE handle, const char* kind);
 bool KernelObjectOpen(const char* kind, int number);
 // A handle to a mutex was closed: the mutex goes with its last one.
 void MutexHandleClosed(int number);
+// WaitForSingleObject on an open handle to mutex number (mutexes.cpp).
+DWORD WaitForMutex(int number, DWORD milliseconds);
+// The virtual clock, and a wait that advanced it by milliseconds: the test's watcher looks.
+std::uint64_t VirtualNow();
+void AdvanceClock(std::uint64_t milliseconds);
 // Appends one entry to KernelCalls().
 void LogKernelCall(const std::string& call);
 // The user acted with input that wakeMask names (or a message or quit was posted) and the

@@ -160,9 +160,8 @@ void Progress(Child& child) {
 // clock advances and the test's watcher looks. The call is logged as line.
 DWORD TimedOut(Child& child, DWORD milliseconds, std::string line) {
   Progress(child);
-  State().clock += milliseconds;
   State().calls.push_back(std::move(line));
-  if (State().clockWatcher) State().clockWatcher(State().clock);
+  simwin::detail::AdvanceClock(milliseconds);
   return WAIT_TIMEOUT;
 }
 
@@ -215,9 +214,8 @@ DWORD WaitForInputAlone(DWORD milliseconds, DWORD wakeMask) {
     SetLastError(ERROR_IO_PENDING);
     return WAIT_FAILED;
   }
-  State().clock += milliseconds;
   State().calls.push_back("MsgWait " + std::to_string(milliseconds) + " timeout");
-  if (State().clockWatcher) State().clockWatcher(State().clock);
+  simwin::detail::AdvanceClock(milliseconds);
   return WAIT_TIMEOUT;
 }
 
@@ -243,6 +241,13 @@ bool KernelObjectOpen(const char* kind, int number) {
 }
 
 void LogKernelCall(const std::string& call) { State().calls.push_back(call); }
+
+std::uint64_t VirtualNow() { return State().clock; }
+
+void AdvanceClock(std::uint64_t milliseconds) {
+  State().clock += milliseconds;
+  if (State().clockWatcher) State().clockWatcher(State().clock);
+}
 
 }  // namespace simwin::detail
 
@@ -336,6 +341,12 @@ DWORD GetCurrentThreadId() { return 0x1F4; }
 ULONGLONG GetTickCount64() { return 3600000 + State().clock; }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  if (simwin::detail::CallFails("WaitForSingleObject")) {
+    State().calls.push_back("WaitForSingleObject failed " + std::to_string(GetLastError()));
+    return WAIT_FAILED;
+  }
+  const int mutex = simwin::detail::OpenKernelObject(handle, "mutex");
+  if (mutex != 0) return simwin::detail::WaitForMutex(mutex, milliseconds);
   int number = 0;
   Child* child = ChildOf(handle, &number);
   if (child == nullptr) {

@@ -1,4 +1,5 @@
 #include "loopctl64/commands.h"
+#include "loopctl64/device_lock.h"
 #include "loopctl64/exit_codes.h"
 #include "support/bounded_text.h"
 #include "support/handles.h"
@@ -47,8 +48,10 @@ int UpdateLoopbackDriver() {
   return rebootRequired ? ExitRebootNeeded : ExitDone;
 }
 
-int CommandInstall(const WCHAR* machine, int argc, const WCHAR* const* argv) {
-  // Always the local machine: the target machine is not used.
+namespace {
+
+// The whole install, under the lock.
+int InstallAdapter() {
   WCHAR infPath[MAX_PATH];
   if (!ComposeInfPath(infPath)) return ExitFailed;
 
@@ -81,4 +84,13 @@ int CommandInstall(const WCHAR* machine, int argc, const WCHAR* const* argv) {
   if (!SetupDiCallClassInstaller(DIF_REGISTERDEVICE, set.Get(), &device)) return ExitFailed;
   // A driver step that fails leaves the registered device in place; nothing is undone.
   return UpdateLoopbackDriver();
+}
+
+}  // namespace
+
+int CommandInstall(const WCHAR* machine, int argc, const WCHAR* const* argv) {
+  // Always the local machine: the target machine is not used.
+  const UniqueOwnedMutex lock = TakeDeviceChangeLock();
+  if (!lock.Valid()) return ExitFailed;
+  return InstallAdapter();
 }

@@ -16,21 +16,24 @@ bool IsBlank(WCHAR c) { return c == TEXT(' ') || c == TEXT('\t'); }
 // Reads line by the rules in command_line.h, giving each unit of an argument to out.Put and
 // each argument's end to out.End: once to count, once to store.
 template <typename Output>
-void ReadArguments(const WCHAR* line, Output& out) {
+void ReadArguments(const WCHAR* line, const WCHAR* programPath, Output& out) {
+  if (*line == 0) {
+    for (const WCHAR* p = programPath; p != nullptr && *p != 0; ++p) out.Put(*p);
+    out.End();
+    return;
+  }
   const WCHAR* p = line;
-  bool quoted = false;
-  for (; *p != 0 && (quoted || !IsBlank(*p)); ++p) {
-    if (*p == TEXT('"')) {
-      quoted = !quoted;
-    } else {
-      out.Put(*p);
-    }
+  if (*p == TEXT('"')) {
+    for (++p; *p != 0 && *p != TEXT('"'); ++p) out.Put(*p);
+    if (*p == TEXT('"')) ++p;
+  } else {
+    for (; *p != 0 && !IsBlank(*p); ++p) out.Put(*p);
   }
   out.End();
   for (;;) {
     while (IsBlank(*p)) ++p;
     if (*p == 0) return;
-    quoted = false;
+    bool quoted = false;
     for (;;) {
       std::size_t backslashes = 0;
       for (; *p == TEXT('\\'); ++p) ++backslashes;
@@ -39,7 +42,9 @@ void ReadArguments(const WCHAR* line, Output& out) {
         if (backslashes % 2 == 1) {
           out.Put(TEXT('"'));
         } else if (quoted && p[1] == TEXT('"')) {
+          // A doubled quote in a quoted part: one literal quote, and the part ends.
           out.Put(TEXT('"'));
+          quoted = false;
           ++p;
         } else {
           quoted = !quoted;
@@ -79,12 +84,12 @@ struct Store {
 
 }  // namespace
 
-bool SplitCommandLine(const WCHAR* line, CommandArguments& arguments) {
+bool SplitCommandLine(const WCHAR* line, const WCHAR* programPath, CommandArguments& arguments) {
   arguments = CommandArguments();
   const WCHAR empty[] = {0};
   if (line == nullptr) line = empty;
   Counter counter;
-  ReadArguments(line, counter);
+  ReadArguments(line, programPath, counter);
   // No line the platform passes comes near; a count beyond int could not be an argc.
   if (counter.count >= INT_MAX) return false;
   arguments.text.reset(new (std::nothrow) WCHAR[counter.units]);
@@ -94,7 +99,7 @@ bool SplitCommandLine(const WCHAR* line, CommandArguments& arguments) {
     return false;
   }
   Store store{arguments.text.get(), arguments.argv.get(), arguments.text.get()};
-  ReadArguments(line, store);
+  ReadArguments(line, programPath, store);
   arguments.argv[counter.count] = nullptr;
   arguments.argc = static_cast<int>(counter.count);
   return true;

@@ -1,6 +1,7 @@
 #include "loopctl64/command_remove.h"
 
 #include "loopctl64/commands.h"
+#include "loopctl64/device_lock.h"
 #include "loopctl64/device_walk.h"
 #include "loopctl64/exit_codes.h"
 #include "loopctl64/resource.h"
@@ -34,7 +35,10 @@ int RemoveOneDevice(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD position, void*
   return 0;
 }
 
-int CommandRemove(const WCHAR* machine, int argc, const WCHAR* const* argv) {
+namespace {
+
+// The whole removal, under the lock.
+int RemoveAdapters(const WCHAR* machine) {
   RemovalTally tally{};
   // user32 is loaded for its string reading here only, not imported: the tool's every start,
   // get's above all, would load it (under Wine about as long as the whole get).
@@ -58,4 +62,14 @@ int CommandRemove(const WCHAR* machine, int argc, const WCHAR* const* argv) {
   // there, and the caller must not be told that the change is complete.
   if (tally.failedCount > 0) return ExitFailed;
   return tally.removedCount > 0 && tally.restartNeeded ? ExitRebootNeeded : ExitDone;
+}
+
+}  // namespace
+
+int CommandRemove(const WCHAR* machine, int argc, const WCHAR* const* argv) {
+  // The lock of this machine, also for another machine's devices: the changes started here
+  // take turns.
+  const UniqueOwnedMutex lock = TakeDeviceChangeLock();
+  if (!lock.Valid()) return ExitFailed;
+  return RemoveAdapters(machine);
 }

@@ -5,9 +5,15 @@
 #pragma once
 
 #include "platform/win.h"
+#include "support/handles.h"
 
 // In the global namespace: one lock for every session of the machine.
 inline constexpr WCHAR DeviceChangeLockName[] = TEXT("Global\\Loopback adapter change (Q.Varnel)");
 // How long a change waits for one under way before it gives up (ExitFailed): as long as the
 // front end waits for the tool itself, so that only a change that is stuck makes it fail.
 constexpr DWORD DeviceChangeLockWaitMs = 10 * 60 * 1000;
+
+// Takes the lock for a device change, waiting up to DeviceChangeLockWaitMs for a change under
+// way; the owner returned releases and closes it when it goes. Not valid when the lock cannot
+// be had in that time or at all: the command then fails without touching a device.
+UniqueOwnedMutex TakeDeviceChangeLock();

@@ -47,6 +47,17 @@ struct KernelHandleTraits {
 };
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 
+// Mutexes this thread owns, with their handle: released, then closed; null when absent.
+struct OwnedMutexTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type mutex) {
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
+};
+using UniqueOwnedMutex = UniqueResource<OwnedMutexTraits>;
+
 // Device information sets; INVALID_HANDLE_VALUE when absent.
 struct DeviceInfoSetTraits {
   using Type = HDEVINFO;

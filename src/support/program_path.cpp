@@ -44,16 +44,22 @@ bool SiblingPath(const WCHAR* path, const WCHAR* fileName, WCHAR* out, std::size
   return true;
 }
 
-bool BesideProgramPath(const WCHAR* fileName, WCHAR* out, std::size_t capacity) {
-  if (capacity == 0) return false;
-  out[0] = 0;
+const WCHAR* OwnProgramPath() {
   // The longest path the platform accepts; kept off the stack, and not allocated, so that
   // the windowless programs that link this file need no C++ allocation (and its exception
   // machinery). The programs have one thread.
   constexpr DWORD LongestPath = 32768;
   static WCHAR own[LongestPath];
   const DWORD length = GetModuleFileNameW(nullptr, own, LongestPath);
-  // A path that filled the buffer may have been cut short: never derive from it.
-  if (length == 0 || length >= LongestPath) return false;
+  // A path that filled the buffer may have been cut short: never use it.
+  if (length == 0 || length >= LongestPath) return nullptr;
+  return own;
+}
+
+bool BesideProgramPath(const WCHAR* fileName, WCHAR* out, std::size_t capacity) {
+  if (capacity == 0) return false;
+  out[0] = 0;
+  const WCHAR* own = OwnProgramPath();
+  if (own == nullptr) return false;
   return SiblingPath(own, fileName, out, capacity);
 }

@@ -20,6 +20,10 @@ bool SystemProgramPath(const WCHAR* fileName, WCHAR* out, std::size_t capacity);
 // terminator or capacity units, whichever comes first.
 bool SiblingPath(const WCHAR* path, const WCHAR* fileName, WCHAR* out, std::size_t capacity);
 
+// The running program's own path, whole, in a buffer of this file's that the next call
+// rewrites; null when it cannot be read or may have been cut short.
+const WCHAR* OwnProgramPath();
+
 // fileName beside the running program's own executable. False, with an empty out, when the
 // program's path cannot be read whole or the result does not fit.
 bool BesideProgramPath(const WCHAR* fileName, WCHAR* out, std::size_t capacity);

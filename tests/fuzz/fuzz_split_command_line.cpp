@@ -1,5 +1,5 @@
 // Splitting a whole command line: any line gives at least the program's name, argv ends in a
-// null and points into the split text, and the arguments quoted back by the platform's rules
+// null and points into the split text, and the arguments quoted back by the splitter's rules
 // split again into the same arguments.
 #include <cstdlib>
 #include <string>
@@ -36,16 +36,18 @@ Text Quote(const WCHAR* argument) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzText line = SplitUnits(data, size, 1).front();
   CommandArguments split;
-  if (!SplitCommandLine(line.data(), split)) std::abort();
+  if (!SplitCommandLine(line.data(), TEXT("C:\\tools\\loopctl64.exe"), split)) std::abort();
   const std::size_t length = line.size() - 1;
   if (split.argc < 1 || static_cast<std::size_t>(split.argc) > length / 2 + 1) std::abort();
   if (split.argv[split.argc] != nullptr) std::abort();
 
-  // The name has no quote left in it; quoted whole, it reads back as itself.
-  Text again = TEXT("\"") + Text(split.argv[0]) + TEXT("\"");
+  // A name with a quote in it was not quoted and has no blank: it reads back as it stands.
+  // Any other name reads back quoted whole; unquoted, an empty one would not.
+  const Text name = split.argv[0];
+  Text again = name.find(TEXT('"')) != Text::npos ? name : TEXT("\"") + name + TEXT("\"");
   for (int i = 1; i < split.argc; ++i) again += TEXT(" ") + Quote(split.argv[i]);
   CommandArguments resplit;
-  if (!SplitCommandLine(again.c_str(), resplit) || resplit.argc != split.argc) std::abort();
+  if (!SplitCommandLine(again.c_str(), nullptr, resplit) || resplit.argc != split.argc) std::abort();
   for (int i = 0; i < split.argc; ++i) {
     if (Text(resplit.argv[i]) != Text(split.argv[i])) std::abort();
   }

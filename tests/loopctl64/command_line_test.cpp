@@ -127,58 +127,139 @@ TEST(DispatchCommand, HandlerResultIsTheExitCodeAndRestartOnlyFollowsOne) {
   }
 }
 
+// The program's path that an empty line gives: the test program's own on Windows, where the
+// platform's splitter reads it, a made-up one on the host.
+WideString ProgramPath() {
+#ifdef _WIN32
+  WCHAR path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  EXPECT_TRUE(length > 0 && length < MAX_PATH);
+  return WideString(path, length);
+#else
+  return TEXT("C:\\tools\\loopctl64.exe");
+#endif
+}
+
 std::vector<WideString> Split(const WCHAR* line) {
   CommandArguments arguments;
-  EXPECT_TRUE(SplitCommandLine(line, arguments));
+  const WideString programPath = ProgramPath();
+  EXPECT_TRUE(SplitCommandLine(line, programPath.c_str(), arguments));
   std::vector<WideString> out;
   for (int i = 0; i < arguments.argc; ++i) out.push_back(arguments.argv[i]);
   EXPECT_EQ(arguments.argv[arguments.argc], nullptr);
   return out;
 }
 
-TEST(SplitCommandLine, FollowsThePlatformsRulesForCAndCppPrograms) {
+#ifdef _WIN32
+// The same line through the platform's own splitter.
+std::vector<WideString> SplitByThePlatform(const WCHAR* line) {
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(line, &count);
+  EXPECT_NE(argv, nullptr);
+  std::vector<WideString> out;
+  if (argv == nullptr) return out;
+  for (int i = 0; i < count; ++i) out.push_back(argv[i]);
+  LocalFree(argv);
+  return out;
+}
+#endif
+
+// Stands in the table for the program's path.
+const WCHAR OwnPath[] = TEXT("<the program's path>");
+
+// Each line with the arguments CommandLineToArgvW gives for it (measured under Wine 8). In
+// the Windows build every line also goes through CommandLineToArgvW itself, which must agree.
+TEST(SplitCommandLine, SplitsAsCommandLineToArgvW) {
   struct SplitCase {
     const WCHAR* line;
     std::vector<WideString> argv;
   };
   const SplitCase cases[] = {
       {TEXT("C:\\tools\\loopctl64.exe get"), {TEXT("C:\\tools\\loopctl64.exe"), TEXT("get")}},
-      // The program's name: quoted parts keep their blanks, quotes go, backslashes are plain.
+      // An empty line names the program by its path; a blank one has an empty name.
+      {TEXT(""), {OwnPath}},
+      {TEXT(" "), {TEXT("")}},
+      {TEXT(" get"), {TEXT(""), TEXT("get")}},
+      {TEXT("\t\t\"a b\" c"), {TEXT(""), TEXT("a b"), TEXT("c")}},
+      // A quoted name runs to the next quote, backslashes and all, and the next argument may
+      // follow that quote at once.
       {TEXT("\"C:\\Program Files\\loopctl64.exe\" -r install"),
        {TEXT("C:\\Program Files\\loopctl64.exe"), TEXT("-r"), TEXT("install")}},
-      {TEXT("C:\\Pro\"gram Fi\"les\\t.exe get"), {TEXT("C:\\Program Files\\t.exe"), TEXT("get")}},
       {TEXT("\"C:\\dir\\\" get"), {TEXT("C:\\dir\\"), TEXT("get")}},
-      {TEXT(" get"), {TEXT(""), TEXT("get")}},
-      {TEXT(""), {TEXT("")}},
-      // The examples the platform documents, after a name.
+      {TEXT("\"C:\\a b\"get"), {TEXT("C:\\a b"), TEXT("get")}},
+      {TEXT("\"C:\\a b\"\"get x\""), {TEXT("C:\\a b"), TEXT("get x")}},
+      {TEXT("\"\"\" x"), {TEXT(""), TEXT(" x")}},
+      {TEXT("\"p q"), {TEXT("p q")}},
+      {TEXT("\"\""), {TEXT("")}},
+      // An unquoted name runs to the first blank, its quotes kept as they are.
+      {TEXT("C:\\Pro\"gram Fi\"les\\t.exe get"), {TEXT("C:\\Pro\"gram"), TEXT("Files\\t.exe get")}},
+      {TEXT("p\\\"q r"), {TEXT("p\\\"q"), TEXT("r")}},
+      {TEXT("p\"a b\" c"), {TEXT("p\"a"), TEXT("b c")}},
+      // Quoted parts in the other arguments.
       {TEXT("p \"a b c\" d e"), {TEXT("p"), TEXT("a b c"), TEXT("d"), TEXT("e")}},
-      {TEXT("p \"ab\\\"c\" \"\\\\\" d"), {TEXT("p"), TEXT("ab\"c"), TEXT("\\"), TEXT("d")}},
       {TEXT("p a\\\\\\b d\"e f\"g h"), {TEXT("p"), TEXT("a\\\\\\b"), TEXT("de fg"), TEXT("h")}},
+      {TEXT("p \"\" x"), {TEXT("p"), TEXT(""), TEXT("x")}},
+      {TEXT("p \"\" \"\""), {TEXT("p"), TEXT(""), TEXT("")}},
+      {TEXT("p \"a\"b\"c d\""), {TEXT("p"), TEXT("abc d")}},
+      {TEXT("p \"a b"), {TEXT("p"), TEXT("a b")}},
+      // Two quotes inside a quoted part give one quote and end the part.
+      {TEXT("p \"a\"\"b c\" d"), {TEXT("p"), TEXT("a\"b"), TEXT("c d")}},
+      {TEXT("p a\"b\"\" c d"), {TEXT("p"), TEXT("ab\""), TEXT("c"), TEXT("d")}},
+      {TEXT("p \"a\"\""), {TEXT("p"), TEXT("a\"")}},
+      // Three quotes and more: open, then a doubled one, and so on.
+      {TEXT("p \"\"\" x"), {TEXT("p"), TEXT("\""), TEXT("x")}},
+      {TEXT("p \"\"\"\" x"), {TEXT("p"), TEXT("\" x")}},
+      {TEXT("p \"\"\"\"\"\" x"), {TEXT("p"), TEXT("\"\""), TEXT("x")}},
+      {TEXT("p a\"\"\"b c"), {TEXT("p"), TEXT("a\"b"), TEXT("c")}},
+      {TEXT("p \"a\"\"\"b c\" d"), {TEXT("p"), TEXT("a\"b c"), TEXT("d")}},
+      {TEXT("p \"\"\"\" \"a\"\"b\" a\"\"b"), {TEXT("p"), TEXT("\" ab a\"b")}},
+      // Backslashes before a quote: 2n give n and a quote that acts, 2n + 1 give n and a
+      // literal quote; before anything else they are plain.
+      {TEXT("p \"ab\\\"c\" \"\\\\\" d"), {TEXT("p"), TEXT("ab\"c"), TEXT("\\"), TEXT("d")}},
       {TEXT("p a\\\\\\\"b c d"), {TEXT("p"), TEXT("a\\\"b"), TEXT("c"), TEXT("d")}},
       {TEXT("p a\\\\\\\\\"b c\" d e"), {TEXT("p"), TEXT("a\\\\b c"), TEXT("d"), TEXT("e")}},
-      {TEXT("p a\"b\"\" c d"), {TEXT("p"), TEXT("ab\" c d")}},
-      // Two quotes inside a quoted part give one and the part goes on; outside, they open and
-      // close an empty part.
-      {TEXT("p \"\"\"\" \"a\"\"b\" a\"\"b"), {TEXT("p"), TEXT("\""), TEXT("a\"b"), TEXT("ab")}},
-      {TEXT("p \"\" x"), {TEXT("p"), TEXT(""), TEXT("x")}},
-      // Backslashes before no quote, at the end, and an even count before a closing quote.
-      {TEXT("p a\\\\ \\b\\"), {TEXT("p"), TEXT("a\\\\"), TEXT("\\b\\")}},
       {TEXT("p \"a\\\\\"b"), {TEXT("p"), TEXT("a\\b")}},
-      // Spaces and tabs separate; blanks at the end add nothing.
+      {TEXT("p \"a\\\\\"\"b c"), {TEXT("p"), TEXT("a\\\"b"), TEXT("c")}},
+      {TEXT("p \\\"\" x"), {TEXT("p"), TEXT("\" x")}},
+      {TEXT("p \\\\\\\"\"\" x"), {TEXT("p"), TEXT("\\\""), TEXT("x")}},
+      {TEXT("p a\\\\ \\b\\"), {TEXT("p"), TEXT("a\\\\"), TEXT("\\b\\")}},
+      {TEXT("p \"a\\"), {TEXT("p"), TEXT("a\\")}},
+      // Spaces and tabs separate, and only they; blanks at the end add nothing.
       {TEXT("p\t a \t b  \t"), {TEXT("p"), TEXT("a"), TEXT("b")}},
-      // A line that ends inside a quoted part ends its last argument there.
-      {TEXT("p \"a b"), {TEXT("p"), TEXT("a b")}},
+      {TEXT("p\t\"a\tb\""), {TEXT("p"), TEXT("a\tb")}},
+      {TEXT("p\na\rb\vc d"), {TEXT("p\na\rb\vc"), TEXT("d")}},
       // No wildcard is expanded.
       {TEXT("p *.exe ? C:\\*"), {TEXT("p"), TEXT("*.exe"), TEXT("?"), TEXT("C:\\*")}},
   };
   for (const SplitCase& c : cases) {
     const WideString line = c.line;
     SCOPED_TRACE(std::string(line.begin(), line.end()));
+    std::vector<WideString> expected = c.argv;
+    for (WideString& argument : expected) {
+      if (argument == OwnPath) argument = ProgramPath();
+    }
     // On the heap at its own size, so that a read past its end is reported.
     const std::vector<WCHAR> exact = ExactText(line);
-    EXPECT_EQ(Split(exact.data()), c.argv);
+    const std::vector<WideString> split = Split(exact.data());
+    EXPECT_EQ(split, expected);
+#ifdef _WIN32
+    const std::vector<WideString> platform = SplitByThePlatform(exact.data());
+    EXPECT_EQ(split, platform) << "the splitter and CommandLineToArgvW differ";
+    EXPECT_EQ(platform, expected);
+#endif
   }
-  EXPECT_EQ(Split(nullptr), std::vector<WideString>{TEXT("")});
+}
+
+// Null, which the platform's splitter does not take, reads as an empty line.
+TEST(SplitCommandLine, NullLineOrPathReadsAsEmpty) {
+  EXPECT_EQ(Split(nullptr), std::vector<WideString>{ProgramPath()});
+  CommandArguments arguments;
+  ASSERT_TRUE(SplitCommandLine(TEXT(""), nullptr, arguments));
+  ASSERT_EQ(arguments.argc, 1);
+  EXPECT_EQ(WideString(arguments.argv[0]), WideString());
+  // Only an empty line reads the path.
+  ASSERT_TRUE(SplitCommandLine(TEXT("p x"), TEXT("C:\\other.exe"), arguments));
+  EXPECT_EQ(WideString(arguments.argv[0]), WideString(TEXT("p")));
 }
 
 TEST(ReadToolOptions, StopsAtTheWordAndKeepsTheLastMachine) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "held_resources.h"
 #include "simwin/iphlpapi_control.h"
 #include "simwin/mutex_control.h"
+#include "simwin/processes_control.h"
 #include "simwin/simwin.h"
 #include "simwin/user32_control.h"
 
@@ -75,6 +77,103 @@ TEST_F(Machine, ANamedMutexGoesWithItsLastHandle) {
   simwin::HoldMutexElsewhere(u"Theirs");
   CloseHandle(CreateMutexW(nullptr, TRUE, u"Theirs"));
   EXPECT_TRUE(simwin::MutexExists(u"Theirs"));
+}
+
+// A wait on a mutex follows its owners on the virtual clock: taken when free, after the time
+// limit refused while another process holds it, taken when that one lets go in time, taken
+// abandoned after its owner's end without a release.
+TEST_F(Machine, AWaitOnAMutexFollowsItsOwners) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    DWORD milliseconds;
+    DWORD result;
+    std::uint64_t clock;  // after the wait
+    std::string call;
+  };
+  const Case cases[] = {
+      {"free", [] { simwin::OpenMutexElsewhere(u"M"); }, 500, WAIT_OBJECT_0, 0, "WaitForSingleObject mutex #1 500"},
+      {"held", [] { simwin::HoldMutexElsewhere(u"M"); }, 500, WAIT_TIMEOUT, 500,
+       "WaitForSingleObject mutex #1 500 timeout"},
+      {"held, looked at", [] { simwin::HoldMutexElsewhere(u"M"); }, 0, WAIT_TIMEOUT, 0,
+       "WaitForSingleObject mutex #1 0 timeout"},
+      {"held for good, no limit", [] { simwin::HoldMutexElsewhere(u"M"); }, INFINITE, WAIT_FAILED, 0,
+       "WaitForSingleObject mutex #1 INFINITE deadlock"},
+      {"released in time", [] { simwin::HoldMutexElsewhereUntil(u"M", 300); }, 500, WAIT_OBJECT_0, 300,
+       "WaitForSingleObject mutex #1 500"},
+      {"released, no limit", [] { simwin::HoldMutexElsewhereUntil(u"M", 300); }, INFINITE, WAIT_OBJECT_0, 300,
+       "WaitForSingleObject mutex #1 INFINITE"},
+      {"released too late", [] { simwin::HoldMutexElsewhereUntil(u"M", 501); }, 500, WAIT_TIMEOUT, 500,
+       "WaitForSingleObject mutex #1 500 timeout"},
+      {"abandoned before", [] { simwin::AbandonMutexElsewhereAt(u"M", 0); }, 0, WAIT_ABANDONED, 0,
+       "WaitForSingleObject mutex #1 0 abandoned"},
+      {"abandoned in time", [] { simwin::AbandonMutexElsewhereAt(u"M", 200); }, 500, WAIT_ABANDONED, 200,
+       "WaitForSingleObject mutex #1 500 abandoned"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    simwin::ResetMachine();
+    c.arrange();
+    const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, u"M");
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(WaitForSingleObject(mutex, c.milliseconds), c.result);
+    EXPECT_EQ(simwin::VirtualClock(), c.clock);
+    EXPECT_EQ(simwin::KernelCalls().back(), c.call);
+    const bool taken = c.result == WAIT_OBJECT_0 || c.result == WAIT_ABANDONED;
+    EXPECT_EQ(simwin::MutexOwnedHere(u"M"), taken);
+    EXPECT_EQ(ReleaseMutex(mutex), taken ? TRUE : FALSE);
+    if (!taken) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
+    }
+    EXPECT_TRUE(CloseHandle(mutex));
+    // The other process's handle keeps it.
+    EXPECT_TRUE(simwin::MutexExists(u"M"));
+    ExpectNothingHeld();
+  }
+}
+
+// Its owner takes it again without a wait and releases it as often; a name nobody made cannot
+// be opened; a mutex whose last handle goes while it is owned here is reported.
+TEST_F(Machine, AMutexIsReleasedOnceForEachTakingAndNotClosedOwned) {
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Mine");
+  EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_TRUE(simwin::MutexOwnedHere(u"Mine"));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
+  EXPECT_TRUE(CloseHandle(mutex));
+
+  EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, u"Mine"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  const HANDLE owned = CreateMutexW(nullptr, TRUE, u"Forgotten");
+  EXPECT_TRUE(CloseHandle(owned));
+  EXPECT_FALSE(simwin::MutexExists(u"Forgotten"));
+  EXPECT_EQ(simwin::HeldResources(), "1 mutex closed while owned: Forgotten");
+  simwin::ResetMachine();
+}
+
+// The calls that tests make fail do nothing: no handle, no ownership taken or given up.
+TEST_F(Machine, MutexCallsFailAsInjected) {
+  simwin::OpenMutexElsewhere(u"M");
+  simwin::FailCall("OpenMutexW", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, u"M"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, u"M");
+  simwin::FailCall("WaitForSingleObject", ERROR_INVALID_HANDLE);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(simwin::MutexOwnedHere(u"M"));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  simwin::FailCall("ReleaseMutex", ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_TRUE(simwin::MutexOwnedHere(u"M"));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_TRUE(CloseHandle(mutex));
 }
 
 // The IP Helper reports its error as its result, for the size query too.

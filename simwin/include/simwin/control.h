@@ -33,6 +33,7 @@ struct Allowance {
 //   "2 kernel handles open: process #1, thread #1"   (processes, threads, mutexes, tokens)
 //   "1 bad CloseHandle call"                         (a closed, unknown or null handle)
 //   "1 mutex owned: <name>"
+//   "1 mutex closed while owned: <name>"           (its last handle closed before a release)
 //   "1 device set not destroyed"                     (so sets made = sets destroyed)
 //   "1 module not freed: newdev.dll"                 (LoadLibraryExW without FreeLibrary)
 //   "1 adapter change after an overflow not made"    (ChangeAdaptersAfterOverflow)

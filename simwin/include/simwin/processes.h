@@ -88,6 +88,12 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles,
                     DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
                     LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation);
+// On a process or thread: WAIT_OBJECT_0 once the child has ended, WAIT_TIMEOUT after the
+// time limit (the virtual clock advances by it). On a mutex (simwin/mutex.h): WAIT_OBJECT_0
+// when it is free or already this process's, and it is then (once more) this process's;
+// WAIT_ABANDONED when its owner ended without a release, and it is then this process's;
+// WAIT_TIMEOUT after the time limit while another process owns it; WAIT_OBJECT_0 at the
+// virtual time that other owner lets go of it, if that falls within the limit.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // The virtual clock (simwin/processes_control.h), counted from a machine that has been up
 // for an hour when the test begins.

@@ -82,7 +82,8 @@ const std::vector<ProcessStart>& ProcessStarts();
 //   "CreatePipe #1"   "ReadFile pipe read #1 512"   "ReadFile pipe read #1 broken"
 //   "ReadFile pipe read #1 blocks"   "MsgWait #1 deadlock" (a wait that would never end:
 //   the child waits on a full pipe that nobody reads)
-// #n is the n-th successful start.
+//   "WaitForSingleObject failed 5" (an injected failure)
+// #n is the n-th successful start. The mutex calls are logged here too (simwin/mutex_control.h).
 const std::vector<std::string>& KernelCalls();
 
 // The wake mask of every MsgWaitForMultipleObjectsEx call, refused ones included, in order.
