@@ -1,5 +1,6 @@
 #include "loopctl/loopback_dialog.h"
 
+#include "loopctl/device_change_probe.h"
 #include "loopctl/loopctl_core.h"
 #include "loopctl/resource.h"
 #include "loopctl/tool_runner.h"
@@ -22,17 +23,31 @@ void SetCloseAvailable(HWND dialog, bool available) {
   EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | (available ? MF_ENABLED : MF_GRAYED));
 }
 
-// Runs the tool as a guarded run: the session does not end under it (Windows shows why, in
-// the dialog's language) and a held key's repeats do nothing. While the tool runs the dialog
-// keeps answering: a marquee bar stands in the state field's place, the pointer shows the
-// working sign over the dialog, the taskbar button shows work going on. Before the dialog
-// shows (the first query) there is nobody to tell, and the start is not slowed by it. The
-// tool's result, as RunDeviceTool gives it.
+// How often the dialog looks whether a change it waits for has ended.
+constexpr UINT ChangeWatchMs = 1000;
+constexpr UINT_PTR ChangeWatchTimer = 1;
+
+// An install or removal of this dialog's that was still at work at the front end's limit:
+// Close is given back, and the dialog watches the change until it ends; meanwhile the end of
+// the session is still refused with the reason, since the change goes on.
+bool changePastLimit = false;
+
+// Runs the tool as a guarded run: a held key's repeats do nothing, and while an install or a
+// removal is at work on a visible dialog the session does not end under it (Windows shows
+// why, in the dialog's language). Reading the state changes nothing and is never a reason to
+// keep a session; nor is anything done before the dialog shows, where Windows would not
+// heed a refusal anyway. While the tool runs the dialog keeps answering: a marquee bar stands
+// in the state field's place, the pointer shows the working sign over the dialog, the
+// taskbar button shows work going on. Before the dialog shows (the first query) there is
+// nobody to tell, and the start is not slowed by it. The tool's result, as RunDeviceTool
+// gives it.
 std::int32_t RunToolShowingWork(HWND dialog, ToolCommand command) {
   // Once the session ends, no tool starts: read as a failed start that showed its box.
   if (SessionEnded()) return -1;
-  const GuardedRunScope guard(dialog, MessageProc::Text(RunReasonMessageId(command)));
-  if (!IsWindowVisible(dialog)) return RunDeviceTool(dialog, command);
+  const bool visible = IsWindowVisible(dialog) != FALSE;
+  const GuardedRunScope guard(
+      dialog, visible && command != ToolCommand::Get ? MessageProc::Text(RunReasonMessageId(command)) : nullptr);
+  if (!visible) return RunDeviceTool(dialog, command);
   const HWND state = GetDlgItem(dialog, IDC_STATE);
   RECT place;
   GetWindowRect(state, &place);
@@ -111,11 +126,41 @@ void ShowOutcome(HWND dialog, std::int32_t result) {
   MessageBoxW(dialog, text, caption, box.icon | MB_OK);
 }
 
+// The change of another process is at work: the dialog says so, offers no button, and looks
+// again every ChangeWatchMs; the state is read once it has ended.
+void WaitForChangeAtWork(HWND dialog) {
+  SetDlgItemTextW(dialog, IDC_STATE, MessageProc::Text(ChangeAtWorkMessageId));
+  EnableChangeButtons(GetDlgItem(dialog, IDC_INSTALL), GetDlgItem(dialog, IDC_REMOVE), FALSE, FALSE);
+  // Without a timer the dialog cannot look again: it reads the state now, as it always did.
+  if (SetTimer(dialog, ChangeWatchTimer, ChangeWatchMs, nullptr) == 0) RefreshAdapterState(dialog, true);
+}
+
+// This dialog's change past its limit has ended, or the dialog goes: the refusal goes with it.
+void LetChangeGo(HWND dialog) {
+  if (!changePastLimit) return;
+  changePastLimit = false;
+  EndGuardedRun();
+  KillTimer(dialog, ChangeWatchTimer);
+}
+
+void ChangeWatched(HWND dialog) {
+  if (DeviceChangeAtWork()) return;
+  KillTimer(dialog, ChangeWatchTimer);
+  LetChangeGo(dialog);
+  RefreshAdapterState(dialog);
+}
+
 }  // namespace
 
-void RefreshAdapterState(HWND dialog) {
+void RefreshAdapterState(HWND dialog, bool whateverIsAtWork) {
   const HWND install = GetDlgItem(dialog, IDC_INSTALL);
   const HWND remove = GetDlgItem(dialog, IDC_REMOVE);
+  // A device change under way (another copy's, a script's) is not raced: nothing is offered
+  // until it has ended.
+  if (!whateverIsAtWork && !SessionEnded() && DeviceChangeAtWork()) {
+    WaitForChangeAtWork(dialog);
+    return;
+  }
   const AdapterView view = AdapterViewForGetResult(RunToolShowingWork(dialog, ToolCommand::Get));
   if (!view.changes) return;
   SetDlgItemTextW(dialog, IDC_STATE, MessageProc::Text(view.stateMessageId));
@@ -128,6 +173,7 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   switch (message) {
     case WM_INITDIALOG:
       dialogIcons = ScaledIcons();  // a dialog before this one took its icons with it
+      changePastLimit = false;
       EnableChangeButtons(install, remove, FALSE, FALSE);
       ShowDialogIcons(dialog);
       SetDlgItemTextW(dialog, IDC_INTRO, MessageProc::Text(IntroMessageId));
@@ -139,21 +185,31 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         case IDCANCEL:  // Close, Esc, the close box and Alt+F4
           // All of them greyed or coming to a greyed Close while the tool runs; one that
           // comes anyway ends nothing.
-          if (GuardedRunUnderWay()) return TRUE;
+          if (GuardedRunUnderWay() && !changePastLimit) return TRUE;
+          LetChangeGo(dialog);
           EndDialog(dialog, 0);
           return TRUE;
         case IDC_INSTALL:
         case IDC_REMOVE: {
-          if (GuardedRunUnderWay()) return TRUE;  // one run at a time
+          if (GuardedRunUnderWay() || changePastLimit) return TRUE;  // one run at a time
           const HWND focus = GetFocus();
           const bool keyboardHere = focus != nullptr && GetAncestor(focus, GA_ROOT) == dialog;
           EnableChangeButtons(install, remove, FALSE, FALSE);
           const std::int32_t result =
               RunToolShowingWork(dialog, LOWORD(wParam) == IDC_INSTALL ? ToolCommand::Install : ToolCommand::Remove);
           // A tool still at work is not asked anything more, and no second change is offered
-          // while it may still make its own; Close is available again.
-          if (result == ToolStillRunning) SetDlgItemTextW(dialog, IDC_STATE, MessageProc::Text(NotFinishedMessageId));
-          else RefreshAdapterState(dialog);
+          // while it may still make its own; Close is available again, but the session end is
+          // still refused for the change, until it ends.
+          if (result == ToolStillRunning) {
+            SetDlgItemTextW(dialog, IDC_STATE, MessageProc::Text(NotFinishedMessageId));
+            BeginGuardedRun(dialog, MessageProc::Text(RunReasonMessageId(LOWORD(wParam) == IDC_INSTALL
+                                                                                 ? ToolCommand::Install
+                                                                                 : ToolCommand::Remove)));
+            changePastLimit = true;
+            SetTimer(dialog, ChangeWatchTimer, ChangeWatchMs, nullptr);
+          } else {
+            RefreshAdapterState(dialog);
+          }
           // The session ended while the tool ran: the program ends without telling more.
           if (SessionEnded()) {
             EndDialog(dialog, 0);
@@ -177,9 +233,19 @@ INT_PTR CALLBACK LoopbackDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case ScaleSettledMessage:
       ShowDialogIcons(dialog);
       return TRUE;
+    case WM_TIMER:
+      if (wParam == ChangeWatchTimer) ChangeWatched(dialog);
+      return TRUE;
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
-      return AnswerSessionEnd(dialog, message, wParam, lParam) ? TRUE : FALSE;
+      AnswerSessionEnd(dialog, message, wParam, lParam);
+      // A change past its limit has no run of this dialog's left to stop: the dialog goes,
+      // the change goes on.
+      if (message == WM_ENDSESSION && SessionEnded() && changePastLimit) {
+        LetChangeGo(dialog);
+        EndDialog(dialog, 0);
+      }
+      return TRUE;
     case WM_SETCURSOR:
       if (!GuardedRunUnderWay()) return FALSE;
       SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));

@@ -31,6 +31,8 @@ const BilingualMessage FrontEndMessages[FrontEndMessageCount] = {
      TEXT("The operation failed (exit code %1).")},
     {NotFinishedMessageId, TEXT("まだ終了していません。操作はこの後完了する可能性があります。"),
      TEXT("Not finished yet: the change may still complete.")},
+    {ChangeAtWorkMessageId, TEXT("別の変更を実行中です。終わるまでお待ちください。"),
+     TEXT("Another change is under way: please wait.")},
 };
 
 const WCHAR DeviceToolFileName[] = TEXT("loopctl64.exe");

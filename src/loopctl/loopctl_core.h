@@ -26,11 +26,14 @@ constexpr int ChangeFailedMessageId = 1110;  // %1: the tool's exit code
 // The state field's line when an install or removal has not ended within the front end's
 // limit.
 constexpr int NotFinishedMessageId = 1111;
+// The state field's line while a change of the adapter that another process started is at
+// work (another copy of the front end, in another session, or a script).
+constexpr int ChangeAtWorkMessageId = 1112;
 
-constexpr int FrontEndMessageCount = 11;
+constexpr int FrontEndMessageCount = 12;
 extern const BilingualMessage FrontEndMessages[FrontEndMessageCount];
 
-// Registers 1101 to 1111 (Japanese, then English, id by id), then the administrator-rights
+// Registers 1101 to 1112 (Japanese, then English, id by id), then the administrator-rights
 // notice in both languages. The first registration creates the catalog.
 void RegisterFrontEndMessages();
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "loopctl64/device_lock.h"
 #include "loopctl64/exit_codes.h"
 #include "dialog_table.h"
 #include "held_resources.h"
@@ -157,10 +158,11 @@ TEST_F(LoopbackDialog, ToolStartsPinnedAndIsLookedAtEveryHalfSecondAtMost) {
                start.currentDirectory);
   EXPECT_EQ(start.startupInfoSize, 104u);
   EXPECT_TRUE(start.startupInfoRestZero);
-  // Waits of at most half a second on the tool's handle; its end is noticed when it comes,
-  // and only then is the exit code read, once.
+  // A look for a change under way (none: no lock exists), then waits of at most half a
+  // second on the tool's handle; its end is noticed when it comes, and only then is the exit
+  // code read, once.
   EXPECT_EQ(simwin::KernelCalls(),
-            (std::vector<std::string>{"CreateProcessW #1", "MsgWait #1 500 timeout", "MsgWait #1 500 timeout",
+            (std::vector<std::string>{"OpenMutexW failed 2", "CreateProcessW #1", "MsgWait #1 500 timeout", "MsgWait #1 500 timeout",
                                       "MsgWait #1 ended", "GetExitCodeProcess #1 0", "CloseHandle thread #1",
                                       "CloseHandle process #1"}));
   EXPECT_EQ(simwin::VirtualClock(), 1000u);
@@ -312,11 +314,39 @@ TEST_F(LoopbackDialog, AnInstallerClosesTheIdleDialogAndACriticalEndWaitsForTheT
             calls.end());
 }
 
+// The session ends (agreed: reading the state is no reason to keep it) while the first get
+// runs, before the dialog shows: the get is given its few seconds, and the dialog never
+// shows; the program ends.
+TEST_F(LoopbackDialog, ASessionThatEndsDuringTheFirstQueryEndsTheProgramUnseen) {
+  tool.runningPolls = 3;
+  simwin::SessionEndAnswer answer = {};
+  simwin::SetProcessHandler([&](const simwin::ProcessStart& start) {
+    simwin::QueueBusyAction([&answer] {
+      const HWND dialog = simwin::ActiveDialog();
+      answer = simwin::AskToEndSession(dialog);
+      if (answer.agreed) simwin::EndSession(dialog, true);
+    });
+    return RunTool(start);
+  });
+  // No user action is queued: a dialog that showed would wait for one, a fault.
+  EXPECT_EQ(RunFrontEnd(Module()), 0);
+  EXPECT_TRUE(answer.agreed);
+  EXPECT_EQ(tool.commandLines, std::vector<WideString>{u"loopctl64.exe get"});
+  EXPECT_TRUE(simwin::MessageBoxes().empty());
+  ASSERT_EQ(simwin::Dialogs().size(), 1u);
+  EXPECT_EQ(simwin::Dialogs()[0].result, 0);
+}
+
 // A tool that never ends: after ten minutes Close is available again with a line that the
 // change may still complete; the tool is left at work (cut off, an installation could leave
-// a half-installed device), nothing more is asked of it and no second change is offered.
+// a half-installed device), nothing more is asked of it and no second change is offered, and
+// the session end is still refused for it, with its reason.
 TEST_F(LoopbackDialog, AToolThatNeverEndsGivesCloseBackAfterTenMinutes) {
   tool.changeHangs = true;
+  simwin::SetProcessHandler([this](const simwin::ProcessStart& start) {
+    if (start.commandLine == u"loopctl64.exe install") simwin::HoldMutexElsewhere(DeviceChangeLockName);
+    return RunTool(start);
+  });
   User([] {
     simwin::SetClockWatcher([](std::uint64_t now) {
       if (now == 300000) EXPECT_FALSE(simwin::IsEnabled(IDCANCEL)) << "still waiting at five minutes";
@@ -330,13 +360,76 @@ TEST_F(LoopbackDialog, AToolThatNeverEndsGivesCloseBackAfterTenMinutes) {
     EXPECT_FALSE(simwin::IsEnabled(IDC_REMOVE));
     EXPECT_TRUE(simwin::IsEnabled(IDCANCEL));
     EXPECT_EQ(simwin::FocusedControl(), IDCANCEL);
-    EXPECT_EQ(simwin::AskToEndSession(simwin::ActiveDialog()).agreed, true);
+    const simwin::SessionEndAnswer answer = simwin::AskToEndSession(simwin::ActiveDialog());
+    EXPECT_FALSE(answer.agreed);
+    EXPECT_EQ(answer.reason, u"Installing the loopback adapter...");
+    simwin::UserWaits(60000);  // the change goes on
+    EXPECT_FALSE(simwin::IsEnabled(IDC_INSTALL));
     simwin::Click(IDCANCEL);
   });
   EXPECT_EQ(RunDialog(), 0);
+  EXPECT_EQ(simwin::KeyboardHooks(), 0);  // the guard went with the dialog
   EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install"}));
   EXPECT_TRUE(simwin::MessageBoxes().empty());
   for (const std::string& call : simwin::KernelCalls()) EXPECT_EQ(call.find("TerminateProcess"), std::string::npos);
+}
+
+// A change of the adapter under way elsewhere (another session's front end, a script: the
+// tool's machine-wide lock is held) when the dialog opens or reads the state again: the
+// dialog says so, offers no button and asks the tool nothing until the change has ended,
+// then reads the state as always. Meanwhile it is idle: the session may end.
+TEST_F(LoopbackDialog, AChangeUnderWayElsewhereIsWaitedFor) {
+  const WideString atWork = u"Another change is under way: please wait.";
+  simwin::HoldMutexElsewhereUntil(DeviceChangeLockName, 2500);
+  User([&] {
+    ExpectState(atWork, false, false);
+    EXPECT_TRUE(tool.commandLines.empty());
+    EXPECT_TRUE(simwin::AskToEndSession(simwin::ActiveDialog()).agreed);
+    simwin::UserWaits(2000);
+    ExpectState(atWork, false, false);
+    simwin::UserWaits(1000);
+    ExpectState(NotInstalled, true, false);
+    EXPECT_EQ(simwin::TimersSet(), 0);
+    // Another change begins as this one ends: the refresh after it waits in turn.
+    simwin::SetProcessHandler([this](const simwin::ProcessStart& start) {
+      if (start.commandLine == u"loopctl64.exe install")
+        simwin::HoldMutexElsewhereUntil(DeviceChangeLockName, simwin::VirtualClock() + 1500);
+      return RunTool(start);
+    });
+    simwin::QueueMessageBoxAnswer(IDOK, [&] { ExpectState(atWork, false, false); });
+    simwin::Click(IDC_INSTALL);
+  });
+  User([&] {
+    simwin::UserWaits(2000);
+    ExpectState(Installed, false, true);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install",
+                                                   u"loopctl64.exe get"}));
+}
+
+// The change this dialog left at work past the limit ends: the refusal goes with it, and the
+// state is read again.
+TEST_F(LoopbackDialog, AChangePastTheLimitIsWatchedUntilItEnds) {
+  tool.changeHangs = true;  // the install outlasts the limit, and its lock tells when it ends
+  simwin::SetProcessHandler([this](const simwin::ProcessStart& start) {
+    if (start.commandLine == u"loopctl64.exe install")
+      simwin::HoldMutexElsewhereUntil(DeviceChangeLockName, simwin::VirtualClock() + 630000);
+    return RunTool(start);
+  });
+  User([] { simwin::Click(IDC_INSTALL); });
+  User([&] {
+    EXPECT_EQ(simwin::ControlText(IDC_STATE), u"Not finished yet: the change may still complete.");
+    EXPECT_FALSE(simwin::AskToEndSession(simwin::ActiveDialog()).agreed);
+    simwin::UserWaits(31000);
+    ExpectState(Installed, false, true);
+    EXPECT_TRUE(simwin::AskToEndSession(simwin::ActiveDialog()).agreed);
+    simwin::Click(IDCANCEL);
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_EQ(tool.commandLines, (std::vector<WideString>{u"loopctl64.exe get", u"loopctl64.exe install",
+                                                   u"loopctl64.exe get"}));
 }
 
 // Once the window has gone the program lets go of its single-instance mutex, so that the next
@@ -362,18 +455,17 @@ TEST_F(LoopbackDialog, ASecondStartAfterTheWindowHasGoneStarts) {
 }
 
 // Windows asks whether the session may end at every start of the tool (the first query,
-// before the dialog shows, included), while idle and while a box is open: every tool run
-// refuses and says why in the dialog's language; otherwise the dialog agrees.
-TEST_F(LoopbackDialog, TheSessionWaitsForEveryToolRunAndIsToldWhyInTheDialogsLanguage) {
+// before the dialog shows, included), while idle and while a box is open: an install or a
+// removal refuses and says why in the dialog's language; reading the state changes nothing
+// and agrees, as the dialog does otherwise.
+TEST_F(LoopbackDialog, TheSessionWaitsForEveryChangeAndIsToldWhyInTheDialogsLanguage) {
   struct Case {
     int languageMode;
-    WideString checking, installing, removing;
+    WideString installing, removing;
   };
   const std::vector<Case> cases = {
-      {ModeEnglish, u"Checking for the loopback adapter...", u"Installing the loopback adapter...",
-       u"Removing the loopback adapter..."},
-      {ModeJapanese, u"ループバックアダプタを確認しています...", u"ループバックアダプタをインストールしています...",
-       u"ループバックアダプタを削除しています..."},
+      {ModeEnglish, u"Installing the loopback adapter...", u"Removing the loopback adapter..."},
+      {ModeJapanese, u"ループバックアダプタをインストールしています...", u"ループバックアダプタを削除しています..."},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -401,8 +493,7 @@ TEST_F(LoopbackDialog, TheSessionWaitsForEveryToolRunAndIsToldWhyInTheDialogsLan
     const auto refused = [](const WideString& reason) { return simwin::SessionEndAnswer{false, true, reason}; };
     const simwin::SessionEndAnswer agreed = {true, false, u""};
     const std::vector<simwin::SessionEndAnswer> expected = {
-        refused(c.checking), agreed,  refused(c.installing), refused(c.checking), agreed,
-        refused(c.removing), refused(c.checking), agreed};
+        agreed, agreed, refused(c.installing), agreed, agreed, refused(c.removing), agreed, agreed};
     ASSERT_EQ(answers.size(), expected.size()) << c.languageMode;
     for (std::size_t i = 0; i < answers.size(); ++i) {
       EXPECT_EQ(answers[i].agreed, expected[i].agreed) << c.languageMode << " answer " << i;
