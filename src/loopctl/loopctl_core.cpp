@@ -29,7 +29,7 @@ const BilingualMessage FrontEndMessages[FrontEndMessageCount] = {
      TEXT("The operation will be completed when the computer is restarted.")},
     {ChangeFailedMessageId, TEXT("操作に失敗しました (終了コード %1)。"),
      TEXT("The operation failed (exit code %1).")},
-    {NotFinishedMessageId, TEXT("まだ終了していません。操作はこの後完了する可能性があります。"),
+    {NotFinishedMessageId, TEXT("未完了です。この後完了する可能性があります。"),
      TEXT("Not finished yet: the change may still complete.")},
     {ChangeAtWorkMessageId, TEXT("別の変更を実行中です。終わるまでお待ちください。"),
      TEXT("Another change is under way: please wait.")},

@@ -70,7 +70,7 @@ TEST_F(FrontEndMessagesTest, EveryTextInBothLanguages) {
        TEXT("操作を完了するには、コンピューターを再起動してください。")},
       {1110, TEXT("The operation failed (exit code %1)."), TEXT("操作に失敗しました (終了コード %1)。")},
       {1111, TEXT("Not finished yet: the change may still complete."),
-       TEXT("まだ終了していません。操作はこの後完了する可能性があります。")},
+       TEXT("未完了です。この後完了する可能性があります。")},
       {1112, TEXT("Another change is under way: please wait."), TEXT("別の変更を実行中です。終わるまでお待ちください。")},
       {2903,
        TEXT("You need local administrator's rights to run this program.\r\nThe program will be terminated.\r\n\r\n"),

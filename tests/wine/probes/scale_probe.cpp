@@ -7,7 +7,7 @@
 //       and measures, at the dialog's own font, the room each static text needs against the
 //       room its control has: DrawTextW with DT_CALCRECT and the flags the static draws
 //       with. loopctl's introduction (1005) is measured with message 1101, its state field
-//       (1002, an edit) with 1103 and 1104, in LANGUAGE (en or ja); the wizard's pages from
+//       (1002, an edit) with 1103, 1104, 1111 and 1112, in LANGUAGE (en or ja); the wizard's pages from
 //       their templates of LANGUAGE, with the address page's run status line at its longest
 //       and its check box's text beside the box. One line per text; a text that does not fit
 //       is marked CUT. With ja, the Japanese glyphs must come from a proportional font.
@@ -333,7 +333,8 @@ int Fit(const std::wstring& language, const wchar_t* wizardPath, const wchar_t* 
     const std::wstring text = japanese ? message.japanese : message.english;
     const std::wstring label = std::to_wstring(message.id) + L" " + language;
     if (message.id == IntroMessageId) MeasureStatic(run, GetDlgItem(dialog, IDC_INTRO), where + L"\tstatic 1005 " + label, text);
-    if (message.id == InstalledMessageId || message.id == NotInstalledMessageId)
+    if (message.id == InstalledMessageId || message.id == NotInstalledMessageId ||
+        message.id == NotFinishedMessageId || message.id == ChangeAtWorkMessageId)
       MeasureEdit(run, GetDlgItem(dialog, IDC_STATE), where + L"\tstate 1002 " + label, text);
   }
   if (japanese) {
