@@ -314,6 +314,30 @@ TEST_F(LoopbackDialog, AnInstallerClosesTheIdleDialogAndACriticalEndWaitsForTheT
             calls.end());
 }
 
+// An installer's request while one of loopctl's boxes is open (the question and the end, no
+// WM_CLOSE): agreed, the box goes and the dialog ends by itself. The completion box after an
+// install, and the failure box of a tool that cannot start, shown before the dialog.
+TEST_F(LoopbackDialog, TheSessionsEndTakesAnOpenBoxWithTheDialog) {
+  for (const bool toolPresent : {true, false}) {
+    SCOPED_TRACE(toolPresent ? "completion box" : "failure box");
+    SetUp();
+    tool.present = toolPresent;
+    simwin::SessionEndAnswer answer = {};
+    simwin::QueueMessageBoxLeftOpen([&answer] {
+      const HWND dialog = simwin::ActiveDialog();
+      answer = simwin::AskToEndSession(dialog, ENDSESSION_CLOSEAPP);
+      if (answer.agreed) simwin::EndSession(dialog, true, ENDSESSION_CLOSEAPP);
+    });
+    if (toolPresent) User([] { simwin::Click(IDC_INSTALL); });
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_TRUE(answer.agreed);
+    ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+    EXPECT_EQ(simwin::MessageBoxes()[0].answer, IDCANCEL);  // ended, not answered
+    EXPECT_EQ(tool.commandLines.size(), toolPresent ? 3u : 0u);  // no tool run after the end
+    ExpectNothingHeld();
+  }
+}
+
 // The session ends (agreed: reading the state is no reason to keep it) while the first get
 // runs, before the dialog shows: the get is given its few seconds, and the dialog never
 // shows; the program ends.
