@@ -337,7 +337,11 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
 
 BOOL EndDialog(HWND handle, INT_PTR result) {
   Window* dialog = FindDialog(handle);
-  if (dialog == nullptr || (dialog->proc == nullptr && !dialog->messageBox)) return FALSE;
+  if (dialog != nullptr && dialog->messageBox) {
+    Fault("EndDialog on a message box: only a dialog's own procedure may end it");
+    return FALSE;
+  }
+  if (dialog == nullptr || dialog->proc == nullptr) return FALSE;
   dialog->ended = true;
   dialog->result = result;
   return TRUE;
@@ -401,6 +405,15 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       target = NextTabItem(w, from != nullptr && from->dialog == w ? from : nullptr, wParam != 0);
     }
     if (target != nullptr) DialogFocus(target);
+    return 0;
+  }
+  if (w->messageBox) {
+    // The box's own procedure: a command from one of its buttons ends it with that answer;
+    // any other (IDCANCEL to a Yes/No box) it ignores.
+    if (message == WM_COMMAND && Item(w, LOWORD(wParam)) != nullptr) {
+      w->ended = true;
+      w->result = LOWORD(wParam);
+    }
     return 0;
   }
   if (message == WM_COMMAND || message == WM_CLOSE || message == WM_SETCURSOR || message >= WM_USER)

@@ -58,11 +58,20 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   } else if (State().boxAnswers.front().leftOpen) {
     BoxAnswer answer = std::move(State().boxAnswers.front());
     State().boxAnswers.pop_front();
+    // A window of its owner's with one button per answer; a WM_COMMAND from one of them ends
+    // it with that answer (SendMessageW), as its own procedure would.
     Window* box = NewWindow();
     box->messageBox = true;
     box->owner = owner;
     box->className = u"#32770";
     box->text = record.caption;
+    for (const int id : allowed) {
+      Window* button = NewWindow();
+      button->dialog = box;
+      button->id = id;
+      button->className = u"Button";
+      box->controls.push_back(button);
+    }
     const HWND handle = box->handle;
     if (answer.onShow) answer.onShow();
     box = Find(handle);
@@ -72,6 +81,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
       Fault("MessageBoxW: \"" + std::string(record.text.begin(), record.text.end()) + "\" was left open for good");
       record.answer = buttons == MB_YESNO ? IDNO : IDCANCEL;
     }
+    if (box != nullptr)
+      for (Window* button : box->controls) State().windows.erase(button->handle);
     State().windows.erase(handle);
     State().boxes.push_back(record);
     return record.answer;

@@ -1,5 +1,7 @@
 #include "support/run_guard.h"
 
+#include <initializer_list>
+
 #include "support/child_process.h"
 #include "support/quit_request.h"
 
@@ -29,15 +31,22 @@ LRESULT CALLBACK DropKeyRepeats(int code, WPARAM key, LPARAM flags) {
   return CallNextHookEx(nullptr, code, key, flags);
 }
 
-// Ends a dialog box of the thread that the window in context owns: the message boxes it
+// Closes a dialog box of the thread that the window in context owns: the message boxes it
 // shows (a notice, a question, the box after a run), each in a modal loop of its own inside
-// the window's. Ended with IDCANCEL, which none of their callers takes for a yes.
-BOOL CALLBACK EndOwnedBox(HWND window, LPARAM context) {
+// the window's. Only a dialog's own procedure may end it (EndDialog), so the box is sent what
+// a click on its Cancel, No or else OK button sends it, and ends itself; none of its callers
+// takes either of the first two for a yes, and an OK box has nothing to agree to.
+BOOL CALLBACK CloseOwnedBox(HWND window, LPARAM context) {
   const auto owner = reinterpret_cast<HWND>(context);
   WCHAR className[8];
   const int length = window != owner && GetWindow(window, GW_OWNER) == owner ? GetClassNameW(window, className, 8) : 0;
-  if (length > 0 && CompareStringOrdinal(className, length, TEXT("#32770"), -1, FALSE) == CSTR_EQUAL)
-    EndDialog(window, IDCANCEL);
+  if (length == 0 || CompareStringOrdinal(className, length, TEXT("#32770"), -1, FALSE) != CSTR_EQUAL) return TRUE;
+  for (const int id : {IDCANCEL, IDNO, IDOK}) {
+    const HWND button = GetDlgItem(window, id);
+    if (button == nullptr) continue;
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    break;
+  }
   return TRUE;
 }
 
@@ -98,7 +107,7 @@ bool AnswerSessionEnd(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     // With ENDSESSION_CLOSEAPP the program must close without asking anybody anything, and at
     // a log-off nobody is left to answer: a box open on the window goes, and the code that
     // opened it carries on as after a No or a Cancel, into the end of the session.
-    EnumThreadWindows(GetCurrentThreadId(), EndOwnedBox, reinterpret_cast<LPARAM>(dialog));
+    EnumThreadWindows(GetCurrentThreadId(), CloseOwnedBox, reinterpret_cast<LPARAM>(dialog));
     if (runHere) {
       // The step under way finishes, no other begins; Windows may end the process any time
       // after this returns, so the child at work is given its few seconds now.

@@ -45,8 +45,8 @@ bool GuardedRunMustStop();
 
 // For a dialog procedure: answers WM_QUERYENDSESSION (through DWLP_MSGRESULT: FALSE while the
 // window's run has a reason and the end is not critical, TRUE otherwise) and WM_ENDSESSION:
-// when the session ends (wParam TRUE), the message boxes the window owns are ended with
-// IDCANCEL, a run on the window must stop and its child at work is waited for
+// when the session ends (wParam TRUE), the message boxes the window owns are closed (as by
+// their Cancel or No button, or OK where that is all they have), a run on the window must stop and its child at work is waited for
 // (SessionEndChildWaitMs); with no run on it, the dialog is ended with 0. True when message
 // was one of them, and the procedure then returns TRUE. False for any other message.
 bool AnswerSessionEnd(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1067,7 +1067,7 @@ TEST_F(AddressPage, AnInstallerClosesTheIdleWizardOnEveryPage) {
   EXPECT_TRUE(answer.agreed);
   EXPECT_TRUE(answer.endedAtEndSession);
   ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
-  EXPECT_EQ(simwin::MessageBoxes()[0].answer, IDCANCEL);
+  EXPECT_EQ(simwin::MessageBoxes()[0].answer, IDNO);  // closed by its No, not answered
   ExpectNothingHeld();
 }
 
@@ -1118,12 +1118,13 @@ TEST_F(AddressPage, TheSessionsEndTakesAnOpenBoxWithTheWizard) {
     LPARAM flags;
     int commands;            // netsh runs before the box: 0, or a run of 3
     bool cancelOnThePage;    // the box is the stop question
+    int closedBy;            // the box's button that closed it
   };
   const Case cases[] = {
-      {"the notice, an installer", ENDSESSION_CLOSEAPP, 0, false},
-      {"the notice, a log-off", ENDSESSION_LOGOFF, 0, false},
-      {"the stop question, an installer", ENDSESSION_CLOSEAPP, 0, true},
-      {"the box after a run, an installer", ENDSESSION_CLOSEAPP, 3, false},
+      {"the notice, an installer", ENDSESSION_CLOSEAPP, 0, false, IDCANCEL},
+      {"the notice, a log-off", ENDSESSION_LOGOFF, 0, false, IDCANCEL},
+      {"the stop question, an installer", ENDSESSION_CLOSEAPP, 0, true, IDNO},
+      {"the box after a run, an installer", ENDSESSION_CLOSEAPP, 3, false, IDOK},
   };
   const simwin::ProcessHandler netsh = SimulatedNetsh(1);
   for (const Case& c : cases) {
@@ -1154,7 +1155,7 @@ TEST_F(AddressPage, TheSessionsEndTakesAnOpenBoxWithTheWizard) {
     EXPECT_TRUE(answer.agreed);
     EXPECT_EQ(Commands().size(), static_cast<std::size_t>(c.commands));
     ASSERT_FALSE(simwin::MessageBoxes().empty());
-    EXPECT_EQ(simwin::MessageBoxes().back().answer, IDCANCEL);  // ended, not answered
+    EXPECT_EQ(simwin::MessageBoxes().back().answer, c.closedBy);
     ExpectNothingHeld();
   }
 }

@@ -332,7 +332,7 @@ TEST_F(LoopbackDialog, TheSessionsEndTakesAnOpenBoxWithTheDialog) {
     EXPECT_EQ(RunDialog(), 0);
     EXPECT_TRUE(answer.agreed);
     ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
-    EXPECT_EQ(simwin::MessageBoxes()[0].answer, IDCANCEL);  // ended, not answered
+    EXPECT_EQ(simwin::MessageBoxes()[0].answer, IDOK);  // closed by its one button
     EXPECT_EQ(tool.commandLines.size(), toolPresent ? 3u : 0u);  // no tool run after the end
     ExpectNothingHeld();
   }
