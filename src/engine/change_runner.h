@@ -1,11 +1,11 @@
-// The change run: one netsh command per address of the run, each run hidden to its end
-// while the wizard's windows keep answering.
+// The change run: one netsh command per address of the run, each run hidden to its end,
+// its output read through a pipe, while the thread waits as the front end chose.
 #pragma once
 
 #include <cstdint>
 
-#include "ipwizard/change_report.h"
-#include "ipwizard/wizard_state.h"
+#include "engine/change_outcome.h"
+#include "engine/run_request.h"
 
 constexpr int ChangeDone = 1;              // every address was handed to netsh (or none was due)
 constexpr int ChangeStopped = 2;           // stopped before an address (the person, a quit, the session's
@@ -20,14 +20,15 @@ struct ChangeObserver {
   void* context;
 };
 
-// Adds (Operation::Add) or removes the count addresses from the start address on the adapter
-// whose description is selectedDescription, looked up afresh for every address; an added
-// address carries skipassource=true when the record's skipAsSource is set. Each netsh
+// Adds (Operation::Add) or removes the request's count addresses from its start address on
+// the adapter whose description it names, looked up afresh for every address; an added
+// address carries skipassource=true when the request's skipAsSource is set. Each netsh
 // runs without a console, its output read through a pipe; one that ends with a code other
 // than 0, or cannot be started, has refused its address, and outcome (when given) keeps
 // that with netsh's first line (or the system's reason it could not start), how many
 // addresses were handled and whether the run stopped. A netsh still at work after
-// NetshLimitMinutes is ended, and no further address is run. While a netsh runs the thread's messages are handled, so the page can repaint
+// NetshLimitMinutes is ended, and no further address is run. While a netsh runs the thread
+// waits with options.wait: a window's thread handles its messages, so the page can repaint
 // and take a request to stop.
-int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer = nullptr,
+int RunAddressChange(const RunRequest& request, const RunOptions& options, const ChangeObserver* observer = nullptr,
                      ChangeOutcome* outcome = nullptr);
