@@ -12,7 +12,7 @@
 constexpr int NetshLineChars = 160;  // the part of netsh's message that is kept
 constexpr int ShownRefusals = 10;    // kept by address; the rest are counted
 // How long one netsh may take before the run ends it: far more than any address takes,
-// short enough that a hung netsh does not hold the person and the session for long.
+// short enough that a hung netsh does not hold whoever waits for the run for long.
 constexpr std::uint32_t NetshLimitMinutes = 2;
 // The most addresses a run has (the count's limit).
 constexpr std::uint32_t MaxRunAddresses = 256;
@@ -74,7 +74,8 @@ struct ChangeOutcome {
   std::uint32_t start = 0;    // the run's first address
   std::uint32_t total = 0;    // addresses in the run
   std::uint32_t handled = 0;  // addresses whose netsh was started or tried
-  bool stopped = false;       // the person (or the end of the session) stopped it early
+  bool stopped = false;       // stopped early: the observer asked for it (the person, the end of the
+                              // session), or a netsh did not finish in time
   std::uint32_t refused = 0;  // addresses netsh did not carry out
   Refusal shown[ShownRefusals] = {};  // the first ShownRefusals of them
   bool refusedAt[MaxRunAddresses] = {};  // by the address's place in the run

@@ -8,8 +8,8 @@
 #include "engine/run_request.h"
 
 constexpr int ChangeDone = 1;              // every address was handed to netsh (or none was due)
-constexpr int ChangeStopped = 2;           // stopped before an address (the person, a quit, the session's
-                                           // end) or after a netsh that did not finish in time
+constexpr int ChangeStopped = 2;           // stopped before an address (the observer asked for it) or
+                                           // after a netsh that did not finish in time
 constexpr int ChangeAdapterNotFound = -1;  // the chosen adapter is gone, or unusable in a command
 
 // Who watches a run: asked before each address whether the run is to stop there, and told
@@ -28,7 +28,7 @@ struct ChangeObserver {
 // that with netsh's first line (or the system's reason it could not start), how many
 // addresses were handled and whether the run stopped. A netsh still at work after
 // NetshLimitMinutes is ended, and no further address is run. While a netsh runs the thread
-// waits with options.wait: a window's thread handles its messages, so the page can repaint
-// and take a request to stop.
+// waits with options.wait: a window's thread handles its messages, so its windows repaint
+// and can take a request to stop.
 int RunAddressChange(const RunRequest& request, const RunOptions& options, const ChangeObserver* observer = nullptr,
                      ChangeOutcome* outcome = nullptr);
