@@ -9,13 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "ipwizard/change_report.h"
+#include "engine/adapter_reads.h"
 #include "ipwizard/wizard_state.h"
-
-constexpr int QueryNoAdapter = 0;
-constexpr int QueryFailed = -1;
-constexpr int QueryOverLimit = -2;
-constexpr int ListingComplete = 1;
 
 constexpr int ListingChars = 20000;  // the listing buffer the pages pass
 constexpr int ListingLimit = 19900;  // no line is appended to a listing longer than this
@@ -24,17 +19,6 @@ constexpr int ListingLimit = 19900;  // no line is appended to a listing longer 
 // by description and IPv4 interface index, but the loopback interface; the number stored,
 // 0 or -1. The table is left as it was when the query gives no adapter or fails.
 int QueryAdapterList(WizardState& state);
-
-// The IPv4 addresses of an adapter, each with where duplicate address detection stands.
-struct AdapterAddressList {
-  std::unique_ptr<FoundAddress[]> items;
-  std::size_t count = 0;
-  bool connected = true;  // its operational status is up: it can pass packets
-};
-// A fresh read of the IPv4 addresses of the adapter whose description is
-// selectedDescription, as the change run finds it, in the order the system lists them: 1,
-// or -1 when the read fails or the adapter is gone.
-int ReadChosenAdapterAddresses(const WizardState& state, AdapterAddressList& list);
 
 // Appends one line per IPv4 address of the adapter whose index is selectedIndex, each
 // followed by CR LF, to listing, a zero-filled buffer of ListingChars units; 1, 0, -1 or

@@ -4,12 +4,13 @@
 
 #include "ipwizard/adapter_queries.h"
 #include "ipwizard/address_rules.h"
+#include "engine/change_runner.h"
 #include "ipwizard/change_report.h"
-#include "ipwizard/change_runner.h"
 #include "ipwizard/messages.h"
 #include "ipwizard/page_host.h"
 #include "ipwizard/pages.h"
 #include "ipwizard/resource.h"
+#include "ipwizard/wizard_run.h"
 #include "support/bounded_text.h"
 #include "support/child_process.h"
 #include "support/run_guard.h"
@@ -378,7 +379,7 @@ bool ConfirmChange(HWND page, const WizardState& state) {
   // A run that changes nothing meets nothing.
   if (AddressRunLength(MakeAddressRun(start, count)) > 0) {
     AdapterAddressList present;
-    if (ReadChosenAdapterAddresses(state, present) == ListingComplete) {
+    if (ReadAdapterAddresses(state.selectedDescription, present) == ListingComplete) {
       meeting = MeetRun(state.operation, start, count, present.items.get(), present.count);
       read = true;
     }
@@ -414,7 +415,7 @@ void ReadBackOutcome(RunView& run, const WizardState& state, ChangeOutcome& outc
   bool said = false;
   for (;;) {
     AdapterAddressList found;
-    if (ReadChosenAdapterAddresses(state, found) != ListingComplete) {
+    if (ReadAdapterAddresses(state.selectedDescription, found) != ListingComplete) {
       outcome.readBack = ReadBack();
       outcome.readBack.failed = true;
       return;
@@ -468,7 +469,8 @@ void Change(HWND page) {
       RunView run;
       BeginRun(run, page);
       const ChangeObserver observer = {AddressStarting, StopRequested, &run};
-      result = RunAddressChange(state, FieldValue(state.countText), &observer, &outcome);
+      result = RunAddressChange(WizardRunRequest(state, FieldValue(state.countText)), WizardRunOptions(), &observer,
+                                &outcome);
       // The machine is no longer being changed; the messages, though, are not for the
       // repeats of a key held through the run.
       SetGuardedRunReason(nullptr);

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "engine/address_rules.h"  // Operation
+
 constexpr int AdapterNameChars = 1024;  // 1023 UTF-16 units and a terminator
 constexpr int FieldChars = 3;           // what an address page field holds
 
@@ -27,9 +29,6 @@ struct AdapterTable {
   std::unique_ptr<AdapterRow[]> rows;  // count rows
   std::unique_ptr<WCHAR[]> text;       // the names, each terminated, one after another
 };
-
-// What a change run does with each address.
-enum class Operation : std::int32_t { Remove = 0, Add = 1 };
 
 struct WizardState {
   HINSTANCE instance = nullptr;

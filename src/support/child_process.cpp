@@ -2,6 +2,16 @@
 
 bool WaitBlocking(HANDLE process, DWORD) { return WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0; }
 
+bool WaitBlockingWaking(HANDLE process, DWORD longestWaitMs, const WaitWake& wake) {
+  for (;;) {
+    const DWORD woke = WaitForSingleObject(process, longestWaitMs);
+    const bool waitOn = wake.call == nullptr || wake.call(wake.context);
+    if (woke == WAIT_OBJECT_0) return true;
+    // Anything but the time passing (a handle that cannot be waited on) ends the wait.
+    if (!waitOn || woke != WAIT_TIMEOUT) return false;
+  }
+}
+
 bool StartChildWith(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, BOOL inheritHandles,
                     STARTUPINFOW& startup, ChildProcess& child) {
   PROCESS_INFORMATION started = {};
@@ -28,38 +38,5 @@ ChildRun RunChild(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags,
   // Only the process is waited on; the thread handle goes with it.
   if (wait(child.process.Get(), longestWaitMs) && GetExitCodeProcess(child.process.Get(), &run.exitCode))
     run.exitCodeRead = true;
-  return run;
-}
-
-namespace {
-
-struct Deadline {
-  ULONGLONG end;
-  bool passed;
-};
-
-// Waits on until the deadline.
-bool BeforeDeadline(void* context) {
-  Deadline& deadline = *static_cast<Deadline*>(context);
-  if (GetTickCount64() >= deadline.end) deadline.passed = true;
-  return !deadline.passed;
-}
-
-}  // namespace
-
-ChildRun RunChildWithin(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, DWORD longestWaitMs,
-                        ULONGLONG limitMs) {
-  ChildRun run = {false, false, 0};
-  ChildProcess child;
-  if (!StartChild(program, commandLine, creationFlags, child)) return run;
-  run.started = true;
-  Deadline deadline = {GetTickCount64() + limitMs, false};
-  bool ended = WaitPumpingMessagesWaking(child.process.Get(), longestWaitMs, WaitWake{BeforeDeadline, &deadline});
-  // A child that ended as the time ran out has finished: its exit code tells how.
-  if (!ended && deadline.passed) {
-    ended = WaitForSingleObject(child.process.Get(), 0) == WAIT_OBJECT_0;
-    run.overLimit = !ended;
-  }
-  if (ended && GetExitCodeProcess(child.process.Get(), &run.exitCode)) run.exitCodeRead = true;
   return run;
 }

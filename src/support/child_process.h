@@ -34,6 +34,9 @@ struct WaitWake {
 };
 // WaitPumpingMessages with wake.call made on every wake.
 bool WaitPumpingMessagesWaking(HANDLE process, DWORD longestWaitMs, const WaitWake& wake);
+// For a program without windows: waits on the process alone, waking at least every
+// longestWaitMs for wake.call, and never looks at a message queue.
+bool WaitBlockingWaking(HANDLE process, DWORD longestWaitMs, const WaitWake& wake);
 using ChildWaitWaking = bool (*)(HANDLE process, DWORD longestWaitMs, const WaitWake& wake);
 
 // Handles the thread's window messages for milliseconds, as WaitPumpingMessages does while a

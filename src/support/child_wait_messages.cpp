@@ -126,3 +126,38 @@ bool WaitPumpingMessagesWaking(HANDLE process, DWORD longestWaitMs, const WaitWa
   if (!keptQuit.held) PostKeptQuitRequest();
   return ended;
 }
+
+// The runner that gives up watching at a limit waits pumping messages: it lives here with
+// that wait, so that a program whose runs wait otherwise links neither.
+namespace {
+
+struct Deadline {
+  ULONGLONG end;
+  bool passed;
+};
+
+// Waits on until the deadline.
+bool BeforeDeadline(void* context) {
+  Deadline& deadline = *static_cast<Deadline*>(context);
+  if (GetTickCount64() >= deadline.end) deadline.passed = true;
+  return !deadline.passed;
+}
+
+}  // namespace
+
+ChildRun RunChildWithin(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, DWORD longestWaitMs,
+                        ULONGLONG limitMs) {
+  ChildRun run = {false, false, 0};
+  ChildProcess child;
+  if (!StartChild(program, commandLine, creationFlags, child)) return run;
+  run.started = true;
+  Deadline deadline = {GetTickCount64() + limitMs, false};
+  bool ended = WaitPumpingMessagesWaking(child.process.Get(), longestWaitMs, WaitWake{BeforeDeadline, &deadline});
+  // A child that ended as the time ran out has finished: its exit code tells how.
+  if (!ended && deadline.passed) {
+    ended = WaitForSingleObject(child.process.Get(), 0) == WAIT_OBJECT_0;
+    run.overLimit = !ended;
+  }
+  if (ended && GetExitCodeProcess(child.process.Get(), &run.exitCode)) run.exitCodeRead = true;
+  return run;
+}

@@ -6,7 +6,8 @@
 #include <map>
 #include <set>
 
-#include "ipwizard/change_runner.h"
+#include "engine/change_runner.h"
+#include "ipwizard/wizard_run.h"
 #include "ipwizard/pages.h"
 #include "support/language_dialog.h"
 #include "wizard_session.h"
@@ -1677,7 +1678,7 @@ TEST_F(ChangeRunner, RunsThatPassTheLastAddressRunNothing) {
   WideString(u"255").copy(state.startText2, 3);
   WideString(u"255").copy(state.startText3, 3);
   WideString(u"0").copy(state.startText4, 1);
-  EXPECT_EQ(RunAddressChange(state, 256), ChangeDone);
+  EXPECT_EQ(RunAddressChange(WizardRunRequest(state, 256), WizardRunOptions()), ChangeDone);
   EXPECT_TRUE(simwin::ProcessStarts().empty());
   EXPECT_EQ(simwin::AdaptersAddressesCalls(), 0);
 }

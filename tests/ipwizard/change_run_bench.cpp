@@ -3,7 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "ipwizard/change_runner.h"
+#include "engine/change_runner.h"
+#include "ipwizard/wizard_run.h"
 #include "simwin/control.h"
 #include "simwin/iphlpapi_control.h"
 #include "simwin/processes_control.h"
@@ -37,7 +38,7 @@ int main() {
   for (int run = 0; run < runs; ++run) {
     simwin::ResetMachine();
     AddTwelveAdapters();
-    if (RunAddressChange(state, 256) != ChangeDone) return 1;
+    if (RunAddressChange(WizardRunRequest(state, 256), WizardRunOptions()) != ChangeDone) return 1;
   }
   const auto elapsed = std::chrono::steady_clock::now() - begin;
   const double perAddress =

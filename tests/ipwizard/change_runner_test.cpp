@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ipwizard/change_runner.h"
+#include "engine/change_runner.h"
+#include "ipwizard/wizard_run.h"
 #include "wizard_session.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(ChangeRun, WholeRunsGoAddressByAddressAcrossOctets) {
     SCOPED_TRACE(std::string(c.first.begin(), c.first.end()) + " count " + std::to_string(c.count));
     SetUp();
     SetStart(c.start);
-    EXPECT_EQ(RunAddressChange(State(), c.count), ChangeDone);
+    EXPECT_EQ(RunAddressChange(WizardRunRequest(State(), c.count), WizardRunOptions()), ChangeDone);
     const std::vector<WideString> commands = Commands();
     ASSERT_EQ(commands.size(), static_cast<std::size_t>(c.count));
     EXPECT_EQ(commands.front(), Add(u"LAN 2", c.first));
@@ -76,7 +77,7 @@ TEST_F(ChangeRun, AnAdapterChangedDuringTheRun) {
     if (simwin::ProcessStarts().size() == 2) simwin::Adapters()[0].friendlyName = u"Uplink";
     return outcome;
   });
-  EXPECT_EQ(RunAddressChange(State(), 4), ChangeDone);
+  EXPECT_EQ(RunAddressChange(WizardRunRequest(State(), 4), WizardRunOptions()), ChangeDone);
   EXPECT_EQ(Commands(), (std::vector<WideString>{Add(u"LAN 2", u"10.0.0.1"), Add(u"LAN 2", u"10.0.0.2"),
                                                      Add(u"Uplink", u"10.0.0.3"), Add(u"Uplink", u"10.0.0.4")}));
 
@@ -88,7 +89,7 @@ TEST_F(ChangeRun, AnAdapterChangedDuringTheRun) {
     simwin::Adapters().clear();  // unplugged while the first netsh ran
     return outcome;
   });
-  EXPECT_EQ(RunAddressChange(State(), 4), ChangeAdapterNotFound);
+  EXPECT_EQ(RunAddressChange(WizardRunRequest(State(), 4), WizardRunOptions()), ChangeAdapterNotFound);
   EXPECT_EQ(Commands(), std::vector<WideString>{Add(u"LAN 2", u"10.0.0.1")});
 }
 
@@ -121,7 +122,7 @@ TEST_F(ChangeRun, TheLookupOfAMachineThatChangesOrCannotBeAsked) {
     AddLargeMachine(30);
     SetStart({u"10", u"0", u"0", u"1"});
     c.setUp();
-    EXPECT_EQ(RunAddressChange(State(), 2), c.result);
+    EXPECT_EQ(RunAddressChange(WizardRunRequest(State(), 2), WizardRunOptions()), c.result);
     if (c.result == ChangeDone) {
       EXPECT_EQ(Commands(), (std::vector<WideString>{Add(u"LAN 2", u"10.0.0.1"), Add(u"LAN 2", u"10.0.0.2")}));
     } else {

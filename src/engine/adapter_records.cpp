@@ -1,4 +1,4 @@
-#include "ipwizard/adapter_records.h"
+#include "engine/adapter_records.h"
 
 #include <new>
 

@@ -1,30 +1,30 @@
-#include "ipwizard/change_runner.h"
+#include "engine/change_runner.h"
 
 #include <cstdint>
 
-#include "ipwizard/adapter_records.h"
-#include "ipwizard/address_rules.h"
+#include "engine/adapter_records.h"
+#include "engine/address_rules.h"
 #include "support/child_process.h"
 #include "support/program_path.h"
 
 namespace {
 
-// The longest the wizard goes without looking at a running netsh; its end and every window
+// The longest the runner goes without looking at a running netsh; its end and every window
 // message are noticed at once.
 constexpr DWORD PollMilliseconds = 10;
 
 // Finds the adapter by description in a fresh GetAdaptersAddresses query and builds the
 // command for it. False when it is not there (a failed query counts as no adapter) or when
 // its friendly name cannot be put into the command safely.
-bool CommandForAdapter(const WizardState& state, Operation operation, const WCHAR* address,
-                       const WCHAR* mask, WCHAR (&command)[CommandChars]) {
+bool CommandForAdapter(const RunRequest& request, const WCHAR* address, WCHAR (&command)[CommandChars]) {
+  if (request.adapterDescription == nullptr) return false;
   AdapterRecords records;
   const IP_ADAPTER_ADDRESSES* first = nullptr;
   if (ReadAdaptersAddresses(records, first) != RecordsRead) return false;
   for (const IP_ADAPTER_ADDRESSES* adapter = first; adapter != nullptr; adapter = adapter->Next) {
-    if (adapter->Description != nullptr && lstrcmpW(adapter->Description, state.selectedDescription) == 0)
-      return adapter->FriendlyName != nullptr &&
-             BuildNetshCommand(operation, adapter->FriendlyName, address, mask, command, state.skipAsSource);
+    if (adapter->Description != nullptr && lstrcmpW(adapter->Description, request.adapterDescription) == 0)
+      return adapter->FriendlyName != nullptr && BuildNetshCommand(request.operation, adapter->FriendlyName, address,
+                                                                   request.mask, command, request.skipAsSource);
   }
   return false;
 }
@@ -42,14 +42,15 @@ void NoteNotStarted(ChangeOutcome& outcome, std::uint32_t address, DWORD error) 
 // WideCharToMultiByte in the console's output code page; a process without a console is
 // given none (GetConsoleOutputCP answers 0, which is CP_ACP), so without one its bytes are in
 // the system's ANSI code page. False when netsh did not finish in time and was ended.
-bool RunNetsh(const WCHAR* netsh, WCHAR* command, std::uint32_t address, ChangeOutcome& outcome) {
+bool RunNetsh(const WCHAR* netsh, WCHAR* command, ChildWaitWaking wait, std::uint32_t address,
+             ChangeOutcome& outcome) {
   if (netsh == nullptr) {
     NoteNoNetshPath(outcome, address);
     return true;
   }
   ChildOutput output;
-  const ChildRun run = RunChildReadingOutput(netsh, command, NORMAL_PRIORITY_CLASS, WaitPumpingMessagesWaking,
-                                             PollMilliseconds, output, NetshLimitMinutes * 60000ull);
+  const ChildRun run = RunChildReadingOutput(netsh, command, NORMAL_PRIORITY_CLASS, wait, PollMilliseconds, output,
+                                             NetshLimitMinutes * 60000ull);
   if (!run.started) {
     NoteNotStarted(outcome, address, GetLastError());
     return true;
@@ -70,15 +71,13 @@ bool RunNetsh(const WCHAR* netsh, WCHAR* command, std::uint32_t address, ChangeO
 
 }  // namespace
 
-int RunAddressChange(const WizardState& state, int count, const ChangeObserver* observer, ChangeOutcome* outcome) {
+int RunAddressChange(const RunRequest& request, const RunOptions& options, const ChangeObserver* observer,
+                     ChangeOutcome* outcome) {
   ChangeOutcome unused;
   ChangeOutcome& noted = outcome != nullptr ? *outcome : unused;
   noted = ChangeOutcome();
-  const Operation operation = state.operation;
-  WCHAR mask[AddressTextChars];
-  BuildMaskText(state, mask);
-  const AddressRun run =
-      MakeAddressRun(StartAddressValue(state), count < 0 ? 0u : static_cast<std::uint32_t>(count));
+  const ChildWaitWaking wait = options.wait != nullptr ? options.wait : WaitBlockingWaking;
+  const AddressRun run = MakeAddressRun(request.start, request.count);
   const std::uint32_t total = AddressRunLength(run);
   noted.start = run.start;
   noted.total = total;
@@ -86,7 +85,7 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
 
   // netsh.exe in the system directory. The command line still names plain "netsh", but the
   // program that runs is pinned, so that a netsh.exe in the current directory never runs
-  // with the wizard's administrator rights.
+  // with the administrator rights of the program that runs it.
   WCHAR netsh[MAX_PATH];
   const bool canStart = SystemProgramPath(TEXT("netsh.exe"), netsh, MAX_PATH);
   // Each address's lookup of the adapter loads iphlpapi.dll; held here, it is loaded once
@@ -103,10 +102,10 @@ int RunAddressChange(const WizardState& state, int count, const ChangeObserver* 
     WCHAR addressText[AddressTextChars];
     FormatDottedQuad(address, addressText);
     WCHAR command[CommandChars];
-    if (!CommandForAdapter(state, operation, addressText, mask, command)) return ChangeAdapterNotFound;
+    if (!CommandForAdapter(request, addressText, command)) return ChangeAdapterNotFound;
     if (observer != nullptr && observer->addressStarting != nullptr)
       observer->addressStarting(observer->context, done, total, addressText);
-    const bool finished = RunNetsh(canStart ? netsh : nullptr, command, address, noted);
+    const bool finished = RunNetsh(canStart ? netsh : nullptr, command, wait, address, noted);
     noted.handled = done + 1;
     // A netsh that hung may hang again for the next address: the run stops here.
     if (!finished) {

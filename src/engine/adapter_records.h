@@ -1,6 +1,6 @@
 // The adapter records of the IP Helper, read afresh for each query through iphlpapi.dll,
 // which is loaded from the system folder for the query and freed after it: an elevated
-// wizard never loads a copy lying beside it. The records lie in storage of the size the
+// program never loads a copy lying beside it. The records lie in storage of the size the
 // system asks for; while the adapters change between its answer and the next call, the
 // query is tried again, a few times.
 #pragma once
