@@ -78,9 +78,6 @@ struct InheritedList {
   }
 };
 
-// Whether the process has ended, without waiting.
-bool HasEnded(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
-
 // Closes the pipe and leaves the error of the step that failed as the last error.
 ChildRun Failed(UniqueHandle& reading, UniqueHandle& writing) {
   const DWORD error = GetLastError();
@@ -131,7 +128,7 @@ ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD c
     // The child may have ended as the time ran out: then it finished, and is not called hung.
     // TerminateProcess fails for a process that has already ended, so whatever it answers,
     // a look at the process decides.
-    ended = HasEnded(child.process.Get());
+    ended = ChildHasEnded(child.process.Get());
     if (!ended && TerminateProcess(child.process.Get(), EndedAtLimitExitCode)) {
       // TerminateProcess only begins the end: a process cannot go until its pending I/O is
       // done or cancelled, which is where a hung child may be. Its going is waited for, a
@@ -142,7 +139,7 @@ ChildRun RunChildReadingOutput(const WCHAR* program, WCHAR* commandLine, DWORD c
       reader.overLimit = false;
       wait(child.process.Get(), longestWaitMs, WaitWake{ReadWaiting, &reader});
     } else if (!ended) {
-      ended = HasEnded(child.process.Get());
+      ended = ChildHasEnded(child.process.Get());
       run.overLimit = !ended;
     }
   }

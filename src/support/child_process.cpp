@@ -12,6 +12,8 @@ bool WaitBlockingWaking(HANDLE process, DWORD longestWaitMs, const WaitWake& wak
   }
 }
 
+bool ChildHasEnded(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
+
 bool StartChildWith(const WCHAR* program, WCHAR* commandLine, DWORD creationFlags, BOOL inheritHandles,
                     STARTUPINFOW& startup, ChildProcess& child) {
   PROCESS_INFORMATION started = {};

@@ -64,6 +64,10 @@ bool QuitRequested();
 // simulated system.
 void ForgetRefusedWakeFlags();
 
+// Whether the child has ended, looked at without a wait: what decides, once a run's limit is
+// seen, between a child that finished just then and one still at work.
+bool ChildHasEnded(HANDLE process);
+
 // A started child: its process and thread handles, closed together.
 struct ChildProcess {
   UniqueHandle process;

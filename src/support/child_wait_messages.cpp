@@ -155,7 +155,7 @@ ChildRun RunChildWithin(const WCHAR* program, WCHAR* commandLine, DWORD creation
   bool ended = WaitPumpingMessagesWaking(child.process.Get(), longestWaitMs, WaitWake{BeforeDeadline, &deadline});
   // A child that ended as the time ran out has finished: its exit code tells how.
   if (!ended && deadline.passed) {
-    ended = WaitForSingleObject(child.process.Get(), 0) == WAIT_OBJECT_0;
+    ended = ChildHasEnded(child.process.Get());
     run.overLimit = !ended;
   }
   if (ended && GetExitCodeProcess(child.process.Get(), &run.exitCode)) run.exitCodeRead = true;
