@@ -26,6 +26,18 @@ std::uint32_t AddressRunLength(const AddressRun& run);
 // "a.b.c.d", most significant octet first.
 void FormatDottedQuad(std::uint32_t address, WCHAR (&text)[AddressTextChars]);
 
+// Reads "a.b.c.d" whole: four decimal octets of 1 to 3 digits, 0 to 255, without leading
+// zeros (which some readers take for octal), blanks or anything after the fourth. False, with
+// value untouched, for anything else; a null text is not an address.
+bool ParseDottedQuad(const WCHAR* text, std::uint32_t& value);
+
+// Whether mask is a network mask: its set bits one run from the top, at least one of them.
+bool MaskIsContiguous(std::uint32_t mask);
+// The mask of a prefix length from 1 to 32 (0 for any other length); the prefix length of a
+// contiguous mask.
+std::uint32_t PrefixMask(std::uint32_t length);
+std::uint32_t MaskPrefixLength(std::uint32_t mask);
+
 // Whether an adapter's friendly name can stand between the double quotes of a command: it
 // holds no double-quote and does not end with a backslash (either would end the quoted name
 // early and pass the rest to netsh as arguments or as part of the name). Only as much of it

@@ -60,30 +60,38 @@ void FirstTextLine(const WCHAR* text, std::size_t length, WCHAR (&line)[NetshLin
   }
 }
 
-void NoteRefusal(ChangeOutcome& outcome, std::uint32_t address, bool started, std::uint32_t exitCode,
-                 const WCHAR* output, std::size_t length) {
-  const std::uint32_t place = address - outcome.start;
+Refusal MakeRefusal(std::uint32_t address, bool started, std::uint32_t exitCode, const WCHAR* output,
+                    std::size_t length) {
+  Refusal refusal = {};
+  refusal.address = address;
+  refusal.started = started;
+  refusal.exitCode = exitCode;
+  FirstTextLine(output, output == nullptr ? 0 : length, refusal.message);
+  return refusal;
+}
+
+void RecordRefusal(ChangeOutcome& outcome, const Refusal& refusal) {
+  const std::uint32_t place = refusal.address - outcome.start;
   if (place < MaxRunAddresses) outcome.refusedAt[place] = true;
-  if (outcome.refused < static_cast<std::uint32_t>(ShownRefusals)) {
-    Refusal& refusal = outcome.shown[outcome.refused];
-    refusal.address = address;
-    refusal.started = started;
-    refusal.ended = false;
-    refusal.noPath = false;
-    refusal.exitCode = exitCode;
-    FirstTextLine(output, output == nullptr ? 0 : length, refusal.message);
-  }
+  if (outcome.refused < static_cast<std::uint32_t>(ShownRefusals)) outcome.shown[outcome.refused] = refusal;
   ++outcome.refused;
 }
 
+void NoteRefusal(ChangeOutcome& outcome, std::uint32_t address, bool started, std::uint32_t exitCode,
+                 const WCHAR* output, std::size_t length) {
+  RecordRefusal(outcome, MakeRefusal(address, started, exitCode, output, length));
+}
+
 void NoteEndedNetsh(ChangeOutcome& outcome, std::uint32_t address) {
-  NoteRefusal(outcome, address, true, 0, nullptr, 0);
-  if (outcome.refused <= static_cast<std::uint32_t>(ShownRefusals)) outcome.shown[outcome.refused - 1].ended = true;
+  Refusal refusal = MakeRefusal(address, true, 0, nullptr, 0);
+  refusal.ended = true;
+  RecordRefusal(outcome, refusal);
 }
 
 void NoteNoNetshPath(ChangeOutcome& outcome, std::uint32_t address) {
-  NoteRefusal(outcome, address, false, 0, nullptr, 0);
-  if (outcome.refused <= static_cast<std::uint32_t>(ShownRefusals)) outcome.shown[outcome.refused - 1].noPath = true;
+  Refusal refusal = MakeRefusal(address, false, 0, nullptr, 0);
+  refusal.noPath = true;
+  RecordRefusal(outcome, refusal);
 }
 
 namespace {

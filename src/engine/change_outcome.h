@@ -82,10 +82,14 @@ struct ChangeOutcome {
   ReadBack readBack;
 };
 
-// Counts a refusal; the first ShownRefusals keep their address, code and netsh's first
-// line out of output (length units, not terminated), whose blank lines and surrounding
-// blanks are skipped. For a netsh that could not be started, exitCode is the system's error
-// (0: unknown) and output the system's text of it.
+// The refusal of address: its code and netsh's first line out of output (length units, not
+// terminated), whose blank lines and surrounding blanks are skipped. For a netsh that could
+// not be started, exitCode is the system's error (0: unknown) and output the system's text of it.
+Refusal MakeRefusal(std::uint32_t address, bool started, std::uint32_t exitCode, const WCHAR* output,
+                    std::size_t length);
+// Counts a refusal by its address's place in the run; the first ShownRefusals are kept whole.
+void RecordRefusal(ChangeOutcome& outcome, const Refusal& refusal);
+// MakeRefusal, then RecordRefusal.
 void NoteRefusal(ChangeOutcome& outcome, std::uint32_t address, bool started, std::uint32_t exitCode,
                  const WCHAR* output, std::size_t length);
 // Counts the address of a netsh that did not finish in time and was ended.

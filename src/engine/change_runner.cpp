@@ -29,44 +29,58 @@ bool CommandForAdapter(const RunRequest& request, const WCHAR* address, WCHAR (&
   return false;
 }
 
+// What one netsh did with its address.
+struct NetshResult {
+  bool finished = true;  // false: it did not finish in time and was ended
+  bool refused = false;
+  Refusal refusal = {};
+};
+
 // The system's text of a failure to start netsh, as the person's Windows words it.
-void NoteNotStarted(ChangeOutcome& outcome, std::uint32_t address, DWORD error) {
+Refusal NotStarted(std::uint32_t address, DWORD error) {
   WCHAR text[NetshLineChars];
   const DWORD length = error == 0 ? 0
                                   : FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                                    error, 0, text, NetshLineChars, nullptr);
-  NoteRefusal(outcome, address, false, error, text, length);
+  return MakeRefusal(address, false, error, text, length);
 }
 
-// Runs one command and notes a refusal. netsh writes its messages with
-// WideCharToMultiByte in the console's output code page; a process without a console is
-// given none (GetConsoleOutputCP answers 0, which is CP_ACP), so without one its bytes are in
-// the system's ANSI code page. False when netsh did not finish in time and was ended.
-bool RunNetsh(const WCHAR* netsh, WCHAR* command, ChildWaitWaking wait, std::uint32_t address,
-             ChangeOutcome& outcome) {
+// Runs one command. netsh writes its messages with WideCharToMultiByte in the console's
+// output code page; a process without a console is given none (GetConsoleOutputCP answers 0,
+// which is CP_ACP), so without one its bytes are in the system's ANSI code page.
+NetshResult RunNetsh(const WCHAR* netsh, WCHAR* command, ChildWaitWaking wait, std::uint32_t address) {
+  NetshResult result;
   if (netsh == nullptr) {
-    NoteNoNetshPath(outcome, address);
-    return true;
+    result.refused = true;
+    result.refusal = MakeRefusal(address, false, 0, nullptr, 0);
+    result.refusal.noPath = true;
+    return result;
   }
   ChildOutput output;
   const ChildRun run = RunChildReadingOutput(netsh, command, NORMAL_PRIORITY_CLASS, wait, PollMilliseconds, output,
                                              NetshLimitMinutes * 60000ull);
   if (!run.started) {
-    NoteNotStarted(outcome, address, GetLastError());
-    return true;
+    result.refused = true;
+    result.refusal = NotStarted(address, GetLastError());
+    return result;
   }
   if (run.overLimit) {
-    NoteEndedNetsh(outcome, address);
-    return false;
+    result.finished = false;
+    result.refused = true;
+    result.refusal = MakeRefusal(address, true, 0, nullptr, 0);
+    result.refusal.ended = true;
+    return result;
   }
   // An exit code that cannot be read says nothing either way.
-  if (!run.exitCodeRead || run.exitCode == 0) return true;
+  if (!run.exitCodeRead || run.exitCode == 0) return result;
   WCHAR text[ChildOutputBytes];
   const int length = output.kept == 0 ? 0
                                       : MultiByteToWideChar(CP_ACP, 0, output.bytes, static_cast<int>(output.kept),
                                                             text, static_cast<int>(ChildOutputBytes));
-  NoteRefusal(outcome, address, true, run.exitCode, text, length > 0 ? static_cast<std::size_t>(length) : 0);
-  return true;
+  result.refused = true;
+  result.refusal =
+      MakeRefusal(address, true, run.exitCode, text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  return result;
 }
 
 }  // namespace
@@ -99,16 +113,24 @@ int RunAddressChange(const RunRequest& request, const RunOptions& options, const
       noted.stopped = true;
       return ChangeStopped;
     }
+    // Already as asked: nothing to hand to netsh, and the read-back checks it with the rest.
+    if (request.alreadyDone != nullptr && done < MaxRunAddresses && request.alreadyDone[done]) {
+      noted.handled = done + 1;
+      continue;
+    }
     WCHAR addressText[AddressTextChars];
     FormatDottedQuad(address, addressText);
     WCHAR command[CommandChars];
     if (!CommandForAdapter(request, addressText, command)) return ChangeAdapterNotFound;
     if (observer != nullptr && observer->addressStarting != nullptr)
       observer->addressStarting(observer->context, done, total, addressText);
-    const bool finished = RunNetsh(canStart ? netsh : nullptr, command, wait, address, noted);
+    const NetshResult result = RunNetsh(canStart ? netsh : nullptr, command, wait, address);
+    if (result.refused) RecordRefusal(noted, result.refusal);
     noted.handled = done + 1;
+    if (observer != nullptr && observer->addressDone != nullptr)
+      observer->addressDone(observer->context, address, result.refused ? &result.refusal : nullptr);
     // A netsh that hung may hang again for the next address: the run stops here.
-    if (!finished) {
+    if (!result.finished) {
       noted.stopped = true;
       return ChangeStopped;
     }

@@ -12,12 +12,15 @@ constexpr int ChangeStopped = 2;           // stopped before an address (the obs
                                            // after a netsh that did not finish in time
 constexpr int ChangeAdapterNotFound = -1;  // the chosen adapter is gone, or unusable in a command
 
-// Who watches a run: asked before each address whether the run is to stop there, and told
-// before its command starts. Either function may be null.
+// Who watches a run: asked before each address whether the run is to stop there, told
+// before its command starts, and told when it has ended, with its refusal (null: netsh
+// carried it out). An address already as asked (RunRequest::alreadyDone) is neither started
+// nor done. Any function may be null.
 struct ChangeObserver {
   void (*addressStarting)(void* context, std::uint32_t done, std::uint32_t total, const WCHAR* address);
   bool (*stopRequested)(void* context);
   void* context;
+  void (*addressDone)(void* context, std::uint32_t address, const Refusal* refusal) = nullptr;
 };
 
 // Adds (Operation::Add) or removes the request's count addresses from its start address on

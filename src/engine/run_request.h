@@ -20,6 +20,11 @@ struct RunRequest {
   // Added addresses carry skipassource=true: never chosen as this computer's source address,
   // never registered in DNS. Removals ignore it.
   bool skipAsSource = false;
+  // By place in the run (at least as many entries as the run has addresses, at most
+  // MaxRunAddresses read), or null: the addresses already as the operation asks (on the
+  // adapter for an addition, not on it for a removal). The runner hands them to no netsh; they
+  // count as handled and accepted, so that the read-back checks them with the rest.
+  const bool* alreadyDone = nullptr;
 };
 
 // How the thread spends the wait for each netsh: WaitPumpingMessagesWaking for a program with

@@ -21,6 +21,54 @@ TEST(FormatDottedQuad, DecimalOctetsWithoutLeadingZeros) {
   EXPECT_EQ(Dotted(0xFFFFFFFFu), WideString(TEXT("255.255.255.255")));
 }
 
+TEST(ParseDottedQuad, ReadsOnlyWholeUnambiguousAddresses) {
+  struct Case {
+    const WCHAR* text;
+    bool read;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {TEXT("10.0.0.1"), true, 0x0A000001u},
+      {TEXT("0.0.0.0"), true, 0},
+      {TEXT("255.255.255.255"), true, 0xFFFFFFFFu},
+      {TEXT("192.168.100.254"), true, 0xC0A864FEu},
+      {TEXT("256.0.0.1"), false, 0},
+      {TEXT("10.0.0"), false, 0},
+      {TEXT("10.0.0.1.2"), false, 0},
+      {TEXT("10.0.0.1 "), false, 0},
+      {TEXT(" 10.0.0.1"), false, 0},
+      {TEXT("10..0.1"), false, 0},
+      {TEXT("10.0.0.010"), false, 0},  // octal to some readers
+      {TEXT("10.0.0.0001"), false, 0},
+      {TEXT("10.0.0.1/24"), false, 0},
+      {TEXT("+1.0.0.1"), false, 0},
+      {TEXT("\uff11.0.0.1"), false, 0},  // a full-width digit
+      {TEXT(""), false, 0},
+      {nullptr, false, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t value = 0x12345678u;
+    EXPECT_EQ(ParseDottedQuad(c.text, value), c.read) << (&c - cases);
+    EXPECT_EQ(value, c.read ? c.value : 0x12345678u);
+  }
+}
+
+TEST(MaskRules, ContiguousMasksAndPrefixLengths) {
+  EXPECT_TRUE(MaskIsContiguous(0xFFFFFF00u));
+  EXPECT_TRUE(MaskIsContiguous(0xFFFFFFFFu));
+  EXPECT_TRUE(MaskIsContiguous(0x80000000u));
+  EXPECT_FALSE(MaskIsContiguous(0));
+  EXPECT_FALSE(MaskIsContiguous(0xFFFF00FFu));
+  EXPECT_FALSE(MaskIsContiguous(0x00FFFFFFu));
+  for (std::uint32_t length = 1; length <= 32; ++length) {
+    EXPECT_TRUE(MaskIsContiguous(PrefixMask(length))) << length;
+    EXPECT_EQ(MaskPrefixLength(PrefixMask(length)), length);
+  }
+  EXPECT_EQ(PrefixMask(24), 0xFFFFFF00u);
+  EXPECT_EQ(PrefixMask(0), 0u);
+  EXPECT_EQ(PrefixMask(33), 0u);
+}
+
 WideString Command(Operation operation, const WCHAR* name, const WCHAR* address, const WCHAR* mask,
                    bool* built, bool skipAsSource = false) {
   WCHAR command[CommandChars];

@@ -158,3 +158,55 @@ TEST_F(EngineRun, ARequestThatCannotRunStartsNoNetsh) {
 }
 
 }  // namespace
+
+namespace {
+
+// Addresses already as asked are handed to no netsh but count as handled, so that a read-back
+// checks them; the observer hears of every address run, with netsh's refusal where it refused.
+TEST_F(EngineRun, AddressesAlreadyAsAskedStartNoNetshAndEachRunAddressIsReported) {
+  simwin::SetProcessHandler([](const simwin::ProcessStart&) {
+    simwin::ProcessOutcome outcome;
+    if (simwin::ProcessStarts().size() == 2) {
+      outcome.exitCode = 1;
+      outcome.output = {"The object already exists.\r\n"};
+    }
+    return outcome;
+  });
+  const bool already[4] = {true, false, true, false};
+  RunRequest request = Request(4);
+  request.alreadyDone = already;
+  struct Heard {
+    std::vector<std::uint32_t> started;
+    std::vector<std::pair<std::uint32_t, WideString>> done;
+  } heard;
+  ChangeObserver observer = {
+      [](void* context, std::uint32_t done, std::uint32_t, const WCHAR*) {
+        static_cast<Heard*>(context)->started.push_back(done);
+      },
+      nullptr, &heard,
+      [](void* context, std::uint32_t address, const Refusal* refusal) {
+        static_cast<Heard*>(context)->done.emplace_back(address, refusal == nullptr ? WideString(u"-")
+                                                                                    : WideString(refusal->message));
+      }};
+  ChangeOutcome outcome;
+  EXPECT_EQ(RunAddressChange(request, RunOptions(), &observer, &outcome), ChangeDone);
+  ASSERT_EQ(simwin::ProcessStarts().size(), 2u);
+  EXPECT_NE(simwin::ProcessStarts()[0].commandLine.find(u"addr=10.0.0.2 "), std::u16string::npos);
+  EXPECT_NE(simwin::ProcessStarts()[1].commandLine.find(u"addr=10.0.0.4 "), std::u16string::npos);
+  EXPECT_EQ(heard.started, (std::vector<std::uint32_t>{1, 3}));
+  ASSERT_EQ(heard.done.size(), 2u);
+  EXPECT_EQ(heard.done[0], std::make_pair(Base + 1, WideString(u"-")));
+  EXPECT_EQ(heard.done[1], std::make_pair(Base + 3, WideString(u"The object already exists.")));
+  EXPECT_EQ(outcome.handled, 4u);
+  EXPECT_EQ(outcome.refused, 1u);
+  EXPECT_TRUE(outcome.refusedAt[3]);
+
+  // The read-back checks the skipped addresses with the accepted one: one that went meanwhile
+  // is missing.
+  const FoundAddress after[] = {{Base, 4}, {Base + 1, 4}};
+  CheckReadBack(outcome, Operation::Add, after, 2);
+  EXPECT_EQ(outcome.readBack.missing.count, 1u);
+  EXPECT_EQ(outcome.readBack.missing.shown[0], Base + 2);
+}
+
+}  // namespace
