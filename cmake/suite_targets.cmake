@@ -47,11 +47,16 @@ endfunction()
 set(SUITE_WINDOWS7_IMAGE -Wl,--major-subsystem-version,6,--minor-subsystem-version,1
                          -Wl,--major-os-version,6,--minor-os-version,1)
 
-# suite_protected_image(target): declares Windows 7 and enters through ProgramStart, which
-# sets the stack guard before the C run time starts (the guard of a Windows program that
-# enters elsewhere stays zero).
+# suite_protected_image(target [CONSOLE]): declares Windows 7 and enters through ProgramStart
+# (ConsoleProgramStart for a console program), which sets the stack guard before the C run
+# time starts (the guard of a Windows program that enters elsewhere stays zero).
 function(suite_protected_image target)
-  target_link_options(${target} PRIVATE ${SUITE_WINDOWS7_IMAGE} -Wl,--entry=ProgramStart)
+  cmake_parse_arguments(P "CONSOLE" "" "" ${ARGN})
+  set(entry ProgramStart)
+  if(P_CONSOLE)
+    set(entry ConsoleProgramStart)
+  endif()
+  target_link_options(${target} PRIVATE ${SUITE_WINDOWS7_IMAGE} -Wl,--entry=${entry})
   target_link_libraries(${target} PRIVATE stack_guard)
 endfunction()
 
@@ -66,7 +71,7 @@ function(suite_abort_on_no_memory target)
 endfunction()
 
 # A shipped program: GUI subsystem (no console window, also for the windowless loopctl64),
-# Unicode entry point (wWinMain), stripped, built without exceptions and with the stack
+# Unicode entry point (wWinMain), or with CONSOLE the console subsystem and wmain, stripped, built without exceptions and with the stack
 # protector (its folder must call suite_exception_free and suite_stack_protected first), for
 # Windows 7 and later (suite_protected_image), marked terminal-server aware, so that on a Remote Desktop
 # Session Host Windows applies none of its compatibility redirections (such as a per-user
@@ -74,6 +79,7 @@ endfunction()
 # (LOAD_LIBRARY_SEARCH_SYSTEM32) make Windows 10 1607 and later take its static imports from
 # the system directory only.
 function(suite_program name)
+  cmake_parse_arguments(P "CONSOLE" "" "" ${ARGN})
   get_directory_property(exception_free SUITE_EXCEPTION_FREE)
   if(NOT exception_free)
     message(FATAL_ERROR "suite_program(${name}): its folder must call suite_exception_free() first")
@@ -82,10 +88,18 @@ function(suite_program name)
   if(NOT stack_protected)
     message(FATAL_ERROR "suite_program(${name}): its folder must call suite_stack_protected() first")
   endif()
-  add_executable(${name} WIN32 ${ARGN})
+  if(P_CONSOLE)
+    add_executable(${name} ${P_UNPARSED_ARGUMENTS})
+  else()
+    add_executable(${name} WIN32 ${P_UNPARSED_ARGUMENTS})
+  endif()
   # The link map also tells tests/wine/check_program.sh where the stack protector is.
   target_link_options(${name} PRIVATE -municode -s -Wl,--tsaware -Wl,-Map,$<TARGET_FILE:${name}>.map)
-  suite_protected_image(${name})
+  if(P_CONSOLE)
+    suite_protected_image(${name} CONSOLE)
+  else()
+    suite_protected_image(${name})
+  endif()
   suite_abort_on_no_memory(${name})
   # The load configuration that keeps its static imports to the system directory, and the
   # directory entry that GNU ld does not set, from the link map.

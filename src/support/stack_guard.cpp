@@ -14,7 +14,9 @@ extern "C" {
 std::uintptr_t __stack_chk_guard = 0;
 [[noreturn]] void __stack_chk_fail();
 int ProgramStart();
+int ConsoleProgramStart();
 int WinMainCRTStartup();  // the C run time's start, which calls wWinMain
+int mainCRTStartup();     // the same for a console program, which calls wmain
 }
 
 namespace {
@@ -55,6 +57,11 @@ void SetStackGuard() {
 int ProgramStart() {
   SetStackGuard();
   return WinMainCRTStartup();
+}
+
+int ConsoleProgramStart() {
+  SetStackGuard();
+  return mainCRTStartup();
 }
 
 // The stack is corrupt, so no handler of the process may run. A fast fail (Windows 8 and

@@ -1,0 +1,162 @@
+#include "ipctl/ipctl_messages.h"
+
+namespace {
+
+Language chosenLanguage = Language::English;
+
+}  // namespace
+
+// Worded as Windows' own Japanese tools word these things: "ネットワーク アダプター",
+// "サブネット マスク", a space between Latin and Japanese words.
+const BilingualMessage IpctlMessages[IpctlMessageCount] = {
+    {UsageMessage,
+     TEXT("1 つのネットワーク アダプターで連続する IPv4 アドレスを追加または削除します (アドレスごとに netsh を\r\n"
+          "1 回実行します)。すでに指定の状態にあるアドレスには何もしません。\r\n"
+          "\r\n"
+          "  ipctl add    (--adapter 名前 | --default-route) --start A.B.C.D[/長さ] --count 数 --mask マスク\r\n"
+          "               [--skip-as-source] [--check] [--json] [--wait 秒]\r\n"
+          "  ipctl remove (--adapter 名前 | --default-route) --start A.B.C.D[/長さ] --count 数 [--mask マスク]\r\n"
+          "               [--check] [--json] [--wait 秒]\r\n"
+          "  ipctl show   (--adapter 名前 | --default-route) [--json]\r\n"
+          "\r\n"
+          "  --adapter 名前     netsh に渡すアダプター名 (\"イーサネット 2\" など)\r\n"
+          "  --default-route    メトリックが最小の IPv4 既定ルートを持つアダプター\r\n"
+          "  --start            最初のアドレス。/長さ でマスクをプレフィックス長で指定できます\r\n"
+          "  --count 数         アドレスの数 (1 ～ 256)\r\n"
+          "  --mask マスク      サブネット マスク (255.255.255.0) またはプレフィックス長 (24)\r\n"
+          "  --skip-as-source   追加したアドレスを送信元アドレスに使わず、DNS にも登録しません\r\n"
+          "  --check            何も変更せず、指定の状態なら 0、そうでなければ 1 で終了します\r\n"
+          "  --json             標準出力に JSON ドキュメントを 1 つ書き込みます\r\n"
+          "  --wait 秒          スイートの別の実行を待つ時間 (既定 300 秒)\r\n"
+          "\r\n"
+          "終了コード: 0 指定の状態, 1 指定の状態ではない (--check), 2 一部のアドレスが指定の状態ではない,\r\n"
+          "87 コマンド ラインの誤り, 740 管理者の権限が必要, 1168 アダプターがない, 1618 別の実行が使用中\r\n"),
+     TEXT("Adds or removes a run of consecutive IPv4 addresses on one network adapter, one netsh\r\n"
+          "command per address. Addresses already as asked are left alone.\r\n"
+          "\r\n"
+          "  ipctl add    (--adapter NAME | --default-route) --start A.B.C.D[/LEN] --count N --mask MASK\r\n"
+          "               [--skip-as-source] [--check] [--json] [--wait SECONDS]\r\n"
+          "  ipctl remove (--adapter NAME | --default-route) --start A.B.C.D[/LEN] --count N [--mask MASK]\r\n"
+          "               [--check] [--json] [--wait SECONDS]\r\n"
+          "  ipctl show   (--adapter NAME | --default-route) [--json]\r\n"
+          "\r\n"
+          "  --adapter NAME     the adapter's name as netsh takes it (\"Ethernet 2\")\r\n"
+          "  --default-route    the adapter of the IPv4 default route with the lowest metric\r\n"
+          "  --start            the first address; /LEN gives the mask as a prefix length\r\n"
+          "  --count N          how many addresses, 1 to 256\r\n"
+          "  --mask MASK        a subnet mask (255.255.255.0) or a prefix length (24)\r\n"
+          "  --skip-as-source   added addresses are never this computer's source address\r\n"
+          "                     and are not registered in DNS\r\n"
+          "  --check            change nothing: exit 0 when the adapter is as asked, 1 when not\r\n"
+          "  --json             write one JSON document on standard output\r\n"
+          "  --wait SECONDS     how long to wait for another run of the suite (default 300)\r\n"
+          "\r\n"
+          "Exit codes: 0 as asked, 1 not as asked (--check), 2 some addresses not as asked,\r\n"
+          "87 wrong command line, 740 needs administrator rights, 1168 no such adapter,\r\n"
+          "1618 another run holds the computer.\r\n")},
+    {UsageHintMessage, TEXT("使い方は \"ipctl --help\" で表示されます。"), TEXT("Type \"ipctl --help\" for the usage.")},
+    {NoVerbMessage, TEXT("コマンドがありません。add、remove、show のいずれかを指定してください。"),
+     TEXT("No command given: add, remove or show.")},
+    {UnknownVerbMessage, TEXT("\"%1\" はコマンドではありません。add、remove、show のいずれかを指定してください。"),
+     TEXT("\"%1\" is not a command: add, remove or show.")},
+    {UnknownOptionMessage, TEXT("\"%1\" は %2 のオプションではありません。"), TEXT("\"%1\" is not an option of %2.")},
+    {MissingValueMessage, TEXT("%1 には値が必要です。"), TEXT("%1 needs a value.")},
+    {RepeatedOptionMessage, TEXT("%1 が 2 回指定されています。"), TEXT("%1 is given twice.")},
+    {BadAddressMessage,
+     TEXT("\"%1\" は IPv4 アドレスではありません (0 ～ 255 の 4 つの数値を、先頭に 0 を付けずに指定します)。"),
+     TEXT("\"%1\" is not an IPv4 address (four numbers from 0 to 255, without leading zeros).")},
+    {BadCountMessage, TEXT("\"%1\" は 1 ～ 256 の数ではありません。"), TEXT("\"%1\" is not a count from 1 to 256.")},
+    {BadMaskMessage,
+     TEXT("\"%1\" はサブネット マスクではありません。255.255.255.0 のようなマスクか、1 ～ 32 のプレフィックス長を指定してください。"),
+     TEXT("\"%1\" is not a subnet mask: give a mask such as 255.255.255.0 or a prefix length from 1 to 32.")},
+    {MaskMismatchMessage, TEXT("--start のプレフィックス長 /%1 と --mask %2 が一致しません。"),
+     TEXT("The prefix length /%1 of --start and --mask %2 differ.")},
+    {PastEndMessage, TEXT("%1 から %2 個のアドレスは 255.255.255.255 を超えます。"),
+     TEXT("A run of %2 addresses from %1 would pass 255.255.255.255.")},
+    {AdapterChoiceMessage, TEXT("--adapter 名前 か --default-route のどちらか一方を指定してください。"),
+     TEXT("Give either --adapter NAME or --default-route, one of them.")},
+    {NeedStartMessage, TEXT("--start で最初のアドレスを指定してください。"), TEXT("Give the first address with --start.")},
+    {NeedCountMessage, TEXT("--count でアドレスの数を指定してください。"), TEXT("Give the number of addresses with --count.")},
+    {NeedMaskMessage, TEXT("追加するアドレスのマスクを --mask か --start の /長さ で指定してください。"),
+     TEXT("Give the mask of the added addresses with --mask or as /LEN after --start.")},
+    {UnsafeNameMessage,
+     TEXT("アダプター名 \"%1\" は netsh に渡せません (二重引用符を含むか、円記号で終わっています)。"),
+     TEXT("The adapter name \"%1\" cannot be given to netsh: it holds a double quote or ends with a backslash.")},
+    {BadWaitMessage, TEXT("\"%1\" は 0 ～ 86400 の秒数ではありません。"),
+     TEXT("\"%1\" is not a number of seconds from 0 to 86400.")},
+    {NotElevatedMessage,
+     TEXT("アドレスの追加と削除には管理者の権限が必要です。管理者として実行したコマンド プロンプトか SYSTEM "
+          "で実行してください。何も変更されていません。"),
+     TEXT("Adding or removing addresses needs administrator rights: run ipctl from an elevated prompt or as "
+          "SYSTEM. Nothing was changed.")},
+    {NoAdapterNamedMessage, TEXT("\"%1\" という名前の IPv4 アダプターはありません。"),
+     TEXT("No IPv4 adapter is named \"%1\".")},
+    {NoDefaultRouteMessage, TEXT("IPv4 の既定ルートを持つアダプターはありません。"),
+     TEXT("No adapter carries an IPv4 default route.")},
+    {AdaptersUnreadableMessage, TEXT("ネットワーク構成を取得できませんでした。何も変更されていません。"),
+     TEXT("The network configuration could not be read. Nothing was changed.")},
+    {BusyMessage,
+     TEXT("このコンピューターでは IP アドレスの別の変更が実行中で、%1 秒待っても終わりませんでした。何も変更されていません。"),
+     TEXT("Another change of IP addresses is under way on this computer and still was after %1 seconds. "
+          "Nothing was changed.")},
+    {LockFailedMessage, TEXT("変更の排他制御を取得できませんでした: %1 何も変更されていません。"),
+     TEXT("The lock of address changes could not be taken: %1 Nothing was changed.")},
+    {AddedLine, TEXT("%1 を追加しました"), TEXT("%1 added")},
+    {RemovedLine, TEXT("%1 を削除しました"), TEXT("%1 removed")},
+    {RefusedLine, TEXT("%1: netsh が拒否しました: %2"), TEXT("%1: refused by netsh: %2")},
+    {RefusedCodeLine, TEXT("%1: netsh が終了コード %2 で拒否しました"), TEXT("%1: refused by netsh with exit code %2")},
+    {NotStartedLine, TEXT("%1: netsh を起動できませんでした: %2"), TEXT("%1: netsh could not be started: %2")},
+    {EndedLine, TEXT("%1: netsh が %2 分以内に終わらなかったため終了させました"),
+     TEXT("%1: netsh did not finish within %2 minutes and was ended")},
+    {MissingLine, TEXT("%1: netsh は受け付けましたが、実行後にアダプター上にありません"),
+     TEXT("%1: accepted by netsh, but not on the adapter after the run")},
+    {DuplicateLine, TEXT("%1: ネットワーク上の別のコンピューターが使用しています (重複)"),
+     TEXT("%1: another computer on the network has it (duplicate)")},
+    {StillThereLine, TEXT("%1: netsh は受け付けましたが、実行後もアダプター上にあります"),
+     TEXT("%1: accepted by netsh, but still on the adapter after the run")},
+    {NotRunLine, TEXT("%1: 実行が中止されたため処理されていません"), TEXT("%1: not run, the run stopped")},
+    {WouldAddLine, TEXT("%1 は追加されます"), TEXT("%1 would be added")},
+    {WouldRemoveLine, TEXT("%1 は削除されます"), TEXT("%1 would be removed")},
+    {TentativeLine, TEXT("%1 を追加しました (重複アドレスの検出はまだ終わっていません)"),
+     TEXT("%1 added (duplicate address detection has not finished yet)")},
+    {AddDoneSummary, TEXT("完了: \"%3\" に %1 個のアドレスを追加しました。%2 個はすでにありました。"),
+     TEXT("Done: %1 addresses added to \"%3\", %2 already there.")},
+    {RemoveDoneSummary, TEXT("完了: \"%3\" から %1 個のアドレスを削除しました。%2 個はすでにありませんでした。"),
+     TEXT("Done: %1 addresses removed from \"%3\", %2 already absent.")},
+    {NotDoneSummary, TEXT("未完了: \"%3\" の %2 個のアドレスのうち %1 個が指定の状態ではありません。"),
+     TEXT("Not done: %1 of the %2 addresses on \"%3\" are not as asked.")},
+    {StoppedSummary, TEXT("%2 個のアドレスのうち %1 個を処理した後で中止しました。"),
+     TEXT("Stopped after %1 of %2 addresses.")},
+    {AddCheckedSummary, TEXT("\"%2\" は指定の状態です: %1 個のアドレスがすべてあります。"),
+     TEXT("\"%2\" is as asked: all %1 addresses are there.")},
+    {RemoveCheckedSummary, TEXT("\"%2\" は指定の状態です: %1 個のアドレスはどれもありません。"),
+     TEXT("\"%2\" is as asked: none of the %1 addresses is there.")},
+    {WouldAddSummary, TEXT("\"%3\" は指定の状態ではありません: %2 個のうち %1 個のアドレスが追加されます。"),
+     TEXT("\"%3\" is not as asked: %1 of the %2 addresses would be added.")},
+    {WouldRemoveSummary, TEXT("\"%3\" は指定の状態ではありません: %2 個のうち %1 個のアドレスが削除されます。"),
+     TEXT("\"%3\" is not as asked: %1 of the %2 addresses would be removed.")},
+    {NotConnectedNote, TEXT("アダプターが接続されていないため、アドレスの状態を確認できませんでした。"),
+     TEXT("The adapter is not connected: what it holds could not be confirmed.")},
+    {ReadBackFailedNote, TEXT("実行後にアダプターを読み取れなかったため、結果を確認できませんでした。"),
+     TEXT("The adapter could not be read after the run: the outcome could not be checked.")},
+    {AdapterLostMessage,
+     TEXT("実行中にアダプターが見つからなくなったか、その名前を netsh に渡せなくなりました。"),
+     TEXT("The adapter went during the run, or its name can no longer be given to netsh.")},
+    {ProgressLine, TEXT("%1 (%2/%3)"), TEXT("%1 (%2 of %3)")},
+    {ShowHeader, TEXT("\"%1\" (%2) の IPv4 アドレス:"), TEXT("IPv4 addresses of \"%1\" (%2):")},
+    {ShowNoAddress, TEXT("IPv4 アドレスはありません。"), TEXT("No IPv4 address.")},
+    {ShowNotConnected, TEXT("アダプターは接続されていません。"), TEXT("The adapter is not connected.")},
+    {StoppingMessage, TEXT("このアドレスの後で中止します..."), TEXT("Stopping after this address...")},
+    {OutputFailedMessage, TEXT("標準出力に書き込めませんでした。"), TEXT("Standard output could not be written.")},
+};
+
+void RegisterIpctlMessages() { RegisterMessages(IpctlMessages, IpctlMessageCount); }
+
+void ChooseIpctlLanguage() { chosenLanguage = MessageProc::CurrentLanguage(); }
+
+Language IpctlLanguage() { return chosenLanguage; }
+
+const WCHAR* IpctlText(int id) {
+  const WCHAR* text = MessageProc::TextIn(id, chosenLanguage);
+  return text != nullptr ? text : TEXT("");
+}

@@ -1,0 +1,74 @@
+// ipctl's texts, in English and Japanese side by side, registered in the message catalog at
+// start-up; the language is chosen once there by the catalog's rule (the user's default
+// locale), as the wizard chooses its own. Patterns take their arguments by number.
+#pragma once
+
+#include "platform/win.h"
+#include "support/catalog.h"
+
+enum IpctlMessageId : int {
+  UsageMessage = 1301,              // the whole help text
+  UsageHintMessage = 1302,          // after an error of the command line
+  NoVerbMessage = 1303,
+  UnknownVerbMessage = 1304,        // %1 the word
+  UnknownOptionMessage = 1305,      // %1 the option, %2 the command
+  MissingValueMessage = 1306,       // %1 the option
+  RepeatedOptionMessage = 1307,     // %1 the option
+  BadAddressMessage = 1308,         // %1 the text
+  BadCountMessage = 1309,           // %1 the text
+  BadMaskMessage = 1310,            // %1 the text
+  MaskMismatchMessage = 1311,       // %1 the prefix of --start, %2 the mask
+  PastEndMessage = 1312,            // %1 the start, %2 the count
+  AdapterChoiceMessage = 1313,      // neither or both of --adapter and --default-route
+  NeedStartMessage = 1314,
+  NeedCountMessage = 1315,
+  NeedMaskMessage = 1316,
+  UnsafeNameMessage = 1317,         // %1 the name
+  BadWaitMessage = 1318,            // %1 the text
+  NotElevatedMessage = 1319,
+  NoAdapterNamedMessage = 1320,     // %1 the name
+  NoDefaultRouteMessage = 1321,
+  AdaptersUnreadableMessage = 1322,
+  BusyMessage = 1323,               // %1 seconds waited
+  LockFailedMessage = 1324,         // %1 the system's text of the error
+  AddedLine = 1325,                 // %1 the address
+  RemovedLine = 1326,
+  RefusedLine = 1327,               // %1 the address, %2 netsh's first line
+  RefusedCodeLine = 1328,           // %1 the address, %2 netsh's exit code
+  NotStartedLine = 1329,            // %1 the address, %2 the system's text of the failure
+  EndedLine = 1330,                 // %1 the address, %2 minutes
+  MissingLine = 1331,               // %1 the address
+  DuplicateLine = 1332,
+  StillThereLine = 1333,
+  NotRunLine = 1334,
+  WouldAddLine = 1335,
+  WouldRemoveLine = 1336,
+  TentativeLine = 1337,             // %1 the address: added, detection not finished
+  AddDoneSummary = 1338,            // %1 added, %2 already there, %3 the adapter
+  RemoveDoneSummary = 1339,         // %1 removed, %2 already absent, %3 the adapter
+  NotDoneSummary = 1340,            // %1 not as asked, %2 in the run, %3 the adapter
+  StoppedSummary = 1341,            // %1 handed to netsh or already as asked, %2 in the run
+  AddCheckedSummary = 1342,         // %1 in the run, %2 the adapter: all there
+  RemoveCheckedSummary = 1343,      // none there
+  WouldAddSummary = 1344,           // %1 would be added, %2 in the run, %3 the adapter
+  WouldRemoveSummary = 1345,        // %1 would be removed, %2 in the run, %3 the adapter
+  NotConnectedNote = 1346,
+  ReadBackFailedNote = 1347,
+  AdapterLostMessage = 1348,        // the adapter went, or its name became unusable, mid-run
+  ProgressLine = 1349,              // %1 the address, %2 its number, %3 the total
+  ShowHeader = 1350,                // %1 the name, %2 the description
+  ShowNoAddress = 1351,
+  ShowNotConnected = 1352,
+  StoppingMessage = 1354,           // shown at Ctrl+C: the run stops after this address
+  OutputFailedMessage = 1355,       // standard output could not be written
+};
+
+constexpr int IpctlMessageCount = 54;
+extern const BilingualMessage IpctlMessages[IpctlMessageCount];
+
+// Registers every text, then chooses the language for the rest of the process.
+void RegisterIpctlMessages();
+void ChooseIpctlLanguage();
+Language IpctlLanguage();
+// The text of id in the chosen language; empty when none is registered.
+const WCHAR* IpctlText(int id);
