@@ -12,6 +12,9 @@ namespace simwin::detail {
 
 // A new handle, never reused, for object number (1-based) of a kind such as "process".
 HANDLE OpenKernelHandle(const char* kind, int number);
+// The same for a handle the process has from its start (a standard handle): it need not be
+// closed, so HeldResources does not name it while it is open.
+HANDLE OpenStartupHandle(const char* kind, int number);
 // The object number behind an open handle of that kind, or 0.
 int OpenKernelObject(HANDLE handle, const char* kind);
 // Whether any handle to object number of that kind is still open.

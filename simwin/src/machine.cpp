@@ -41,12 +41,15 @@ void ResetMachine() {
   detail::ResetMutexes();
   detail::ResetIpHelper();
   detail::ResetDevices();
+  detail::ResetConsole();
+  detail::ResetSecurity();
   State() = MachineState();
   // The calling thread's own state, as a new thread starts.
   SetLastError(0);
   SetThreadCodePage(1252);
   // And the machine's.
   SetSystemCodePage(1252);
+  SetOemCodePage(437);
   SetUserDefaultLocaleName(u"en-US");
 }
 
@@ -56,10 +59,12 @@ std::string HeldResources(const Allowance& allowed) {
   for (const std::u16string& name : allowed.mutexes) keptMutexes.push_back(detail::MutexNumber(name));
   detail::ReportKernelHandles(lines, keptMutexes);
   detail::ReportMutexes(lines, allowed.mutexes);
+  detail::ReportSecurity(lines);
   detail::ReportDevices(lines);
   detail::ReportIpHelper(lines);
   detail::ReportGdi(lines);
   detail::ReportUser32(lines);
+  detail::ReportConsole(lines);
   for (const Injection& injection : State().injections) {
     const std::string what = "injected failure of " + injection.function;
     if (injection.everyCall) {

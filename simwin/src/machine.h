@@ -19,6 +19,8 @@ void ResetIpHelper();
 void ResetGdi();
 void ResetUser32();
 void ResetDevices();
+void ResetConsole();
+void ResetSecurity();
 
 // Each area's lines of HeldResources, appended to lines in the order of the report.
 using Report = std::vector<std::string>;
@@ -28,9 +30,13 @@ void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes);
 void ReportMutexes(Report& lines, const std::vector<std::u16string>& kept);
 // The number of the named mutex (as in its handles' "mutex #n"), 0 when there is none.
 int MutexNumber(const std::u16string& name);
+// SIDs not freed, bad frees, freed SIDs used.
+void ReportSecurity(Report& lines);
 void ReportDevices(Report& lines);
 void ReportGdi(Report& lines);
 void ReportUser32(Report& lines);
+// Console faults not taken.
+void ReportConsole(Report& lines);
 
 void ReportIpHelper(Report& lines);
 

@@ -34,6 +34,7 @@ struct HandleEntry {
   int number;
   bool open;
   bool inheritable = false;
+  bool held = true;  // the program obtained it and is to close it (not a standard handle)
 };
 
 // How many waits in a row may find a child stuck on a full pipe that is never read before
@@ -226,6 +227,12 @@ namespace simwin::detail {
 HANDLE OpenKernelHandle(const char* kind, int number) {
   State().handles.push_back(HandleEntry{kind, number, true, false});
   return reinterpret_cast<HANDLE>(HandleBase + 4 * (State().handles.size() - 1));
+}
+
+HANDLE OpenStartupHandle(const char* kind, int number) {
+  const HANDLE handle = OpenKernelHandle(kind, number);
+  FindHandle(handle)->held = false;
+  return handle;
 }
 
 int OpenKernelObject(HANDLE handle, const char* kind) {
@@ -589,7 +596,7 @@ void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes) {
   std::string open;
   std::size_t count = 0;
   for (const HandleEntry& entry : State().handles) {
-    if (!entry.open) continue;
+    if (!entry.open || !entry.held) continue;
     const auto keep = std::find(kept.begin(), kept.end(), entry.number);
     if (std::strcmp(entry.kind, "mutex") == 0 && keep != kept.end()) {
       kept.erase(keep);

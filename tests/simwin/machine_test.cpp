@@ -261,6 +261,9 @@ TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
   ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
   EXPECT_FALSE(CloseHandle(nullptr));
   ASSERT_NE(CreateMutexW(nullptr, TRUE, u"One copy"), nullptr);
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID sid = nullptr;
+  ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &sid));
   ASSERT_NE(SetupDiCreateDeviceInfoList(nullptr, nullptr), INVALID_HANDLE_VALUE);
   ASSERT_NE(LoadLibraryExW(u"newdev.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
   ASSERT_NE(LoadLibraryExW(u"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
@@ -278,6 +281,7 @@ TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
   simwin::QueueBusyAction([] {});
   simwin::QueueMessageBoxAnswer(IDOK);
   simwin::Click(7);
+  EXPECT_FALSE(WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "x", 1, nullptr, nullptr));
   simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED, simwin::EveryCall);
   simwin::FailCall("GetFullPathNameW", ERROR_ACCESS_DENIED, 3);
   WCHAR full[MAX_PATH];
@@ -287,6 +291,7 @@ TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
             "3 kernel handles open: process #1, thread #1, mutex #1\n"
             "1 bad CloseHandle call\n"
             "1 mutex owned: One copy\n"
+            "1 SID not freed\n"
             "1 device set not destroyed\n"
             "3 modules not freed: newdev.dll, ole32.dll, iphlpapi.dll\n"
             "2 adapter changes after an overflow not made\n"
@@ -298,6 +303,7 @@ TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
             "2 busy actions left over\n"
             "1 message box answer left over\n"
             "user fault: Click: no dialog is shown\n"
+            "console fault: WriteFile without lpNumberOfBytesWritten, which only an overlapped write may leave null\n"
             "injected failure of CreateMutexW met no call\n"
             "injected failure of GetFullPathNameW not reached, 2 more calls needed");
   static_cast<ITaskbarList3*>(list)->Release();

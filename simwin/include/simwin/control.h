@@ -16,8 +16,11 @@ namespace simwin {
 // no kernel handles, mutexes, device sets, loaded system modules or GDI objects; no
 // adapters, devices, classes, files or remote machines; no injected failures; default
 // paths, process handler and driver update; one monitor of 1024 x 768 at 96 DPI; the
-// virtual clock at 0; and, for the calling thread, last error 0 and code page 1252. The modules loaded with LoadModuleResources stay, and so does the
-// program's own among them (SetProgramModule): they stand for files on disk.
+// virtual clock at 0; a console on all three standard handles, no control handler; no SIDs
+// and an elevated administrator's token; ANSI code page 1252 and OEM code page 437; and, for
+// the calling thread, last error 0 and code page 1252. The modules loaded with
+// LoadModuleResources stay, and so does the program's own among them (SetProgramModule):
+// they stand for files on disk.
 void ResetMachine();
 
 // What a test allows to be held at its check: what the program keeps by design until its
@@ -34,6 +37,7 @@ struct Allowance {
 //   "1 bad CloseHandle call"                         (a closed, unknown or null handle)
 //   "1 mutex owned: <name>"
 //   "1 mutex closed while owned: <name>"           (its last handle closed before a release)
+//   "1 SID not freed"   "1 bad FreeSid call"   "1 use of a freed SID"   (simwin/security_control.h)
 //   "1 device set not destroyed"                     (so sets made = sets destroyed)
 //   "1 module not freed: newdev.dll"                 (LoadLibraryExW without FreeLibrary)
 //   "1 adapter change after an overflow not made"    (ChangeAdaptersAfterOverflow)
@@ -43,6 +47,7 @@ struct Allowance {
 //   "1 user action left over"   "1 busy action left over"   "1 message box answer left over"
 //   "1 busy action taken from the queue and not dispatched"
 //   "user fault: <fault>"                            (each of TakeUserFaults)
+//   "console fault: <fault>"                         (each of TakeConsoleFaults)
 //   "injected failure of <function> met no call"     (EveryCall)
 //   "injected failure of <function> not reached, 1 more call needed"
 // A test that expects a fault takes it (TakeUserFaults); one that leaves something on
@@ -56,6 +61,9 @@ UINT ThreadCodePage();
 // The system's ANSI code page, as CP_ACP resolves it, the same for every thread and every
 // process of the machine (what a child writes in it, we read in it): 1252 until set.
 void SetSystemCodePage(UINT codePage);
+// The system's OEM code page, as CP_OEMCP resolves it and GetOEMCP reports it, and what a new
+// console starts with: 437 (United States) until set; 932 on a Japanese system.
+void SetOemCodePage(UINT codePage);
 
 // The user's default locale name that GetUserDefaultLocaleName reports: "en-US" until set.
 void SetUserDefaultLocaleName(const std::u16string& name);

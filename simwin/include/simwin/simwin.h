@@ -39,6 +39,9 @@ BOOL FreeLibrary(HMODULE module);
 // --- processes, waits, own and system paths (kernel32) ---
 #include "simwin/processes.h"
 
+// --- standard handles and the console (kernel32) ---
+#include "simwin/console.h"
+
 // --- named mutexes (kernel32) ---
 #include "simwin/mutex.h"
 
@@ -62,14 +65,36 @@ int StrToIntW(LPCWSTR text);
 
 // --- code pages (kernel32) ---
 #define CP_ACP 0
+#define CP_OEMCP 1
 #define CP_THREAD_ACP 3
 #define CP_UTF8 65001
+#define WC_ERR_INVALID_CHARS 0x00000080
+#define WC_NO_BEST_FIT_CHARS 0x00000400
+#define MB_PRECOMPOSED 0x00000001
+#define MB_ERR_INVALID_CHARS 0x00000008
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
 
+// The code pages simwin carries: 1252, 932, 437 and UTF-8 (65001), and CP_ACP, CP_OEMCP and
+// CP_THREAD_ACP as the machine and the thread resolve them; any other fails with
+// ERROR_INVALID_PARAMETER, as a code page Windows lacks. Flags: WC_ERR_INVALID_CHARS with
+// UTF-8 only (a lone surrogate then fails with ERROR_NO_UNICODE_TRANSLATION instead of
+// becoming U+FFFD), WC_NO_BEST_FIT_CHARS with the others; any other flag fails with
+// ERROR_INVALID_FLAGS. simwin has no best-fit mappings: a character the code page lacks
+// always becomes the default character (defaultChar, or "?"), as with WC_NO_BEST_FIT_CHARS,
+// and sets *usedDefault. A buffer too small for the result gets the whole characters that fit,
+// and the call fails with ERROR_INSUFFICIENT_BUFFER.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                         LPSTR bytes, int byteCount, LPCSTR defaultChar, LPBOOL usedDefault);
-// Bytes that the code page lacks become U+FFFD, as with Windows without MB_ERR_INVALID_CHARS.
+// The same code pages. Flags: MB_ERR_INVALID_CHARS (a sequence the code page does not define
+// then fails with ERROR_NO_UNICODE_TRANSLATION instead of becoming U+FFFD), and
+// MB_PRECOMPOSED with any code page but UTF-8; any other flag fails with ERROR_INVALID_FLAGS.
+// A buffer too small gets the units that fit, and the call fails with
+// ERROR_INSUFFICIENT_BUFFER.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide,
                         int wideCount);
+// The system's ANSI and OEM code pages (simwin::SetSystemCodePage, simwin::SetOemCodePage).
+UINT GetACP();
+UINT GetOEMCP();
 
 // --- locales (kernel32) ---
 #define LOCALE_NAME_MAX_LENGTH 85

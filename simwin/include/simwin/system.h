@@ -51,6 +51,47 @@ BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, PTOKEN_PRIVILEGES newS
                            DWORD bufferLength, PTOKEN_PRIVILEGES previousState,
                            DWORD* returnLength);
 
+// --- group membership of the access token (advapi32) ---
+#define ERROR_NO_IMPERSONATION_TOKEN 1309L
+#define ERROR_INVALID_SID 1337L
+
+struct SID_IDENTIFIER_AUTHORITY {
+  BYTE Value[6];
+};
+using PSID_IDENTIFIER_AUTHORITY = SID_IDENTIFIER_AUTHORITY*;
+using PSID = void*;
+using PBOOL = BOOL*;
+#define SECURITY_NULL_SID_AUTHORITY {{0, 0, 0, 0, 0, 0}}
+#define SECURITY_WORLD_SID_AUTHORITY {{0, 0, 0, 0, 0, 1}}
+#define SECURITY_NT_AUTHORITY {{0, 0, 0, 0, 0, 5}}
+#define SECURITY_WORLD_RID 0x00000000L
+#define SECURITY_INTERACTIVE_RID 0x00000004L
+#define SECURITY_AUTHENTICATED_USER_RID 0x0000000BL
+#define SECURITY_LOCAL_SYSTEM_RID 0x00000012L
+#define SECURITY_BUILTIN_DOMAIN_RID 0x00000020L
+#define DOMAIN_ALIAS_RID_ADMINS 0x00000220L
+#define DOMAIN_ALIAS_RID_USERS 0x00000221L
+
+// A SID of authority and subAuthorityCount (1 to 8) of the sub-authorities, laid out as
+// Windows lays it out, into *sid; it is to be freed with FreeSid. Fails with
+// ERROR_INVALID_PARAMETER for a count outside 1 to 8 or a null pointer (the count's limits
+// are documented, the error is simwin's).
+BOOL AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE subAuthorityCount, DWORD subAuthority0,
+                              DWORD subAuthority1, DWORD subAuthority2, DWORD subAuthority3, DWORD subAuthority4,
+                              DWORD subAuthority5, DWORD subAuthority6, DWORD subAuthority7, PSID* sid);
+// Null once freed; the SID itself for one that AllocateAndInitializeSid did not give or that
+// is already freed (a bad FreeSid call, which HeldResources names).
+PSID FreeSid(PSID sid);
+// Whether sid is an enabled group of the process's token (token null: the calling thread's,
+// which does not impersonate). Everyone, Users, Interactive and Authenticated Users are; the
+// Administrators group is when the process runs elevated, and is there for deny only, so not
+// enabled, in the filtered token of an administrator who does not
+// (simwin/security_control.h). Fails with ERROR_NO_IMPERSONATION_TOKEN for a process token
+// (OpenProcessToken gives a primary token), ERROR_INVALID_HANDLE for any other handle,
+// ERROR_INVALID_SID for a SID that is not well formed or already freed (which HeldResources
+// names), ERROR_INVALID_PARAMETER without isMember.
+BOOL CheckTokenMembership(HANDLE token, PSID sid, PBOOL isMember);
+
 // --- restart (user32) ---
 #define EWX_REBOOT 0x00000002
 #define SHTDN_REASON_FLAG_PLANNED 0x80000000
