@@ -81,44 +81,8 @@ class WizardSession : public ::testing::Test {
   }
 };
 
+#include "simulated_netsh.h"
 #include "simwin/mutex_control.h"
-#include "simwin/processes_control.h"
-
-// A simulated netsh that applies add and delete commands to the simulated adapters, as the
-// real one applies them to the machine, and stays running for activePolls exit-code reads.
-inline simwin::ProcessHandler SimulatedNetsh(unsigned activePolls = 0) {
-  return [activePolls](const simwin::ProcessStart& start) {
-    const WideString& line = start.commandLine;
-    const WideString namePrefix = u"name=\"";
-    const auto nameAt = line.find(namePrefix);
-    const auto nameEnd = line.find(u'"', nameAt + namePrefix.size());
-    const auto addrAt = line.find(u"addr=");
-    if (nameAt != WideString::npos && nameEnd != WideString::npos && addrAt != WideString::npos) {
-      const WideString name = line.substr(nameAt + namePrefix.size(), nameEnd - nameAt - namePrefix.size());
-      WideString address = line.substr(addrAt + 5, line.find(u' ', addrAt) - addrAt - 5);
-      const std::string narrow(address.begin(), address.end());
-      for (auto& adapter : simwin::Adapters()) {
-        if (adapter.friendlyName != name) continue;
-        auto& list = adapter.addresses;
-        if (line.find(u" add address ") != WideString::npos) {
-          list.push_back(narrow);
-          if (line.find(u" skipassource=true") != WideString::npos) adapter.skipAsSource.insert(narrow);
-        } else {
-          adapter.skipAsSource.erase(narrow);
-          adapter.detection.erase(narrow);
-          for (auto it = list.begin(); it != list.end(); ++it)
-            if (*it == narrow) {
-              list.erase(it);
-              break;
-            }
-        }
-      }
-    }
-    simwin::ProcessOutcome outcome;
-    outcome.activePolls = activePolls;
-    return outcome;
-  };
-}
 
 class WizardMachine : public WizardSession {
  protected:
