@@ -1,8 +1,12 @@
 // Simulated IP Helper: the adapters a test set up, written into the caller's buffer as the
-// real calls do, records first and the data they point to after them.
+// real calls do, records first and the data they point to after them; and the tables of the
+// IP stack (routes, unicast addresses) in storage of their own, which the program frees.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "machine.h"
 #include "simwin/control.h"
@@ -14,6 +18,9 @@ namespace {
 
 struct IpHelperState {
   std::vector<simwin::SimAdapter> adapters;
+  std::vector<simwin::SimRoute> routes;
+  std::set<void*> tables;  // allocated by the table functions, not yet freed
+  int badFrees = 0;
   int infoCalls = 0;
   int addressesCalls = 0;
   std::vector<simwin::AdaptersAddressesCall> addressesLog;
@@ -65,10 +72,88 @@ ULONG Overflow(ULONG* size, std::size_t needed) {
 
 bool Loopback(const simwin::SimAdapter& a) { return a.ifType == IF_TYPE_SOFTWARE_LOOPBACK; }
 
+// A dotted IPv4 text as an address in network byte order; 0.0.0.0 for a text that is none.
+in_addr AddressOf(const std::string& text) {
+  unsigned parts[4] = {};
+  char end = 0;
+  in_addr address = {};
+  if (std::sscanf(text.c_str(), "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &end) != 4) return address;
+  for (int k = 0; k < 4; ++k) address.s_bytes[k] = static_cast<unsigned char>(parts[k]);
+  return address;
+}
+
+SOCKADDR_INET InetAddressOf(const std::string& text) {
+  SOCKADDR_INET address;
+  std::memset(&address, 0, sizeof address);
+  address.Ipv4.sin_family = AF_INET;
+  address.Ipv4.sin_addr = AddressOf(text);
+  return address;
+}
+
+// Where duplicate address detection stands for the adapter's address now.
+IP_DAD_STATE DetectionState(const simwin::SimAdapter& a, const std::string& address) {
+  const auto found = a.detection.find(address);
+  if (found == a.detection.end()) return IpDadStatePreferred;
+  return static_cast<IP_DAD_STATE>(simwin::VirtualClock() < found->second.tentativeUntil ? IpDadStateTentative
+                                                                                        : found->second.settled);
+}
+
+std::uint8_t PrefixLengthOf(const simwin::SimAdapter& a, const std::string& address) {
+  const auto found = a.prefixLength.find(address);
+  return found == a.prefixLength.end() ? 24 : found->second;
+}
+
+NET_LUID LuidOf(std::uint64_t value) {
+  NET_LUID luid;
+  luid.Value = value;
+  return luid;
+}
+
+// The LUID Windows makes for an interface of that type and index.
+std::uint64_t MadeLuid(DWORD ifType, DWORD index) {
+  return static_cast<std::uint64_t>(ifType & 0xFFFF) << 48 | static_cast<std::uint64_t>(index & 0xFFFFFF) << 24;
+}
+
+const simwin::SimAdapter* AdapterWithIndex(DWORD index) {
+  for (const auto& a : State().adapters)
+    if (a.index == index) return &a;
+  return nullptr;
+}
+
+const simwin::SimAdapter* AdapterWithLuid(std::uint64_t luid) {
+  for (const auto& a : State().adapters)
+    if (simwin::AdapterLuid(a) == luid) return &a;
+  return nullptr;
+}
+
+// A table of count rows of Row, zeroed, in storage the program frees with FreeMibTable; null
+// when there is no memory for it.
+template <typename Table, typename Row>
+Table* NewTable(std::size_t count) {
+  const std::size_t bytes = offsetof(Table, Table) + (count > 0 ? count : 1) * sizeof(Row);
+  auto* table = static_cast<Table*>(std::calloc(1, bytes));
+  if (table == nullptr) return nullptr;
+  table->NumEntries = static_cast<ULONG>(count);
+  State().tables.insert(table);
+  return table;
+}
+
+// The checks every table function makes first; NO_ERROR when the call goes on.
+ULONG TableCallFails(const char* function, ADDRESS_FAMILY family, const void* table) {
+  if (simwin::detail::CallFails(function)) return GetLastError();
+  if (table == nullptr || (family != AF_UNSPEC && family != AF_INET && family != AF_INET6))
+    return ERROR_INVALID_PARAMETER;
+  return NO_ERROR;
+}
+
 }  // namespace
 
 namespace simwin {
 std::vector<SimAdapter>& Adapters() { return State().adapters; }
+std::vector<SimRoute>& Routes() { return State().routes; }
+std::uint64_t AdapterLuid(const SimAdapter& adapter) {
+  return adapter.luid != 0 ? adapter.luid : MadeLuid(adapter.ifType, adapter.index);
+}
 int AdaptersInfoCalls() { return State().infoCalls; }
 int AdaptersAddressesCalls() { return State().addressesCalls; }
 const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog() { return State().addressesLog; }
@@ -83,12 +168,20 @@ void SetIpHelperDll(IpHelperDll state) { State().dll = state; }
 }  // namespace simwin
 
 namespace simwin::detail {
-void ResetIpHelper() { State() = IpHelperState(); }
+void ResetIpHelper() {
+  for (void* table : State().tables) std::free(table);
+  State() = IpHelperState();
+}
 
 void ReportIpHelper(Report& lines) {
-  const int left = State().overflowChanges;
+  const IpHelperState& s = State();
+  const int left = s.overflowChanges;
   if (left > 0) lines.push_back(Counted(static_cast<std::size_t>(left), "adapter change after an overflow not made",
                                         "adapter changes after an overflow not made"));
+  if (!s.tables.empty())
+    lines.push_back(Counted(s.tables.size(), "IP Helper table not freed", "IP Helper tables not freed"));
+  if (s.badFrees > 0)
+    lines.push_back(Counted(static_cast<std::size_t>(s.badFrees), "bad FreeMibTable call", "bad FreeMibTable calls"));
 }
 
 bool LoadIpHelper() {
@@ -112,6 +205,17 @@ FARPROC IpHelperExport(LPCSTR name) {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&GetAdaptersInfo));
   if (std::strcmp(name, "GetAdaptersAddresses") == 0 && dll != IpHelperDll::WithoutAdaptersAddresses)
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&GetAdaptersAddresses));
+  if (dll == IpHelperDll::BeforeVista) return nullptr;
+  const struct {
+    const char* name;
+    void* function;
+  } tables[] = {{"GetIpForwardTable2", reinterpret_cast<void*>(&GetIpForwardTable2)},
+                {"GetIpInterfaceEntry", reinterpret_cast<void*>(&GetIpInterfaceEntry)},
+                {"InitializeIpInterfaceEntry", reinterpret_cast<void*>(&InitializeIpInterfaceEntry)},
+                {"GetUnicastIpAddressTable", reinterpret_cast<void*>(&GetUnicastIpAddressTable)},
+                {"FreeMibTable", reinterpret_cast<void*>(&FreeMibTable)}};
+  for (const auto& table : tables)
+    if (std::strcmp(name, table.name) == 0) return reinterpret_cast<FARPROC>(table.function);
   return nullptr;
 }
 }  // namespace simwin::detail
@@ -202,6 +306,8 @@ ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPT
     r.Mtu = 1500;
     r.IfType = a.ifType;
     r.OperStatus = static_cast<IF_OPER_STATUS>(a.operStatus);
+    r.Ipv4Metric = a.ipv4Metric;
+    r.Luid = LuidOf(simwin::AdapterLuid(a));
     if (!unicast) continue;
     IP_ADAPTER_UNICAST_ADDRESS** link = &r.FirstUnicastAddress;
     for (const std::string& text : a.addresses) {
@@ -209,21 +315,114 @@ ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPT
       data += Align8(sizeof(IP_ADAPTER_UNICAST_ADDRESS));
       auto* socket = reinterpret_cast<sockaddr_in*>(data);
       data += Align8(sizeof(sockaddr_in));
-      entry->Length = sizeof(IP_ADAPTER_UNICAST_ADDRESS);
+      entry->Length = 48;  // as Windows reports it on every version, the lifetimes not counted
       entry->Address.lpSockaddr = reinterpret_cast<LPSOCKADDR>(socket);
       entry->Address.iSockaddrLength = sizeof(sockaddr_in);
       socket->sin_family = AF_INET;
-      unsigned parts[4] = {};
-      std::sscanf(text.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
-      for (int k = 0; k < 4; ++k) socket->sin_addr.s_bytes[k] = static_cast<unsigned char>(parts[k]);
-      const auto found = a.detection.find(text);
-      int state = IpDadStatePreferred;
-      if (found != a.detection.end())
-        state = simwin::VirtualClock() < found->second.tentativeUntil ? IpDadStateTentative : found->second.settled;
-      entry->DadState = static_cast<IP_DAD_STATE>(state);
+      socket->sin_addr = AddressOf(text);
+      entry->DadState = DetectionState(a, text);
+      entry->ValidLifetime = entry->PreferredLifetime = entry->LeaseLifetime = 0xFFFFFFFF;
+      entry->OnLinkPrefixLength = PrefixLengthOf(a, text);
       *link = entry;
       link = &entry->Next;
     }
   }
   return NO_ERROR;
+}
+
+ULONG GetIpForwardTable2(ADDRESS_FAMILY family, PMIB_IPFORWARD_TABLE2* table) {
+  const ULONG refused = TableCallFails("GetIpForwardTable2", family, table);
+  if (refused != NO_ERROR) return refused;
+  const std::vector<simwin::SimRoute> routes = family == AF_INET6 ? std::vector<simwin::SimRoute>() : State().routes;
+  if (routes.empty()) return ERROR_NOT_FOUND;
+  auto* answer = NewTable<MIB_IPFORWARD_TABLE2, MIB_IPFORWARD_ROW2>(routes.size());
+  if (answer == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  for (std::size_t i = 0; i < routes.size(); ++i) {
+    const simwin::SimRoute& route = routes[i];
+    MIB_IPFORWARD_ROW2& row = answer->Table[i];
+    // A route of an interface no adapter has keeps the LUID an Ethernet interface of its
+    // index would have.
+    const simwin::SimAdapter* adapter = AdapterWithIndex(route.interfaceIndex);
+    row.InterfaceLuid = LuidOf(adapter != nullptr ? simwin::AdapterLuid(*adapter)
+                                                  : MadeLuid(IF_TYPE_ETHERNET_CSMACD, route.interfaceIndex));
+    row.InterfaceIndex = route.interfaceIndex;
+    row.DestinationPrefix.Prefix = InetAddressOf(route.destination);
+    row.DestinationPrefix.PrefixLength = route.prefixLength;
+    row.NextHop = InetAddressOf(route.nextHop);
+    row.ValidLifetime = row.PreferredLifetime = 0xFFFFFFFF;
+    row.Metric = route.metric;
+    row.Protocol = 3;  // RouteProtocolNetMgmt: set by hand or by the system's configuration
+    row.Immortal = 1;
+  }
+  *table = answer;
+  return NO_ERROR;
+}
+
+ULONG GetUnicastIpAddressTable(ADDRESS_FAMILY family, PMIB_UNICASTIPADDRESS_TABLE* table) {
+  const ULONG refused = TableCallFails("GetUnicastIpAddressTable", family, table);
+  if (refused != NO_ERROR) return refused;
+  std::size_t count = 0;
+  if (family != AF_INET6)
+    for (const auto& a : State().adapters) count += a.addresses.size();
+  if (count == 0) return ERROR_NOT_FOUND;
+  auto* answer = NewTable<MIB_UNICASTIPADDRESS_TABLE, MIB_UNICASTIPADDRESS_ROW>(count);
+  if (answer == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  std::size_t i = 0;
+  for (const auto& a : State().adapters) {
+    for (const std::string& text : a.addresses) {
+      MIB_UNICASTIPADDRESS_ROW& row = answer->Table[i++];
+      row.Address = InetAddressOf(text);
+      row.InterfaceLuid = LuidOf(simwin::AdapterLuid(a));
+      row.InterfaceIndex = a.index;
+      row.PrefixOrigin = row.SuffixOrigin = 1;  // manual
+      row.ValidLifetime = row.PreferredLifetime = 0xFFFFFFFF;
+      row.OnLinkPrefixLength = PrefixLengthOf(a, text);
+      row.SkipAsSource = a.skipAsSource.count(text) != 0 ? 1 : 0;
+      row.DadState = DetectionState(a, text);
+    }
+  }
+  *table = answer;
+  return NO_ERROR;
+}
+
+void InitializeIpInterfaceEntry(PMIB_IPINTERFACE_ROW row) {
+  if (row == nullptr) return;
+  std::memset(row, 0, sizeof *row);
+  row->Family = AF_UNSPEC;
+}
+
+ULONG GetIpInterfaceEntry(PMIB_IPINTERFACE_ROW row) {
+  // The interface is found first, so that an injection for one interface meets the calls
+  // that name it by LUID as well as those that name it by index.
+  const simwin::SimAdapter* adapter = nullptr;
+  if (row != nullptr)
+    adapter = row->InterfaceLuid.Value != 0 ? AdapterWithLuid(row->InterfaceLuid.Value)
+                                            : AdapterWithIndex(row->InterfaceIndex);
+  const int match = adapter != nullptr ? static_cast<int>(adapter->index)
+                                       : row != nullptr ? static_cast<int>(row->InterfaceIndex) : 0;
+  if (simwin::detail::CallFails("GetIpInterfaceEntry", match)) return GetLastError();
+  if (row == nullptr || (row->Family != AF_INET && row->Family != AF_INET6) ||
+      (row->InterfaceLuid.Value == 0 && row->InterfaceIndex == 0))
+    return ERROR_INVALID_PARAMETER;
+  if (adapter == nullptr) return ERROR_FILE_NOT_FOUND;
+  if (row->Family == AF_INET6) return ERROR_NOT_FOUND;
+  const ADDRESS_FAMILY family = row->Family;
+  std::memset(row, 0, sizeof *row);
+  row->Family = family;
+  row->InterfaceLuid = LuidOf(simwin::AdapterLuid(*adapter));
+  row->InterfaceIndex = adapter->index;
+  row->UseAutomaticMetric = 1;
+  row->Metric = adapter->ipv4Metric;
+  row->NlMtu = 1500;
+  row->Connected = adapter->operStatus == IfOperStatusUp ? 1 : 0;
+  return NO_ERROR;
+}
+
+void FreeMibTable(void* memory) {
+  IpHelperState& s = State();
+  if (memory == nullptr || s.tables.erase(memory) == 0) {
+    ++s.badFrees;
+    return;
+  }
+  std::free(memory);
 }

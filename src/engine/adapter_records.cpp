@@ -90,3 +90,55 @@ int ReadAdaptersUnicast(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& fi
   return ReadAdaptersAddressesWith(GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
                                    records, first);
 }
+
+const IP_ADAPTER_ADDRESSES* FindAdapterByDescription(const IP_ADAPTER_ADDRESSES* first, const WCHAR* description) {
+  if (description == nullptr) return nullptr;
+  const IP_ADAPTER_ADDRESSES* adapter = first;
+  while (adapter != nullptr &&
+         (adapter->Description == nullptr || lstrcmpW(adapter->Description, description) != 0))
+    adapter = adapter->Next;
+  return adapter;
+}
+
+namespace {
+
+// Four bytes in network order as a host-order value.
+std::uint32_t FromNetworkBytes(const void* address) {
+  const auto* bytes = static_cast<const unsigned char*>(address);
+  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+}  // namespace
+
+bool UnicastIPv4(const IP_ADAPTER_UNICAST_ADDRESS& entry, std::uint32_t& value) {
+  const SOCKET_ADDRESS& socket = entry.Address;
+  if (socket.lpSockaddr == nullptr || socket.iSockaddrLength < static_cast<int>(sizeof(sockaddr_in)) ||
+      socket.lpSockaddr->sa_family != AF_INET)
+    return false;
+  value = FromNetworkBytes(&reinterpret_cast<const sockaddr_in*>(socket.lpSockaddr)->sin_addr);
+  return true;
+}
+
+bool InetIPv4(const SOCKADDR_INET& address, std::uint32_t& value) {
+  if (address.si_family != AF_INET) return false;
+  value = FromNetworkBytes(&address.Ipv4.sin_addr);
+  return true;
+}
+
+bool LoadIpTableFunctions(IpTableFunctions& functions) {
+  functions = IpTableFunctions();
+  functions.library = LoadSystemLibrary(TEXT("iphlpapi.dll"));
+  if (!functions.library.Valid()) return false;
+  const UniqueModule& library = functions.library;
+  functions.getIpForwardTable2 = LibraryFunction<decltype(&GetIpForwardTable2)>(library, "GetIpForwardTable2");
+  functions.initializeIpInterfaceEntry =
+      LibraryFunction<decltype(&InitializeIpInterfaceEntry)>(library, "InitializeIpInterfaceEntry");
+  functions.getIpInterfaceEntry = LibraryFunction<decltype(&GetIpInterfaceEntry)>(library, "GetIpInterfaceEntry");
+  functions.getUnicastIpAddressTable =
+      LibraryFunction<decltype(&GetUnicastIpAddressTable)>(library, "GetUnicastIpAddressTable");
+  functions.freeMibTable = LibraryFunction<decltype(&FreeMibTable)>(library, "FreeMibTable");
+  return functions.getIpForwardTable2 != nullptr && functions.initializeIpInterfaceEntry != nullptr &&
+         functions.getIpInterfaceEntry != nullptr && functions.getUnicastIpAddressTable != nullptr &&
+         functions.freeMibTable != nullptr;
+}

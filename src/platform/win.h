@@ -19,6 +19,9 @@
 #define NOMINMAX
 #endif
 #include <winsock2.h>
+// Before iphlpapi.h: MinGW-w64's declares the IP stack's tables (netioapi.h: routes,
+// interfaces, unicast addresses) only after this header's socket address types.
+#include <ws2ipdef.h>
 #include <windows.h>
 #include <iphlpapi.h>
 #include <setupapi.h>

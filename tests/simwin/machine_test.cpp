@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -252,6 +253,123 @@ TEST_F(Machine, TheIpHelperLibraryTheLoopbackAndAChangeAfterAnOverflow) {
   EXPECT_TRUE(FreeLibrary(partial));
 }
 
+// The route and unicast address tables: their documented refusals, each row with its
+// interface's LUID (that of an adapter, or one made for an index no adapter has), and every
+// table the program's to free.
+TEST_F(Machine, TheRouteAndAddressTablesOfTheIpStack) {
+  PMIB_IPFORWARD_TABLE2 routes = nullptr;
+  EXPECT_EQ(GetIpForwardTable2(AF_INET, nullptr), static_cast<ULONG>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(GetIpForwardTable2(99, &routes), static_cast<ULONG>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(GetIpForwardTable2(AF_INET, &routes), static_cast<ULONG>(ERROR_NOT_FOUND));
+  PMIB_UNICASTIPADDRESS_TABLE addresses = nullptr;
+  EXPECT_EQ(GetUnicastIpAddressTable(AF_INET, &addresses), static_cast<ULONG>(ERROR_NOT_FOUND));
+
+  simwin::SimAdapter adapter;
+  adapter.description = u"Ethernet";
+  adapter.index = 4;
+  adapter.addresses = {"10.0.0.1", "10.0.0.2"};
+  adapter.luid = 0x0006000001000000ull;
+  adapter.skipAsSource = {"10.0.0.2"};
+  adapter.prefixLength = {{"10.0.0.2", 16}};
+  simwin::Adapters().push_back(adapter);
+  simwin::Routes() = {{"0.0.0.0", 0, "10.0.0.254", 4, 10}, {"172.16.0.0", 12, "0.0.0.0", 9, 5}};
+  EXPECT_EQ(GetIpForwardTable2(AF_INET6, &routes), static_cast<ULONG>(ERROR_NOT_FOUND));
+  ASSERT_EQ(GetIpForwardTable2(AF_UNSPEC, &routes), static_cast<ULONG>(NO_ERROR));
+  ASSERT_EQ(routes->NumEntries, 2u);
+  const MIB_IPFORWARD_ROW2& byGateway = routes->Table[0];
+  EXPECT_EQ(byGateway.InterfaceLuid.Value, adapter.luid);
+  EXPECT_EQ(byGateway.DestinationPrefix.PrefixLength, 0);
+  EXPECT_EQ(byGateway.DestinationPrefix.Prefix.si_family, AF_INET);
+  EXPECT_EQ(byGateway.NextHop.Ipv4.sin_addr.s_bytes[3], 254);
+  EXPECT_EQ(byGateway.Metric, 10u);
+  const MIB_IPFORWARD_ROW2& onLink = routes->Table[1];
+  EXPECT_EQ(onLink.InterfaceLuid.Info.IfType, static_cast<std::uint64_t>(IF_TYPE_ETHERNET_CSMACD));
+  EXPECT_EQ(onLink.InterfaceLuid.Info.NetLuidIndex, 9u);
+  EXPECT_EQ(onLink.DestinationPrefix.Prefix.Ipv4.sin_addr.s_bytes[1], 16);
+  EXPECT_EQ(onLink.NextHop.Ipv4.sin_addr.s_bytes[0], 0);
+
+  ASSERT_EQ(GetUnicastIpAddressTable(AF_INET, &addresses), static_cast<ULONG>(NO_ERROR));
+  ASSERT_EQ(addresses->NumEntries, 2u);
+  EXPECT_EQ(addresses->Table[1].InterfaceLuid.Value, adapter.luid);
+  EXPECT_EQ(addresses->Table[1].InterfaceIndex, 4u);
+  EXPECT_EQ(addresses->Table[0].SkipAsSource, 0);
+  EXPECT_EQ(addresses->Table[1].SkipAsSource, 1);
+  EXPECT_EQ(addresses->Table[0].OnLinkPrefixLength, 24);
+  EXPECT_EQ(addresses->Table[1].OnLinkPrefixLength, 16);
+  EXPECT_EQ(simwin::HeldResources(), "2 IP Helper tables not freed");
+  FreeMibTable(routes);
+  FreeMibTable(addresses);
+  FreeMibTable(addresses);
+  FreeMibTable(nullptr);
+  EXPECT_EQ(simwin::HeldResources(), "2 bad FreeMibTable calls");
+  simwin::ResetMachine();
+
+  // Windows XP's library has none of them.
+  simwin::SetIpHelperDll(simwin::IpHelperDll::BeforeVista);
+  const HMODULE library = LoadLibraryExW(u"iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  ASSERT_NE(library, nullptr);
+  for (const char* name :
+       {"GetIpForwardTable2", "GetIpInterfaceEntry", "InitializeIpInterfaceEntry", "GetUnicastIpAddressTable", "FreeMibTable"})
+    EXPECT_EQ(GetProcAddress(library, name), nullptr) << name;
+  EXPECT_NE(GetProcAddress(library, "GetAdaptersAddresses"), nullptr);
+  EXPECT_TRUE(FreeLibrary(library));
+}
+
+// An interface's entry is found by its LUID when the row names one, else by its index; a
+// row must name a family and an interface; an injected failure for an interface meets the
+// calls that name it either way.
+TEST_F(Machine, AnInterfaceEntryIsFoundByLuidFirstThenByIndex) {
+  simwin::SimAdapter adapter;
+  adapter.index = 4;
+  adapter.ipv4Metric = 40;
+  simwin::Adapters().push_back(adapter);
+  const std::uint64_t luid = simwin::AdapterLuid(adapter);
+  MIB_IPINTERFACE_ROW row;
+  std::memset(&row, 0xAB, sizeof row);
+  InitializeIpInterfaceEntry(&row);
+  EXPECT_EQ(row.Family, AF_UNSPEC);
+  EXPECT_EQ(row.InterfaceLuid.Value, 0u);
+  EXPECT_EQ(row.Metric, 0u);
+  row.InterfaceIndex = 4;
+  EXPECT_EQ(GetIpInterfaceEntry(&row), static_cast<ULONG>(ERROR_INVALID_PARAMETER));  // no family
+  EXPECT_EQ(GetIpInterfaceEntry(nullptr), static_cast<ULONG>(ERROR_INVALID_PARAMETER));
+
+  struct Case {
+    const char* what;
+    ADDRESS_FAMILY family;
+    std::uint64_t luid;
+    NET_IFINDEX index;
+    ULONG result;
+  };
+  const Case cases[] = {
+      {"by index", AF_INET, 0, 4, NO_ERROR},
+      {"by LUID", AF_INET, luid, 0, NO_ERROR},
+      {"the LUID before the index", AF_INET, luid + (1ull << 24), 4, ERROR_FILE_NOT_FOUND},
+      {"no interface of that index", AF_INET, 0, 5, ERROR_FILE_NOT_FOUND},
+      {"neither named", AF_INET, 0, 0, ERROR_INVALID_PARAMETER},
+      {"no IPv6 in simwin", AF_INET6, 0, 4, ERROR_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitializeIpInterfaceEntry(&row);
+    row.Family = c.family;
+    row.InterfaceLuid.Value = c.luid;
+    row.InterfaceIndex = c.index;
+    ASSERT_EQ(GetIpInterfaceEntry(&row), c.result);
+    if (c.result != NO_ERROR) continue;
+    EXPECT_EQ(row.InterfaceLuid.Value, luid);
+    EXPECT_EQ(row.InterfaceIndex, 4u);
+    EXPECT_EQ(row.Metric, 40u);
+    EXPECT_EQ(row.Connected, 1);
+  }
+
+  simwin::FailCall("GetIpInterfaceEntry", ERROR_NOT_FOUND, simwin::EveryCall, 4);
+  InitializeIpInterfaceEntry(&row);
+  row.Family = AF_INET;
+  row.InterfaceLuid.Value = luid;
+  EXPECT_EQ(GetIpInterfaceEntry(&row), static_cast<ULONG>(ERROR_NOT_FOUND));
+}
+
 // Everything a program can leave behind, each kind one line, in the documented order.
 TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
   WCHAR command[] = u"child";
@@ -269,6 +387,10 @@ TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
   ASSERT_NE(LoadLibraryExW(u"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
   ASSERT_NE(LoadLibraryExW(u"iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);
   simwin::ChangeAdaptersAfterOverflow([] {}, 2);
+  simwin::Routes().push_back(simwin::SimRoute());
+  PMIB_IPFORWARD_TABLE2 routes = nullptr;
+  ASSERT_EQ(GetIpForwardTable2(AF_INET, &routes), static_cast<ULONG>(NO_ERROR));
+  FreeMibTable(nullptr);
   ASSERT_NE(CreateCompatibleDC(nullptr), nullptr);  // its own 1 x 1 bitmap is not counted
   BITMAPINFO info = {};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
@@ -295,6 +417,8 @@ TEST_F(Machine, EachKindStillHeldIsOneLineOfTheReport) {
             "1 device set not destroyed\n"
             "3 modules not freed: newdev.dll, ole32.dll, iphlpapi.dll\n"
             "2 adapter changes after an overflow not made\n"
+            "1 IP Helper table not freed\n"
+            "1 bad FreeMibTable call\n"
             "1 DC not released or deleted\n"
             "1 bitmap not deleted\n"
             "1 COM start not ended\n"

@@ -41,6 +41,8 @@ struct Allowance {
 //   "1 device set not destroyed"                     (so sets made = sets destroyed)
 //   "1 module not freed: newdev.dll"                 (LoadLibraryExW without FreeLibrary)
 //   "1 adapter change after an overflow not made"    (ChangeAdaptersAfterOverflow)
+//   "1 IP Helper table not freed"                    (GetIpForwardTable2 ... without FreeMibTable)
+//   "1 bad FreeMibTable call"                        (null, or no table the IP Helper gave)
 //   "1 DC not released or deleted"   "1 bitmap not deleted"
 //   "1 window not destroyed"
 //   "1 COM start not ended"   "1 taskbar list not released"   "1 keyboard hook not removed"
@@ -74,13 +76,15 @@ void SetUserDefaultLocaleName(const std::u16string& name);
 //   FALSE, null, INVALID_HANDLE_VALUE or 0, as the function reports a failure, with error
 //     as the last error (CreateProcessW records the start and logs "CreateProcessW failed
 //     <error>"; DialogBoxParamW and DialogBoxIndirectParamW give -1);
-//   GetAdaptersInfo and GetAdaptersAddresses return error itself (size queries included);
+//   GetAdaptersInfo and GetAdaptersAddresses return error itself (size queries included),
+//     and so do GetIpForwardTable2, GetIpInterfaceEntry and GetUnicastIpAddressTable;
 //   CM_Get_Device_ID_ExW returns CR_INVALID_DEVNODE.
 // occurrence: the call that fails, counted from now (1: the next one, 2: the one after);
 // EveryCall: each call from now until ResetMachine. when, if not 0, limits the injection to
 // the calls for that value, and only they count: the template id for DialogBoxParamW,
 // DialogBoxIndirectParamW and the resource calls (FindResourceExW, SizeofResource,
-// LoadResource, LockResource, which fail with null or 0 and the error). Calls
+// LoadResource, LockResource, which fail with null or 0 and the error), the interface
+// index for GetIpInterfaceEntry (that of the interface its row names, by LUID or index). Calls
 // that simwin makes of its own functions neither fail nor count. Several injections for one
 // function each count from their own FailCall.
 constexpr int EveryCall = 0;

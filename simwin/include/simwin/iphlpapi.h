@@ -103,8 +103,12 @@ enum IP_DAD_STATE {
   IpDadStatePreferred = 4,
 };
 
+using NL_DAD_STATE = IP_DAD_STATE;
+
 // One unicast address of an adapter record (GetAdaptersAddresses without
-// GAA_FLAG_SKIP_UNICAST), up to its detection state; the fields after it are not reported.
+// GAA_FLAG_SKIP_UNICAST), as Windows Vista and later lay it out, up to the length of its
+// on-link prefix. Its Length is 48 on every version, as Windows' is: it does not tell
+// whether the members after DadState are there (they are from Windows Vista on).
 struct IP_ADAPTER_UNICAST_ADDRESS {
   union {
     std::uint64_t Alignment;
@@ -118,14 +122,34 @@ struct IP_ADAPTER_UNICAST_ADDRESS {
   int PrefixOrigin;
   int SuffixOrigin;
   IP_DAD_STATE DadState;
+  ULONG ValidLifetime;
+  ULONG PreferredLifetime;
+  ULONG LeaseLifetime;
+  std::uint8_t OnLinkPrefixLength;  // 0 to 32 for IPv4; anything above is no valid length
 };
 
 // The other address chains of the adapter records; simwin reports none of them.
 struct IP_ADAPTER_ANYCAST_ADDRESS;
 struct IP_ADAPTER_MULTICAST_ADDRESS;
 struct IP_ADAPTER_DNS_SERVER_ADDRESS;
+struct IP_ADAPTER_PREFIX;
+struct IP_ADAPTER_WINS_SERVER_ADDRESS;
+struct IP_ADAPTER_GATEWAY_ADDRESS;
 
-// The record up to Ipv6IfIndex; the fields after it are not reported.
+// An interface's locally unique identifier (Windows Vista and later): its type, and its
+// number among the interfaces of that type.
+union NET_LUID {
+  std::uint64_t Value;
+  struct {
+    std::uint64_t Reserved : 24;
+    std::uint64_t NetLuidIndex : 24;
+    std::uint64_t IfType : 16;
+  } Info;
+};
+using NET_IFINDEX = ULONG;
+
+// The record as Windows Vista and later lay it out, up to Luid; the fields after it are not
+// reported.
 struct IP_ADAPTER_ADDRESSES {
   union {
     std::uint64_t Alignment;
@@ -150,6 +174,15 @@ struct IP_ADAPTER_ADDRESSES {
   DWORD IfType;
   IF_OPER_STATUS OperStatus;
   DWORD Ipv6IfIndex;
+  ULONG ZoneIndices[16];
+  IP_ADAPTER_PREFIX* FirstPrefix;
+  std::uint64_t TransmitLinkSpeed;
+  std::uint64_t ReceiveLinkSpeed;
+  IP_ADAPTER_WINS_SERVER_ADDRESS* FirstWinsServerAddress;
+  IP_ADAPTER_GATEWAY_ADDRESS* FirstGatewayAddress;
+  ULONG Ipv4Metric;  // the interface's IPv4 metric
+  ULONG Ipv6Metric;
+  NET_LUID Luid;
 };
 using PIP_ADAPTER_ADDRESSES = IP_ADAPTER_ADDRESSES*;
 
@@ -161,3 +194,150 @@ using PIP_ADAPTER_ADDRESSES = IP_ADAPTER_ADDRESSES*;
 ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapters, ULONG* size);
 ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved,
                            PIP_ADAPTER_ADDRESSES adapters, ULONG* size);
+
+// --- The tables of the IP stack (Windows Vista and later) ---
+// Each call allocates its table, which the program frees with FreeMibTable; the rows lie in
+// the table's Table array, NumEntries of them. The calls return NO_ERROR or an error:
+// ERROR_INVALID_PARAMETER for a null Table or another family than AF_INET, AF_INET6 and
+// AF_UNSPEC, ERROR_NOT_FOUND when there is no entry of the family, ERROR_NOT_ENOUGH_MEMORY.
+// simwin models IPv4 only: an AF_INET6 table has no entry, AF_UNSPEC gives the IPv4 one.
+#define ERROR_NOT_FOUND 1168L
+#define ANY_SIZE 1
+
+using BOOLEAN = BYTE;
+using ADDRESS_FAMILY = std::uint16_t;
+
+struct in6_addr {
+  unsigned char s6_bytes[16];
+};
+struct sockaddr_in6 {
+  ADDRESS_FAMILY sin6_family;
+  std::uint16_t sin6_port;
+  ULONG sin6_flowinfo;
+  in6_addr sin6_addr;
+  ULONG sin6_scope_id;
+};
+// An IPv4 or IPv6 socket address; si_family tells which.
+union SOCKADDR_INET {
+  sockaddr_in Ipv4;
+  sockaddr_in6 Ipv6;
+  ADDRESS_FAMILY si_family;
+};
+
+struct IP_ADDRESS_PREFIX {
+  SOCKADDR_INET Prefix;
+  std::uint8_t PrefixLength;  // 0 for a default route
+};
+
+union SCOPE_ID {
+  ULONG Value;
+};
+union LARGE_INTEGER {
+  std::int64_t QuadPart;
+};
+
+// A route. Its Metric is added to the metric of its interface (MIB_IPINTERFACE_ROW) to give
+// the metric by which the system prefers one route to another.
+struct MIB_IPFORWARD_ROW2 {
+  NET_LUID InterfaceLuid;
+  NET_IFINDEX InterfaceIndex;
+  IP_ADDRESS_PREFIX DestinationPrefix;
+  SOCKADDR_INET NextHop;  // all zero for a route on the local link
+  std::uint8_t SitePrefixLength;
+  ULONG ValidLifetime;
+  ULONG PreferredLifetime;
+  ULONG Metric;
+  int Protocol;  // NL_ROUTE_PROTOCOL
+  BOOLEAN Loopback;
+  BOOLEAN AutoconfigureAddress;
+  BOOLEAN Publish;
+  BOOLEAN Immortal;
+  ULONG Age;
+  int Origin;  // NL_ROUTE_ORIGIN
+};
+struct MIB_IPFORWARD_TABLE2 {
+  ULONG NumEntries;
+  MIB_IPFORWARD_ROW2 Table[ANY_SIZE];
+};
+using PMIB_IPFORWARD_TABLE2 = MIB_IPFORWARD_TABLE2*;
+
+// The IP settings of one interface for one family.
+struct NL_INTERFACE_OFFLOAD_ROD {
+  BOOLEAN Flags;
+};
+struct MIB_IPINTERFACE_ROW {
+  ADDRESS_FAMILY Family;
+  NET_LUID InterfaceLuid;
+  NET_IFINDEX InterfaceIndex;
+  ULONG MaxReassemblySize;
+  std::uint64_t InterfaceIdentifier;
+  ULONG MinRouterAdvertisementInterval;
+  ULONG MaxRouterAdvertisementInterval;
+  BOOLEAN AdvertisingEnabled;
+  BOOLEAN ForwardingEnabled;
+  BOOLEAN WeakHostSend;
+  BOOLEAN WeakHostReceive;
+  BOOLEAN UseAutomaticMetric;
+  BOOLEAN UseNeighborUnreachabilityDetection;
+  BOOLEAN ManagedAddressConfigurationSupported;
+  BOOLEAN OtherStatefulConfigurationSupported;
+  BOOLEAN AdvertiseDefaultRoute;
+  int RouterDiscoveryBehavior;
+  ULONG DadTransmits;
+  ULONG BaseReachableTime;
+  ULONG RetransmitTime;
+  ULONG PathMtuDiscoveryTimeout;
+  int LinkLocalAddressBehavior;
+  ULONG LinkLocalAddressTimeout;
+  ULONG ZoneIndices[16];
+  ULONG SitePrefixLength;
+  ULONG Metric;  // the interface's metric, added to each of its routes' own
+  ULONG NlMtu;
+  BOOLEAN Connected;
+  BOOLEAN SupportsWakeUpPatterns;
+  BOOLEAN SupportsNeighborDiscovery;
+  BOOLEAN SupportsRouterDiscovery;
+  ULONG ReachableTime;
+  NL_INTERFACE_OFFLOAD_ROD TransmitOffload;
+  NL_INTERFACE_OFFLOAD_ROD ReceiveOffload;
+  BOOLEAN DisableDefaultRoutes;
+};
+using PMIB_IPINTERFACE_ROW = MIB_IPINTERFACE_ROW*;
+
+// A unicast address of the machine, with the interface that has it.
+struct MIB_UNICASTIPADDRESS_ROW {
+  SOCKADDR_INET Address;
+  NET_LUID InterfaceLuid;
+  NET_IFINDEX InterfaceIndex;
+  int PrefixOrigin;  // NL_PREFIX_ORIGIN
+  int SuffixOrigin;  // NL_SUFFIX_ORIGIN
+  ULONG ValidLifetime;
+  ULONG PreferredLifetime;
+  std::uint8_t OnLinkPrefixLength;
+  BOOLEAN SkipAsSource;  // kept out of source address selection
+  NL_DAD_STATE DadState;
+  SCOPE_ID ScopeId;
+  LARGE_INTEGER CreationTimeStamp;
+};
+struct MIB_UNICASTIPADDRESS_TABLE {
+  ULONG NumEntries;
+  MIB_UNICASTIPADDRESS_ROW Table[ANY_SIZE];
+};
+using PMIB_UNICASTIPADDRESS_TABLE = MIB_UNICASTIPADDRESS_TABLE*;
+
+// The routes of the family (AF_INET, AF_INET6 or AF_UNSPEC).
+ULONG GetIpForwardTable2(ADDRESS_FAMILY family, PMIB_IPFORWARD_TABLE2* table);
+// The machine's unicast addresses of the family, interface by interface in the order the
+// adapters are listed.
+ULONG GetUnicastIpAddressTable(ADDRESS_FAMILY family, PMIB_UNICASTIPADDRESS_TABLE* table);
+// Sets Family to AF_UNSPEC, InterfaceLuid to the unspecified (zero) LUID and every other
+// member to zero, as a row must be before GetIpInterfaceEntry.
+void InitializeIpInterfaceEntry(PMIB_IPINTERFACE_ROW row);
+// Fills the row of the interface named by its InterfaceLuid or, when that is zero, its
+// InterfaceIndex, for its Family (AF_INET or AF_INET6). ERROR_INVALID_PARAMETER for a null
+// row, another family or neither named; ERROR_FILE_NOT_FOUND when no interface of the machine
+// has that LUID or index; ERROR_NOT_FOUND when the interface has no entry of the family (in
+// simwin: AF_INET6).
+ULONG GetIpInterfaceEntry(PMIB_IPINTERFACE_ROW row);
+// Frees a table the functions above allocated.
+void FreeMibTable(void* memory);

@@ -35,11 +35,34 @@ struct SimAdapter {
   int operStatus = 1;
   // Addresses added with skipassource=true: kept out of source selection and DNS.
   std::set<std::string> skipAsSource;
+  // The on-link prefix length of addresses by their text (OnLinkPrefixLength in both the
+  // adapter records and the unicast address table); 24 for an address not named here. Any
+  // value is reported as it is, an invalid one (above 32) too.
+  std::map<std::string, std::uint8_t> prefixLength;
+  // The interface's IPv4 metric (GetIpInterfaceEntry's Metric, GetAdaptersAddresses'
+  // Ipv4Metric), which the system adds to each route's own metric.
+  ULONG ipv4Metric = 25;
+  // The interface's LUID; 0 makes it from ifType and index, as AdapterLuid tells.
+  std::uint64_t luid = 0;
 };
 
 // The machine's adapters, in the order the system reports them; tests and simulated child
 // processes change them freely.
 std::vector<SimAdapter>& Adapters();
+// The LUID the system reports for the adapter: its luid, or one made of its type and index.
+std::uint64_t AdapterLuid(const SimAdapter& adapter);
+
+// One IPv4 route of the machine's routing table (GetIpForwardTable2). Windows also keeps a
+// route for each address's own subnet and host; simwin has only the routes a test puts here.
+struct SimRoute {
+  std::string destination = "0.0.0.0";  // the destination prefix's address; 0.0.0.0/0: a default route
+  std::uint8_t prefixLength = 0;
+  std::string nextHop = "0.0.0.0";  // the gateway; 0.0.0.0 for a destination on the local link
+  DWORD interfaceIndex = 0;  // the adapter of that index (a route may name an index no adapter has)
+  ULONG metric = 0;          // the route's own metric, added to its interface's metric
+};
+// The routes in the order the table lists them; tests and child processes change them freely.
+std::vector<SimRoute>& Routes();
 
 int AdaptersInfoCalls();       // calls made, size queries included
 int AdaptersAddressesCalls();
@@ -58,8 +81,11 @@ const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog();
 void ChangeAdaptersAfterOverflow(std::function<void()> change, int times = 1);
 
 // iphlpapi.dll, which LoadLibraryExW finds in the system folder (Present), or a system where
-// it cannot be loaded, or one whose library lacks one of the two functions.
-enum class IpHelperDll { Present, Missing, WithoutAdaptersInfo, WithoutAdaptersAddresses };
+// it cannot be loaded, or one whose library lacks one of the two adapter functions, or the
+// library of Windows XP, without the table functions Windows Vista brought
+// (GetIpForwardTable2, GetIpInterfaceEntry, InitializeIpInterfaceEntry,
+// GetUnicastIpAddressTable, FreeMibTable).
+enum class IpHelperDll { Present, Missing, WithoutAdaptersInfo, WithoutAdaptersAddresses, BeforeVista };
 void SetIpHelperDll(IpHelperDll state);
 
 }  // namespace simwin

@@ -1,0 +1,178 @@
+#include "engine/adapter_select.h"
+
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "engine/adapter_records.h"
+#include "support/bounded_text.h"
+
+namespace {
+
+// A copy of text on the heap, of its own size; null when there is no memory.
+std::unique_ptr<WCHAR[]> CopyText(const WCHAR* text) {
+  const std::size_t length = BoundedLength(text, SIZE_MAX);
+  std::unique_ptr<WCHAR[]> copy(new (std::nothrow) WCHAR[length + 1]);
+  if (!copy) return copy;
+  for (std::size_t i = 0; i < length; ++i) copy[i] = text[i];
+  copy[length] = 0;
+  return copy;
+}
+
+// Whether a run can use the adapter: it finds the adapter by its description, and names it
+// to netsh by its friendly name.
+bool Usable(const IP_ADAPTER_ADDRESSES& adapter) {
+  return adapter.Description != nullptr && adapter.FriendlyName != nullptr;
+}
+
+int Choose(const IP_ADAPTER_ADDRESSES& adapter, ChosenAdapter& chosen) {
+  ChosenAdapter made;
+  made.description = CopyText(adapter.Description);
+  made.friendlyName = CopyText(adapter.FriendlyName);
+  if (!made.description || !made.friendlyName) return AdapterQueryFailed;
+  made.interfaceIndex = adapter.IfIndex;
+  made.luid = adapter.Luid;
+  chosen = std::move(made);
+  return AdapterChosen;
+}
+
+// The listed adapter a route leads out of: by the route's LUID, or by its interface index
+// when the route has no LUID.
+const IP_ADAPTER_ADDRESSES* AdapterOfRoute(const IP_ADAPTER_ADDRESSES* first, const MIB_IPFORWARD_ROW2& route) {
+  for (const IP_ADAPTER_ADDRESSES* adapter = first; adapter != nullptr; adapter = adapter->Next) {
+    const bool same = route.InterfaceLuid.Value != 0 ? adapter->Luid.Value == route.InterfaceLuid.Value
+                                                     : adapter->IfIndex == route.InterfaceIndex;
+    if (same) return adapter;
+  }
+  return nullptr;
+}
+
+// The IPv4 metric of the route's interface, which the system adds to the route's own; false
+// when the interface's entry cannot be read (gone since the table was read, or IPv4 no longer
+// bound to it).
+bool InterfaceMetric(const IpTableFunctions& functions, const MIB_IPFORWARD_ROW2& route, ULONG& metric) {
+  MIB_IPINTERFACE_ROW row;
+  functions.initializeIpInterfaceEntry(&row);
+  row.Family = AF_INET;
+  row.InterfaceLuid = route.InterfaceLuid;
+  row.InterfaceIndex = route.InterfaceIndex;
+  if (functions.getIpInterfaceEntry(&row) != NO_ERROR) return false;
+  metric = row.Metric;
+  return true;
+}
+
+// Sets skipAsSource of each listed address that the unicast address table shows kept out of
+// source address selection on the adapter of that LUID; leaves every one false when the
+// table cannot be read.
+void MarkSkippedAsSource(const IpTableFunctions& functions, const NET_LUID& luid, AdapterListing& listing) {
+  MibTable<MIB_UNICASTIPADDRESS_TABLE> table(functions);
+  const DWORD result = table.Fill([&functions](MIB_UNICASTIPADDRESS_TABLE** received) {
+    return static_cast<DWORD>(functions.getUnicastIpAddressTable(AF_INET, received));
+  });
+  if (result != NO_ERROR || table.Get() == nullptr) return;
+  const MIB_UNICASTIPADDRESS_TABLE& rows = *table.Get();
+  for (ULONG i = 0; i < rows.NumEntries; ++i) {
+    const MIB_UNICASTIPADDRESS_ROW& row = rows.Table[i];
+    std::uint32_t value = 0;
+    if (row.InterfaceLuid.Value != luid.Value || !InetIPv4(row.Address, value)) continue;
+    for (std::size_t k = 0; k < listing.count; ++k)
+      if (listing.items[k].value == value) listing.items[k].skipAsSource = row.SkipAsSource != 0;
+  }
+}
+
+}  // namespace
+
+int FindAdapterByName(const WCHAR* name, ChosenAdapter& chosen) {
+  chosen = ChosenAdapter();
+  if (name == nullptr) return AdapterNotFound;
+  const std::size_t length = BoundedLength(name, MaxConnectionNameChars + 1);
+  if (length == 0 || length > MaxConnectionNameChars) return AdapterNotFound;
+
+  AdapterRecords records;
+  const IP_ADAPTER_ADDRESSES* adapter = nullptr;
+  const int read = ReadAdaptersAddresses(records, adapter);
+  if (read == NoRecords) return AdapterNotFound;
+  if (read != RecordsRead) return AdapterQueryFailed;
+  for (; adapter != nullptr; adapter = adapter->Next) {
+    if (!Usable(*adapter)) continue;
+    const int compared = CompareStringOrdinal(adapter->FriendlyName, -1, name, static_cast<int>(length), TRUE);
+    if (compared == 0) return AdapterQueryFailed;
+    if (compared == CSTR_EQUAL) return Choose(*adapter, chosen);
+  }
+  return AdapterNotFound;
+}
+
+int FindDefaultRouteAdapter(ChosenAdapter& chosen) {
+  chosen = ChosenAdapter();
+  // Declared before the tables, so that the library outlives them.
+  IpTableFunctions functions;
+  if (!LoadIpTableFunctions(functions)) return AdapterQueryFailed;
+  AdapterRecords records;
+  const IP_ADAPTER_ADDRESSES* first = nullptr;
+  const int read = ReadAdaptersAddresses(records, first);
+  if (read == NoRecords) return AdapterNotFound;
+  if (read != RecordsRead) return AdapterQueryFailed;
+
+  MibTable<MIB_IPFORWARD_TABLE2> table(functions);
+  const DWORD result = table.Fill([&functions](MIB_IPFORWARD_TABLE2** received) {
+    return static_cast<DWORD>(functions.getIpForwardTable2(AF_INET, received));
+  });
+  if (result == ERROR_NOT_FOUND) return AdapterNotFound;  // no IPv4 route at all
+  if (result != NO_ERROR || table.Get() == nullptr) return AdapterQueryFailed;
+
+  const IP_ADAPTER_ADDRESSES* best = nullptr;
+  std::uint64_t bestMetric = 0;
+  bool unreadable = false;  // a default route passed over because its interface could not be read
+  const MIB_IPFORWARD_TABLE2& routes = *table.Get();
+  for (ULONG i = 0; i < routes.NumEntries; ++i) {
+    const MIB_IPFORWARD_ROW2& route = routes.Table[i];
+    if (route.DestinationPrefix.PrefixLength != 0 || route.DestinationPrefix.Prefix.si_family != AF_INET) continue;
+    const IP_ADAPTER_ADDRESSES* adapter = AdapterOfRoute(first, route);
+    if (adapter == nullptr || !Usable(*adapter)) continue;
+    ULONG interfaceMetric = 0;
+    if (!InterfaceMetric(functions, route, interfaceMetric)) {
+      unreadable = true;
+      continue;
+    }
+    // Both are 32-bit; their sum is not.
+    const std::uint64_t metric = static_cast<std::uint64_t>(route.Metric) + interfaceMetric;
+    if (best == nullptr || metric < bestMetric || (metric == bestMetric && adapter->IfIndex < best->IfIndex)) {
+      best = adapter;
+      bestMetric = metric;
+    }
+  }
+  if (best == nullptr) return unreadable ? AdapterQueryFailed : AdapterNotFound;
+  return Choose(*best, chosen);
+}
+
+int ReadAdapterListing(const WCHAR* description, AdapterListing& listing) {
+  listing = AdapterListing();
+  if (description == nullptr) return QueryFailed;
+  // Loaded first, so that the adapters' read below finds the library loaded; a system without
+  // the tables still lists the addresses, none kept out of source selection.
+  IpTableFunctions functions;
+  const bool tables = LoadIpTableFunctions(functions);
+  AdapterRecords records;
+  const IP_ADAPTER_ADDRESSES* adapter = nullptr;
+  if (ReadAdaptersUnicast(records, adapter) != RecordsRead) return QueryFailed;
+  adapter = FindAdapterByDescription(adapter, description);
+  if (adapter == nullptr) return QueryFailed;
+
+  std::size_t count = 0;
+  for (const IP_ADAPTER_UNICAST_ADDRESS* entry = adapter->FirstUnicastAddress; entry != nullptr; entry = entry->Next)
+    ++count;
+  AdapterListing read;
+  read.items.reset(new (std::nothrow) ListedAddress[count > 0 ? count : 1]);
+  if (!read.items) return QueryFailed;
+  read.connected = adapter->OperStatus == IfOperStatusUp;
+  for (const IP_ADAPTER_UNICAST_ADDRESS* entry = adapter->FirstUnicastAddress; entry != nullptr; entry = entry->Next) {
+    std::uint32_t value = 0;
+    if (!UnicastIPv4(*entry, value)) continue;
+    // The member is there from Windows Vista on, whatever the entry's Length says.
+    const std::uint8_t prefix = entry->OnLinkPrefixLength <= 32 ? entry->OnLinkPrefixLength : UnknownPrefixLength;
+    read.items[read.count++] = {value, prefix, static_cast<int>(entry->DadState), false};
+  }
+  if (tables && read.count > 0) MarkSkippedAsSource(functions, adapter->Luid, read);
+  listing = std::move(read);
+  return ListingComplete;
+}
