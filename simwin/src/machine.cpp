@@ -39,6 +39,7 @@ void ResetMachine() {
   detail::ResetGdi();
   detail::ResetProcesses();
   detail::ResetMutexes();
+  detail::ResetSecurity();
   detail::ResetIpHelper();
   detail::ResetDevices();
   State() = MachineState();
@@ -56,6 +57,7 @@ std::string HeldResources(const Allowance& allowed) {
   for (const std::u16string& name : allowed.mutexes) keptMutexes.push_back(detail::MutexNumber(name));
   detail::ReportKernelHandles(lines, keptMutexes);
   detail::ReportMutexes(lines, allowed.mutexes);
+  detail::ReportSecurity(lines);
   detail::ReportDevices(lines);
   detail::ReportIpHelper(lines);
   detail::ReportGdi(lines);

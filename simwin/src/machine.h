@@ -15,6 +15,7 @@ void ResetProcesses();
 // The paths of the program and the system (paths.cpp); ResetProcesses calls it.
 void ResetPaths();
 void ResetMutexes();
+void ResetSecurity();
 void ResetIpHelper();
 void ResetGdi();
 void ResetUser32();
@@ -26,6 +27,8 @@ using Report = std::vector<std::string>;
 void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes);
 // Mutexes this process owns, but those named in kept.
 void ReportMutexes(Report& lines, const std::vector<std::u16string>& kept);
+// Security descriptors not freed, bad frees, descriptors simwin did not make.
+void ReportSecurity(Report& lines);
 // The number of the named mutex (as in its handles' "mutex #n"), 0 when there is none.
 int MutexNumber(const std::u16string& name);
 void ReportDevices(Report& lines);

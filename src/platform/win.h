@@ -20,6 +20,7 @@
 #endif
 #include <winsock2.h>
 #include <windows.h>
+#include <sddl.h>
 #include <iphlpapi.h>
 #include <setupapi.h>
 #include <cfgmgr32.h>

@@ -39,8 +39,11 @@ BOOL FreeLibrary(HMODULE module);
 // --- processes, waits, own and system paths (kernel32) ---
 #include "simwin/processes.h"
 
-// --- named mutexes (kernel32) ---
+// --- named mutexes and events (kernel32) ---
 #include "simwin/mutex.h"
+
+// --- security descriptors (advapi32) and local memory (kernel32) ---
+#include "simwin/security.h"
 
 // --- SetupAPI ---
 using HDEVINFO = void*;
