@@ -9,8 +9,7 @@
 #include "simwin/types.h"
 
 #define SYNCHRONIZE 0x00100000L
-// The mutex's own right: what ReleaseMutex needs of a handle (the bit of the query right of
-// the kernel's mutant, which Windows keeps for it).
+// The mutex's own right, which ReleaseMutex needs of a handle.
 #define MUTEX_MODIFY_STATE 0x0001
 #define MUTEX_ALL_ACCESS 0x001F0001
 #define EVENT_MODIFY_STATE 0x0002
