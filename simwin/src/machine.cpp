@@ -39,10 +39,11 @@ void ResetMachine() {
   detail::ResetGdi();
   detail::ResetProcesses();
   detail::ResetMutexes();
+  detail::ResetSecurity();
   detail::ResetIpHelper();
   detail::ResetDevices();
   detail::ResetConsole();
-  detail::ResetSecurity();
+  detail::ResetToken();
   State() = MachineState();
   // The calling thread's own state, as a new thread starts.
   SetLastError(0);
@@ -60,6 +61,7 @@ std::string HeldResources(const Allowance& allowed) {
   detail::ReportKernelHandles(lines, keptMutexes);
   detail::ReportMutexes(lines, allowed.mutexes);
   detail::ReportSecurity(lines);
+  detail::ReportToken(lines);
   detail::ReportDevices(lines);
   detail::ReportIpHelper(lines);
   detail::ReportGdi(lines);

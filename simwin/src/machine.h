@@ -15,12 +15,14 @@ void ResetProcesses();
 // The paths of the program and the system (paths.cpp); ResetProcesses calls it.
 void ResetPaths();
 void ResetMutexes();
+void ResetSecurity();
 void ResetIpHelper();
 void ResetGdi();
 void ResetUser32();
 void ResetDevices();
 void ResetConsole();
-void ResetSecurity();
+// The access token's SIDs and elevation (token.cpp).
+void ResetToken();
 
 // Each area's lines of HeldResources, appended to lines in the order of the report.
 using Report = std::vector<std::string>;
@@ -28,10 +30,12 @@ using Report = std::vector<std::string>;
 void ReportKernelHandles(Report& lines, const std::vector<int>& keptMutexes);
 // Mutexes this process owns, but those named in kept.
 void ReportMutexes(Report& lines, const std::vector<std::u16string>& kept);
+// Security descriptors not freed, bad frees, descriptors simwin did not make.
+void ReportSecurity(Report& lines);
 // The number of the named mutex (as in its handles' "mutex #n"), 0 when there is none.
 int MutexNumber(const std::u16string& name);
 // SIDs not freed, bad frees, freed SIDs used.
-void ReportSecurity(Report& lines);
+void ReportToken(Report& lines);
 void ReportDevices(Report& lines);
 void ReportGdi(Report& lines);
 void ReportUser32(Report& lines);

@@ -34,6 +34,7 @@ struct HandleEntry {
   int number;
   bool open;
   bool inheritable = false;
+  DWORD access = 0xFFFFFFFF;  // as it was opened
   bool held = true;  // the program obtained it and is to close it (not a standard handle)
 };
 
@@ -224,8 +225,8 @@ DWORD WaitForInputAlone(DWORD milliseconds, DWORD wakeMask) {
 
 namespace simwin::detail {
 
-HANDLE OpenKernelHandle(const char* kind, int number) {
-  State().handles.push_back(HandleEntry{kind, number, true, false});
+HANDLE OpenKernelHandle(const char* kind, int number, DWORD access) {
+  State().handles.push_back(HandleEntry{kind, number, true, false, access});
   return reinterpret_cast<HANDLE>(HandleBase + 4 * (State().handles.size() - 1));
 }
 
@@ -233,6 +234,16 @@ HANDLE OpenStartupHandle(const char* kind, int number) {
   const HANDLE handle = OpenKernelHandle(kind, number);
   FindHandle(handle)->held = false;
   return handle;
+}
+
+DWORD KernelHandleAccess(HANDLE handle) {
+  const HandleEntry* entry = FindHandle(handle);
+  return entry == nullptr || !entry->open ? 0 : entry->access;
+}
+
+const char* KernelHandleKind(HANDLE handle) {
+  const HandleEntry* entry = FindHandle(handle);
+  return entry == nullptr || !entry->open ? nullptr : entry->kind;
 }
 
 int OpenKernelObject(HANDLE handle, const char* kind) {
@@ -352,8 +363,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     State().calls.push_back("WaitForSingleObject failed " + std::to_string(GetLastError()));
     return WAIT_FAILED;
   }
-  const int mutex = simwin::detail::OpenKernelObject(handle, "mutex");
-  if (mutex != 0) return simwin::detail::WaitForMutex(mutex, milliseconds);
+  DWORD synchronized = WAIT_FAILED;
+  if (simwin::detail::WaitForSynchronization(handle, milliseconds, synchronized)) return synchronized;
   int number = 0;
   Child* child = ChildOf(handle, &number);
   if (child == nullptr) {

@@ -5,6 +5,7 @@
 #include "ipwizard/adapter_queries.h"
 #include "ipwizard/address_rules.h"
 #include "engine/change_runner.h"
+#include "engine/run_lock.h"
 #include "ipwizard/change_report.h"
 #include "ipwizard/messages.h"
 #include "ipwizard/page_host.h"
@@ -447,6 +448,19 @@ void ShowRunSummary(HWND page, const ChangeOutcome& outcome) {
   else ShowInformation(page, summary);
 }
 
+// Nothing runs: another run holds the machine's lock, or the lock cannot be had at all (told
+// with the system's text of its error). The person stays on the page, the fields as typed.
+void ShowRunRefusal(HWND page, const RunLock& lock) {
+  WCHAR reason[NetshLineChars];
+  const DWORD length = lock.result != RunLockResult::Failed
+                           ? 0
+                           : FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                            lock.error, 0, reason, NetshLineChars, nullptr);
+  WCHAR text[RunRefusalChars];
+  BuildRunRefusal(lock.result, lock.error, reason, length, text, RunRefusalChars);
+  ShowWarning(page, text);
+}
+
 void Change(HWND page) {
   const WizardState& state = ProcessWizardState();
   if (!ValidateAddressInput(state)) {
@@ -460,6 +474,15 @@ void Change(HWND page) {
     GuardedRunScope guard(page, nullptr);
     // Cancel: back to the page as it was, unless the session ended meanwhile.
     if (!ConfirmChange(page, state)) {
+      if (SessionEnded()) EndDialog(page, PageStop);
+      return;
+    }
+    // One run at a time on this computer, whoever started it (this wizard, another one in any
+    // session, the console program): the lock is looked at without a wait and, when taken,
+    // held until the run and its read-back have ended.
+    RunLock lock = TakeAddressRunLock(0);
+    if (lock.result != RunLockResult::Taken) {
+      ShowRunRefusal(page, lock);
       if (SessionEnded()) EndDialog(page, PageStop);
       return;
     }
@@ -478,6 +501,9 @@ void Change(HWND page) {
       // What the adapter now holds, unless nobody waits for it.
       if (result != ChangeAdapterNotFound && outcome.handled > 0 && !GuardedRunMustStop())
         ReadBackOutcome(run, state, outcome);
+      // The adapter is no longer changed nor read: another run may start while the person
+      // reads what this one did.
+      lock.mutex.Reset();
       activeRun = nullptr;
     }
     quitRequested = QuitRequested();

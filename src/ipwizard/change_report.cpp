@@ -168,3 +168,18 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
   NewLine(text);
   AppendText(text, WizardText(SummaryListingMessage));
 }
+
+void BuildRunRefusal(RunLockResult result, DWORD error, const WCHAR* reason, std::size_t reasonLength, WCHAR* out,
+                     std::size_t capacity) {
+  TextBuilder text = StartText(out, capacity);
+  if (result != RunLockResult::Failed) {
+    AppendText(text, WizardText(RunUnderWayMessage));
+    return;
+  }
+  WCHAR line[NetshLineChars];
+  FirstTextLine(reason, reason == nullptr ? 0 : reasonLength, line);
+  WCHAR code[DecimalChars];
+  DecimalText(error, code);
+  const WCHAR* const args[] = {line[0] != 0 ? line : code};
+  AppendPattern(text, WizardText(line[0] != 0 ? RunLockFailedMessage : RunLockFailedCodeMessage), args, 1);
+}

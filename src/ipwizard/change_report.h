@@ -1,5 +1,5 @@
 // What the person is told about a change run: before it, what it will do and what it will
-// meet on the adapter (with a way back); after it, which addresses netsh refused, where a
+// meet on the adapter (with a way back), or why it cannot start; after it, which addresses netsh refused, where a
 // stopped run stopped, and what a read of the adapter found against what netsh accepted.
 // Pure text work over the engine's outcome (engine/change_outcome.h).
 #pragma once
@@ -8,10 +8,12 @@
 #include <cstdint>
 
 #include "engine/change_outcome.h"
+#include "engine/run_lock.h"
 #include "ipwizard/address_rules.h"
 
 constexpr int PreviewChars = AdapterNameChars + 1536;  // the adapter's name and the sentences
 constexpr int SummaryChars = 4096;                     // ten lines of at most 180 units and the rest
+constexpr int RunRefusalChars = 512;                   // a sentence and the system's line
 
 // Whether the box before the run warns that this computer may lose its connections: Cancel
 // is then its default answer.
@@ -37,3 +39,9 @@ bool SummaryWarns(const ChangeOutcome& outcome);
 // Where it stopped, how many of how many addresses netsh refused, and for each of the first
 // ten its address and netsh's message.
 void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capacity);
+
+// The box when the run's lock was not taken, so that nothing runs: another run is under way on
+// this computer (Busy), or the lock cannot be had at all (Failed), told with the system's text
+// of error (reason, of which the first line is kept) or, when there is none, its code.
+void BuildRunRefusal(RunLockResult result, DWORD error, const WCHAR* reason, std::size_t reasonLength, WCHAR* out,
+                     std::size_t capacity);

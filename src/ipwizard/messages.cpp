@@ -112,6 +112,20 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
     {RefusalNoPathMessage,
      TEXT("%1: システム フォルダー内の netsh のパスを作成できなかったため、netsh を起動できませんでした。"),
      TEXT("%1: netsh could not be started: its path in the system folder could not be made.")},
+    {RunUnderWayMessage,
+     TEXT("このコンピューターでは別の IP アドレスの変更が実行中です。何も変更されていません。"
+          "その変更が終わってから、もう一度実行してください。"),
+     TEXT("Another change of IP addresses is under way on this computer. Nothing was changed: try again when it "
+          "has ended.")},
+    {RunLockFailedMessage,
+     TEXT("このコンピューターで別の IP アドレスの変更が実行中でないことを確認できなかったため、何も変更されていません。\r\n%1"),
+     TEXT("Nothing was changed: the wizard could not make sure that no other change of IP addresses is under way "
+          "on this computer.\r\n%1")},
+    {RunLockFailedCodeMessage,
+     TEXT("このコンピューターで別の IP アドレスの変更が実行中でないことを確認できなかったため、何も変更されていません "
+          "(エラー %1)。"),
+     TEXT("Nothing was changed: the wizard could not make sure that no other change of IP addresses is under way "
+          "on this computer (error %1).")},
 };
 
 void RegisterWizardMessages() {

@@ -54,9 +54,12 @@ enum WizardMessageId : int {
   ReadBackUnconfirmedMessage = 1242,      // %1 how many accepted additions are still tentative, %2 the first
   ReadBackNotConnectedMessage = 1243,     // the adapter is not connected: nothing could be confirmed
   RefusalNoPathMessage = 1244,            // %1 address: netsh's path could not be made
+  RunUnderWayMessage = 1245,              // another run holds the machine's lock: nothing runs
+  RunLockFailedMessage = 1246,            // %1 the system's text: the lock could not be had
+  RunLockFailedCodeMessage = 1247,        // %1 the system's error code, for an error without a text
 };
 
-constexpr int WizardMessageCount = 44;
+constexpr int WizardMessageCount = 47;
 extern const BilingualMessage WizardMessages[WizardMessageCount];
 
 // Registers the administrator-rights notice (Japanese, then English), then every text of

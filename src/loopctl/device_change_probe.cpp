@@ -3,10 +3,12 @@
 #include "loopctl64/device_lock.h"
 #include "platform/win.h"
 #include "support/handles.h"
+#include "support/machine_lock.h"
 
 bool DeviceChangeAtWork() {
-  // SYNCHRONIZE is all that a wait and a release need.
-  const UniqueHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, DeviceChangeLockName));
+  // Opened with the rights of a holder: a lock found free is taken, which needs the wait's
+  // right, and given back at once, which needs the release's.
+  const UniqueHandle mutex(OpenMutexW(MachineLockAccess, FALSE, DeviceChangeLockName));
   if (!mutex.Valid()) {
     // Absent: no change holds or awaits it. Present but closed to us (a change run by an
     // account whose rights exclude ours): it exists only while a change holds or awaits it.

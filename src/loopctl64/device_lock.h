@@ -13,7 +13,9 @@ inline constexpr WCHAR DeviceChangeLockName[] = TEXT("Global\\Loopback adapter c
 // front end waits for the tool itself, so that only a change that is stuck makes it fail.
 constexpr DWORD DeviceChangeLockWaitMs = 10 * 60 * 1000;
 
-// Takes the lock for a device change, waiting up to DeviceChangeLockWaitMs for a change under
-// way; the owner returned releases and closes it when it goes. Not valid when the lock cannot
+// Takes the lock for a device change (a machine-wide lock, support/machine_lock.h, open to
+// SYSTEM and the Administrators group whichever of them made it), waiting up to
+// DeviceChangeLockWaitMs for a change under way; a change that died mid-way leaves it to the
+// next. The owner returned releases and closes it when it goes. Not valid when the lock cannot
 // be had in that time or at all: the command then fails without touching a device.
 UniqueOwnedMutex TakeDeviceChangeLock();

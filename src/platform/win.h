@@ -23,6 +23,7 @@
 // interfaces, unicast addresses) only after this header's socket address types.
 #include <ws2ipdef.h>
 #include <windows.h>
+#include <sddl.h>
 #include <iphlpapi.h>
 #include <setupapi.h>
 #include <cfgmgr32.h>

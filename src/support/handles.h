@@ -58,6 +58,15 @@ struct OwnedMutexTraits {
 };
 using UniqueOwnedMutex = UniqueResource<OwnedMutexTraits>;
 
+// Local memory that a call handed out for the caller to free (a security descriptor made from
+// its text); null when absent.
+struct LocalMemoryTraits {
+  using Type = HLOCAL;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type memory) { LocalFree(memory); }
+};
+using UniqueLocalMemory = UniqueResource<LocalMemoryTraits>;
+
 // Device information sets; INVALID_HANDLE_VALUE when absent.
 struct DeviceInfoSetTraits {
   using Type = HDEVINFO;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/change_runner.h"
+#include "engine/run_lock.h"
 #include "ipwizard/wizard_run.h"
 #include "ipwizard/pages.h"
 #include "support/language_dialog.h"
@@ -471,14 +472,18 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
                  start.currentDirectory);
   }
   // Each child looked at every 10 ms at most until it ended, the second started only after;
-  // our copy of the write end closed at once, so that the pipe ends with the child.
+  // our copy of the write end closed at once, so that the pipe ends with the child. Around
+  // them, the machine's lock of an address run: looked at without a wait before the first,
+  // given back after the read-back.
   const std::vector<std::string> expected = {
+      "CreateMutexExW mutex #1 0x100001", "WaitForSingleObject mutex #1 0",
       "CreatePipe #1", "CreateProcessW #1", "CloseHandle pipe write #1", "MsgWait #1 10 timeout",
       "MsgWait #1 10 timeout", "MsgWait #1 ended", "GetExitCodeProcess #1 0", "CloseHandle thread #1",
       "CloseHandle process #1", "CloseHandle pipe read #1",
       "CreatePipe #2", "CreateProcessW #2", "CloseHandle pipe write #2", "MsgWait #2 10 timeout",
       "MsgWait #2 10 timeout", "MsgWait #2 ended", "GetExitCodeProcess #2 0", "CloseHandle thread #2",
-      "CloseHandle process #2", "CloseHandle pipe read #2"};
+      "CloseHandle process #2", "CloseHandle pipe read #2",
+      "ReleaseMutex mutex #1", "CloseHandle mutex #1"};
   std::vector<std::string> calls = simwin::KernelCalls();
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(simwin::Adapters()[0].addresses,
@@ -1601,6 +1606,128 @@ TEST_F(AddressPage, CancelOnThePreviewLeavesThePageAndTheMachineAsTheyWere) {
   EXPECT_EQ(Commands().size(), 3u);
   EXPECT_EQ(simwin::Adapters()[0].addresses, std::vector<std::string>{"192.168.0.1"});
   ExpectNothingHeld();
+}
+
+const WideString RunLock = AddressRunLockName;
+const char16_t AnotherRun[] =
+    u"Another change of IP addresses is under way on this computer. Nothing was changed: try again when it has "
+    u"ended.";
+
+// The run takes the machine's lock once the preview is answered, holds it while each netsh
+// runs and while the adapter is read back, and gives it back before the box that tells what
+// was done, which the person may leave open for long.
+TEST_F(AddressPage, TheRunHoldsTheMachinesLockUntilItsReadBackHasEnded) {
+  std::vector<bool> heldAtEachNetsh;
+  const simwin::ProcessHandler netsh = SimulatedNetsh(1);
+  simwin::SetProcessHandler([&heldAtEachNetsh, netsh](const simwin::ProcessStart& start) {
+    heldAtEachNetsh.push_back(simwin::MutexOwnedHere(RunLock));
+    if (start.commandLine.find(u"addr=10.0.0.3 ") == WideString::npos) return netsh(start);
+    simwin::ProcessOutcome refused;
+    refused.exitCode = 1;
+    refused.output = {"The object already exists.\r\n"};
+    return refused;
+  });
+  // 10.0.0.2 stays tentative for a second: the read-back waits for it.
+  simwin::Adapters()[0].detection["10.0.0.2"] = {1000, 4};
+  std::vector<bool> heldWhileReadingBack;
+  simwin::SetClockWatcher([&heldWhileReadingBack](std::uint64_t) {
+    if (simwin::ControlText(IDC_RUN_STATUS) == u"Checking the new IP addresses...")
+      heldWhileReadingBack.push_back(simwin::MutexOwnedHere(RunLock));
+  });
+  bool heldAtPreview = true;
+  bool heldAtSummary = true;
+  Answer(IDOK, [&heldAtPreview] { heldAtPreview = simwin::MutexOwnedHere(RunLock); });
+  Answer(IDOK, [&heldAtSummary] { heldAtSummary = simwin::MutexOwnedHere(RunLock); });
+  User([] {
+    FillRun(3);
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_FALSE(heldAtPreview);
+  EXPECT_EQ(heldAtEachNetsh, (std::vector<bool>{true, true, true}));
+  ASSERT_FALSE(heldWhileReadingBack.empty());
+  EXPECT_EQ(std::count(heldWhileReadingBack.begin(), heldWhileReadingBack.end(), false), 0);
+  EXPECT_FALSE(heldAtSummary);
+  ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+  ExpectSummaryBox(simwin::MessageBoxes()[1],
+                   u"netsh reported a failure for 1 of 3 IP addresses:\r\n10.0.0.3: The object already exists." +
+                       SummaryEnd,
+                   MB_ICONWARNING);
+  EXPECT_FALSE(simwin::MutexExists(RunLock));
+  ExpectNothingHeld();
+}
+
+// Another run under way on this computer, whoever started it, or a lock that cannot be had
+// at all: the person is told, nothing runs, and the page stays with what was typed.
+TEST_F(AddressPage, NoRunStartsWithoutTheMachinesLock) {
+  const WideString unsure =
+      u"Nothing was changed: the wizard could not make sure that no other change of IP addresses is under way on "
+      u"this computer";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    WideString box;
+  };
+  const Case cases[] = {
+      {"another run holds it", [] { simwin::HoldMutexElsewhere(RunLock); }, AnotherRun},
+      {"a run of SYSTEM's holds it", [] {
+         simwin::MakeMutexElsewhere(RunLock, u"D:P(A;;0x00100001;;;SY)(A;;0x00100001;;;BA)");
+         simwin::HoldMutexElsewhere(RunLock);
+       }, AnotherRun},
+      {"closed to administrators", [] { simwin::MakeMutexElsewhere(RunLock, u"D:(A;;GA;;;SY)"); },
+       unsure + u".\r\nAccess is denied."},
+      {"an error the system has no text for", [] { simwin::FailCall("CreateMutexExW", ERROR_TIMEOUT); },
+       unsure + u" (error 1460)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.arrange();
+    Answer(IDOK);  // the preview
+    Answer(IDOK);  // why nothing runs
+    User([] {
+      FillRun(3);
+      simwin::Click(IDC_NEXT);
+    });
+    User([] {
+      EXPECT_EQ(simwin::ActiveTemplate(), IDD_ADDRESS);
+      EXPECT_EQ(simwin::ControlText(IDC_START1), u"10");
+      EXPECT_EQ(simwin::ControlText(IDC_COUNT), u"3");
+      EXPECT_EQ(simwin::ControlText(IDC_MASK1), u"255");
+      EXPECT_TRUE(simwin::IsEnabled(IDC_NEXT));
+      simwin::Click(IDC_BACK);
+    });
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(BoxTexts(), (std::vector<WideString>{RunPreview(3), c.box}));
+    EXPECT_EQ(simwin::MessageBoxes()[1].type, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(simwin::MessageBoxes()[1].ownerTemplate, IDD_ADDRESS);
+    EXPECT_TRUE(simwin::ProcessStarts().empty());
+    EXPECT_EQ(simwin::Adapters()[0].addresses, std::vector<std::string>{"192.168.0.1"});
+    EXPECT_FALSE(simwin::MutexOwnedHere(RunLock));
+    EXPECT_EQ(simwin::VirtualClock(), 0u);  // looked at, never waited for
+    ExpectNothingHeld();
+  }
+}
+
+// Told that another run is under way, the person presses Change again once it has ended: the
+// run goes ahead.
+TEST_F(AddressPage, ChangeAgainAfterTheOtherRunHasEndedRuns) {
+  simwin::HoldMutexElsewhere(RunLock);
+  Answer(IDOK);
+  Answer(IDOK);
+  Answer(IDOK);
+  User([] {
+    FillRun(2);
+    simwin::Click(IDC_NEXT);
+  });
+  User([] {
+    simwin::HoldMutexElsewhereUntil(RunLock, 0);  // the other run ends now
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(BoxTexts(), (std::vector<WideString>{RunPreview(2), AnotherRun, RunPreview(2)}));
+  EXPECT_EQ(Commands().size(), 2u);
+  EXPECT_FALSE(simwin::MutexOwnedHere(RunLock));
 }
 
 TEST_F(AddressPage, CountZeroChangesNothingAndGoesOn) {

@@ -162,6 +162,54 @@ TEST(RefusalLines, AFailedStartGivesItsReasonAndAHungNetshSaysItWasEnded) {
   }
 }
 
+// Why nothing runs when the run's lock was not taken, in each language: another run under way,
+// or a lock that cannot be had with the first line of the system's text of its error, or with
+// the error's code where the system has no text for it.
+TEST(RunRefusal, SaysWhyNothingRuns) {
+  const WideString unsure =
+      TEXT("Nothing was changed: the wizard could not make sure that no other change of IP addresses is under way ")
+      TEXT("on this computer");
+  const WideString unsureJapanese =
+      TEXT("このコンピューターで別の IP アドレスの変更が実行中でないことを確認できなかったため、何も変更されていません");
+  struct Case {
+    std::int32_t mode;
+    RunLockResult result;
+    DWORD error;
+    const WCHAR* reason;  // the system's text of the error
+    WideString expected;
+  };
+  const Case cases[] = {
+      {ModeEnglish, RunLockResult::Busy, 0, nullptr,
+       TEXT("Another change of IP addresses is under way on this computer. Nothing was changed: try again when it ")
+       TEXT("has ended.")},
+      {ModeEnglish, RunLockResult::Failed, ERROR_ACCESS_DENIED, TEXT("Access is denied.\r\n"),
+       unsure + TEXT(".\r\nAccess is denied.")},
+      {ModeEnglish, RunLockResult::Failed, ERROR_ACCESS_DENIED, TEXT("\r\n  Access is denied.\r\nSecond line\r\n"),
+       unsure + TEXT(".\r\nAccess is denied.")},
+      {ModeEnglish, RunLockResult::Failed, 1460, nullptr, unsure + TEXT(" (error 1460).")},
+      {ModeEnglish, RunLockResult::Failed, 1460, TEXT(" \r\n"), unsure + TEXT(" (error 1460).")},
+      {ModeJapanese, RunLockResult::Busy, 0, nullptr,
+       TEXT("このコンピューターでは別の IP アドレスの変更が実行中です。何も変更されていません。")
+       TEXT("その変更が終わってから、もう一度実行してください。")},
+      {ModeJapanese, RunLockResult::Failed, ERROR_ACCESS_DENIED, TEXT("アクセスが拒否されました。\r\n"),
+       unsureJapanese + TEXT("。\r\nアクセスが拒否されました。")},
+      {ModeJapanese, RunLockResult::Failed, 1460, nullptr, unsureJapanese + TEXT(" (エラー 1460)。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.size());
+    SpeakAs(c.mode);
+    WCHAR text[RunRefusalChars];
+    BuildRunRefusal(c.result, c.error, c.reason, c.reason == nullptr ? 0 : lstrlenW(c.reason), text, RunRefusalChars);
+    EXPECT_EQ(WideString(text), c.expected);
+  }
+  // A reason longer than a line keeps its first part, and the text still fits.
+  SpeakAs(ModeEnglish);
+  const WideString longReason(400, TEXT('x'));
+  WCHAR text[RunRefusalChars];
+  BuildRunRefusal(RunLockResult::Failed, 5, longReason.c_str(), longReason.size(), text, RunRefusalChars);
+  EXPECT_EQ(WideString(text), unsure + TEXT(".\r\n") + WideString(NetshLineChars - 4, TEXT('x')) + TEXT("..."));
+}
+
 // Addresses as a read finds them, detection done.
 std::vector<FoundAddress> Found(const std::vector<std::uint32_t>& addresses) {
   std::vector<FoundAddress> found;

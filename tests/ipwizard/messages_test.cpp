@@ -84,6 +84,15 @@ const EnglishText English[] = {
     {ReadBackNotConnectedMessage,
      TEXT("The adapter is not connected to a network: its IP addresses could not be confirmed.")},
     {RefusalNoPathMessage, TEXT("%1: netsh could not be started: its path in the system folder could not be made.")},
+    {RunUnderWayMessage,
+     TEXT("Another change of IP addresses is under way on this computer. Nothing was changed: try again when it has ")
+     TEXT("ended.")},
+    {RunLockFailedMessage,
+     TEXT("Nothing was changed: the wizard could not make sure that no other change of IP addresses is under way on ")
+     TEXT("this computer.\r\n%1")},
+    {RunLockFailedCodeMessage,
+     TEXT("Nothing was changed: the wizard could not make sure that no other change of IP addresses is under way on ")
+     TEXT("this computer (error %1).")},
 };
 
 // The placeholders %1 to %9 a pattern uses.

@@ -14,6 +14,7 @@
 namespace {
 
 const std::u16string LockName = DeviceChangeLockName;
+const std::u16string HolderRights = u"D:P(A;;0x00100001;;;SY)(A;;0x00100001;;;BA)";
 
 TEST(DeviceChangeAtWork, HeldMeansAtWorkAndAFreeLockIsLeftFree) {
   struct Case {
@@ -25,25 +26,34 @@ TEST(DeviceChangeAtWork, HeldMeansAtWorkAndAFreeLockIsLeftFree) {
   const Case cases[] = {
       {"absent", [] {}, false, {"OpenMutexW failed 2"}},
       {"held", [] { simwin::HoldMutexElsewhere(LockName); }, true,
-       {"OpenMutexW mutex #1 0x100000", "WaitForSingleObject mutex #1 0 timeout", "CloseHandle mutex #1"}},
+       {"OpenMutexW mutex #1 0x100001", "WaitForSingleObject mutex #1 0 timeout", "CloseHandle mutex #1"}},
       // Released later than now: still at work now.
       {"held a while more", [] { simwin::HoldMutexElsewhereUntil(LockName, 5000); }, true,
-       {"OpenMutexW mutex #1 0x100000", "WaitForSingleObject mutex #1 0 timeout", "CloseHandle mutex #1"}},
+       {"OpenMutexW mutex #1 0x100001", "WaitForSingleObject mutex #1 0 timeout", "CloseHandle mutex #1"}},
       {"free", [] { simwin::OpenMutexElsewhere(LockName); }, false,
-       {"OpenMutexW mutex #1 0x100000", "WaitForSingleObject mutex #1 0", "ReleaseMutex mutex #1",
+       {"OpenMutexW mutex #1 0x100001", "WaitForSingleObject mutex #1 0", "ReleaseMutex mutex #1",
         "CloseHandle mutex #1"}},
       {"abandoned", [] { simwin::AbandonMutexElsewhereAt(LockName, 0); }, false,
-       {"OpenMutexW mutex #1 0x100000", "WaitForSingleObject mutex #1 0 abandoned", "ReleaseMutex mutex #1",
+       {"OpenMutexW mutex #1 0x100001", "WaitForSingleObject mutex #1 0 abandoned", "ReleaseMutex mutex #1",
         "CloseHandle mutex #1"}},
       // There, but closed to us: it exists only while a change holds it or waits for it.
       {"closed to us", [] {
          simwin::HoldMutexElsewhere(LockName);
          simwin::FailCall("OpenMutexW", ERROR_ACCESS_DENIED);
        }, true, {"OpenMutexW failed 5"}},
+      {"made by an account whose descriptor excludes ours", [] {
+         simwin::MakeMutexElsewhere(LockName, u"D:(A;;GA;;;SY)");
+         simwin::HoldMutexElsewhere(LockName);
+       }, true, {"OpenMutexW mutex #1 0x100001 denied"}},
+      // Made by a change running as SYSTEM, open to administrators for a wait and a release:
+      // found free, taken and given back.
+      {"made by SYSTEM, free", [] { simwin::MakeMutexElsewhere(LockName, HolderRights); }, false,
+       {"OpenMutexW mutex #1 0x100001", "WaitForSingleObject mutex #1 0", "ReleaseMutex mutex #1",
+        "CloseHandle mutex #1"}},
       {"wait fails", [] {
          simwin::HoldMutexElsewhere(LockName);
          simwin::FailCall("WaitForSingleObject", ERROR_INVALID_HANDLE);
-       }, false, {"OpenMutexW mutex #1 0x100000", "WaitForSingleObject failed 6", "CloseHandle mutex #1"}},
+       }, false, {"OpenMutexW mutex #1 0x100001", "WaitForSingleObject failed 6", "CloseHandle mutex #1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

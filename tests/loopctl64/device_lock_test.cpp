@@ -11,6 +11,9 @@
 namespace {
 
 const std::u16string LockName = DeviceChangeLockName;
+// What a holder's descriptor grants: a wait and a release to SYSTEM and the Administrators
+// group, nothing to anyone else.
+const std::u16string HolderRights = u"D:P(A;;0x00100001;;;SY)(A;;0x00100001;;;BA)";
 
 class DeviceLock : public DeviceMachine {
  protected:
@@ -45,16 +48,24 @@ TEST_F(DeviceLock, EachChangeTakesTurnsOrFailsWithoutTouchingADevice) {
       {"held for good", [] { simwin::HoldMutexElsewhere(LockName); }, false, Wait},
       {"its holder died before", [] { simwin::AbandonMutexElsewhereAt(LockName, 0); }, true, 0},
       {"its holder dies partway", [] { simwin::AbandonMutexElsewhereAt(LockName, 30000); }, true, 30000},
-      {"cannot be made", [] { simwin::FailCall("CreateMutexW", ERROR_NOT_ENOUGH_MEMORY); }, false, 0},
-      // Made by an account whose rights keep all access from us: opened to wait and release.
-      {"closed to all access, opened", [] {
-         simwin::OpenMutexElsewhere(LockName);
-         simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED);
-       }, true, 0},
-      {"closed to all access and to opening", [] {
+      {"cannot be made", [] { simwin::FailCall("CreateMutexExW", ERROR_NOT_ENOUGH_MEMORY); }, false, 0},
+      {"its descriptor cannot be made", [] {
+         simwin::FailCall("ConvertStringSecurityDescriptorToSecurityDescriptorW", ERROR_NOT_ENOUGH_MEMORY);
+       }, false, 0},
+      // Made by a change running as SYSTEM, whose descriptor gives administrators a wait and a
+      // release and no more: opened with those two rights, taken and given back.
+      {"made by SYSTEM, free", [] { simwin::MakeMutexElsewhere(LockName, HolderRights); }, true, 0},
+      {"made by SYSTEM, released partway", [] {
+         simwin::MakeMutexElsewhere(LockName, HolderRights);
+         simwin::HoldMutexElsewhereUntil(LockName, 90000);
+       }, true, 90000},
+      // One that could be taken but never given back is not taken at all.
+      {"made to be waited on but not released", [] {
+         simwin::MakeMutexElsewhere(LockName, u"D:(A;;GA;;;SY)(A;;0x100000;;;BA)");
+       }, false, 0},
+      {"closed to us", [] {
+         simwin::MakeMutexElsewhere(LockName, u"D:(A;;GA;;;SY)");
          simwin::HoldMutexElsewhere(LockName);
-         simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED);
-         simwin::FailCall("OpenMutexW", ERROR_ACCESS_DENIED);
        }, false, 0},
       {"wait fails", [] { simwin::FailCall("WaitForSingleObject", ERROR_INVALID_HANDLE); }, false, 0},
   };
@@ -81,28 +92,26 @@ TEST_F(DeviceLock, EachChangeTakesTurnsOrFailsWithoutTouchingADevice) {
   }
 }
 
-// The lock is made without an owner, taken by a bounded wait and given back before its handle
-// is closed, around the whole change.
+// The lock is made without an owner and with a holder's rights alone, taken by a bounded wait
+// and given back before its handle is closed, around the whole change.
 TEST_F(DeviceLock, TakenByABoundedWaitAndReleasedBeforeItIsClosed) {
   for (const Command& command : Changes) {
     SCOPED_TRACE(command.name);
     SetUp();
     EXPECT_EQ(command.run(nullptr, 0, nullptr), ExitDone);
     EXPECT_EQ(simwin::KernelCalls(),
-              (std::vector<std::string>{"CreateMutexW mutex #1", "WaitForSingleObject mutex #1 600000",
+              (std::vector<std::string>{"CreateMutexExW mutex #1 0x100001", "WaitForSingleObject mutex #1 600000",
                                         "ReleaseMutex mutex #1", "CloseHandle mutex #1"}));
     EXPECT_FALSE(simwin::MutexExists(LockName));
     ExpectNothingHeld();
   }
-  // Where it cannot be had with all access, it is opened for waiting alone.
+  // Made by another account's change, it is opened with the same two rights.
   SetUp();
-  simwin::OpenMutexElsewhere(LockName);
-  simwin::FailCall("CreateMutexW", ERROR_ACCESS_DENIED);
+  simwin::MakeMutexElsewhere(LockName, HolderRights);
   EXPECT_EQ(CommandInstall(nullptr, 0, nullptr), ExitDone);
   EXPECT_EQ(simwin::KernelCalls(),
-            (std::vector<std::string>{"CreateMutexW failed 5", "OpenMutexW mutex #1 0x100000",
-                                      "WaitForSingleObject mutex #1 600000", "ReleaseMutex mutex #1",
-                                      "CloseHandle mutex #1"}));
+            (std::vector<std::string>{"CreateMutexExW mutex #1 0x100001 exists", "WaitForSingleObject mutex #1 600000",
+                                      "ReleaseMutex mutex #1", "CloseHandle mutex #1"}));
 }
 
 // A change that fails once it holds the lock still gives it back.

@@ -115,7 +115,7 @@ TEST_F(Machine, AWaitOnAMutexFollowsItsOwners) {
     SCOPED_TRACE(c.name);
     simwin::ResetMachine();
     c.arrange();
-    const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, u"M");
+    const HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, u"M");
     ASSERT_NE(mutex, nullptr);
     EXPECT_EQ(WaitForSingleObject(mutex, c.milliseconds), c.result);
     EXPECT_EQ(simwin::VirtualClock(), c.clock);
@@ -164,7 +164,7 @@ TEST_F(Machine, MutexCallsFailAsInjected) {
   simwin::FailCall("OpenMutexW", ERROR_ACCESS_DENIED);
   EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, u"M"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, u"M");
+  const HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, u"M");
   simwin::FailCall("WaitForSingleObject", ERROR_INVALID_HANDLE);
   EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_FAILED);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));

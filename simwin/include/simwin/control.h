@@ -13,7 +13,8 @@ namespace simwin {
 
 // A fresh machine, as every host test starts from: no windows, keyboard hooks, queued user
 // actions, message box answers, records or faults; a system with pointer and touch input;
-// no kernel handles, mutexes, device sets, loaded system modules or GDI objects; no
+// no kernel handles, mutexes, events, security descriptors, device sets, loaded system
+// modules or GDI objects; the program running as an administrator; no
 // adapters, devices, classes, files or remote machines; no injected failures; default
 // paths, process handler and driver update; one monitor of 1024 x 768 at 96 DPI; the
 // virtual clock at 0; a console on all three standard handles, no control handler; no SIDs
@@ -33,11 +34,13 @@ struct Allowance {
 
 // Everything the program still holds, one line per kind, "" when it holds nothing; every
 // host test fixture ends with EXPECT_EQ(HeldResources(), ""). The lines, in this order:
-//   "2 kernel handles open: process #1, thread #1"   (processes, threads, mutexes, tokens)
+//   "2 kernel handles open: process #1, thread #1"   (processes, threads, mutexes, events, tokens)
 //   "1 bad CloseHandle call"                         (a closed, unknown or null handle)
 //   "1 mutex owned: <name>"
 //   "1 mutex closed while owned: <name>"           (its last handle closed before a release)
 //   "1 SID not freed"   "1 bad FreeSid call"   "1 use of a freed SID"   (simwin/security_control.h)
+//   "1 security descriptor not freed"   "1 bad LocalFree call"
+//   "1 security descriptor that simwin did not make" (given to CreateMutexW or CreateMutexExW)
 //   "1 device set not destroyed"                     (so sets made = sets destroyed)
 //   "1 module not freed: newdev.dll"                 (LoadLibraryExW without FreeLibrary)
 //   "1 adapter change after an overflow not made"    (ChangeAdaptersAfterOverflow)

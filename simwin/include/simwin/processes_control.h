@@ -102,7 +102,7 @@ void SetClockWatcher(std::function<void(std::uint64_t)> watcher);
 // The most bytes that were ever waiting in one pipe.
 std::size_t LargestPipeFill();
 
-// Kernel handles handed out so far (processes, threads, mutexes, tokens, pipe ends), closed or not;
+// Kernel handles handed out so far (processes, threads, mutexes, events, tokens, pipe ends), closed or not;
 // HeldResources names those still open.
 int KernelHandlesOpened();
 

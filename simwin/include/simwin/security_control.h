@@ -1,15 +1,42 @@
-// The test side of simwin's access token: whether the program runs elevated. The SIDs the
-// program allocates are kept count of; HeldResources names those not freed, bad FreeSid calls
-// and freed SIDs used again.
+// The test side of simwin's security: the account this process runs as, against which the
+// DACL of a kernel object is checked when it opens one (simwin/mutex_control.h) and by which
+// CheckTokenMembership answers, and what a DACL grants an account. The report of what is held
+// names descriptors not freed and bad frees, SIDs not freed, bad FreeSid calls and freed SIDs
+// used again (simwin/control.h).
 #pragma once
+
+#include <string>
+
+#include "simwin/types.h"
 
 namespace simwin {
 
-// An administrator's process runs with the full token (true, the default: started with
-// "Run as administrator", or by the built-in Administrator where User Account Control does
-// not filter it) or with the filtered token User Account Control gives otherwise (false), in
-// which the Administrators group is for deny only: CheckTokenMembership then answers FALSE
-// for it.
+// Whose token a process has: its user and the groups it is a member of.
+//   Administrator  an administrator's elevated token: its own user, Administrators (BA),
+//                  Users, Everyone, Authenticated Users, Interactive
+//   System         LocalSystem, as a service or a management agent runs: SYSTEM (SY),
+//                  Administrators, Everyone, Authenticated Users
+//   StandardUser   a user without administrator rights (or an administrator not elevated):
+//                  its own user, Users, Everyone, Authenticated Users, Interactive
+enum class Account { Administrator, System, StandardUser };
+
+// This process's account: Administrator until set, and after ResetMachine.
+void RunAs(Account account);
+
+// The rights that a DACL written in the definition language (as
+// ConvertStringSecurityDescriptorToSecurityDescriptorW reads it) grants account on a mutex,
+// its entries taken in order as Windows takes them (an entry denying a right not yet granted
+// keeps it denied), inherit-only entries skipped, the generic rights mapped as for a mutex
+// (GENERIC_ALL: MUTEX_ALL_ACCESS; GENERIC_READ: READ_CONTROL and MUTEX_MODIFY_STATE, which is
+// the bit of a mutex's query right; GENERIC_WRITE: READ_CONTROL; GENERIC_EXECUTE:
+// READ_CONTROL and SYNCHRONIZE). No DACL, or a null one: every right. A text outside what
+// simwin reads: 0.
+DWORD MutexRightsGranted(const std::u16string& sddl, Account account);
+
+// An administrator's process with the full token (true: RunAs(Account::Administrator), started
+// with "Run as administrator") or with the filtered token User Account Control gives otherwise
+// (false: RunAs(Account::StandardUser)), in which the Administrators group is for deny only:
+// CheckTokenMembership then answers FALSE for it. SYSTEM's token has the group enabled.
 void SetRunsElevated(bool elevated);
 
 // SIDs allocated and not yet freed.

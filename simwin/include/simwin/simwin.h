@@ -42,8 +42,11 @@ BOOL FreeLibrary(HMODULE module);
 // --- standard handles and the console (kernel32) ---
 #include "simwin/console.h"
 
-// --- named mutexes (kernel32) ---
+// --- named mutexes and events (kernel32) ---
 #include "simwin/mutex.h"
+
+// --- security descriptors (advapi32) and local memory (kernel32) ---
+#include "simwin/security.h"
 
 // --- SetupAPI ---
 using HDEVINFO = void*;
