@@ -132,13 +132,9 @@ bool LoadIpTableFunctions(IpTableFunctions& functions) {
   if (!functions.library.Valid()) return false;
   const UniqueModule& library = functions.library;
   functions.getIpForwardTable2 = LibraryFunction<decltype(&GetIpForwardTable2)>(library, "GetIpForwardTable2");
-  functions.initializeIpInterfaceEntry =
-      LibraryFunction<decltype(&InitializeIpInterfaceEntry)>(library, "InitializeIpInterfaceEntry");
-  functions.getIpInterfaceEntry = LibraryFunction<decltype(&GetIpInterfaceEntry)>(library, "GetIpInterfaceEntry");
   functions.getUnicastIpAddressTable =
       LibraryFunction<decltype(&GetUnicastIpAddressTable)>(library, "GetUnicastIpAddressTable");
   functions.freeMibTable = LibraryFunction<decltype(&FreeMibTable)>(library, "FreeMibTable");
-  return functions.getIpForwardTable2 != nullptr && functions.initializeIpInterfaceEntry != nullptr &&
-         functions.getIpInterfaceEntry != nullptr && functions.getUnicastIpAddressTable != nullptr &&
+  return functions.getIpForwardTable2 != nullptr && functions.getUnicastIpAddressTable != nullptr &&
          functions.freeMibTable != nullptr;
 }

@@ -52,8 +52,6 @@ bool UnicastIPv4(const IP_ADAPTER_UNICAST_ADDRESS& entry, std::uint32_t& value);
 struct IpTableFunctions {
   UniqueModule library;
   decltype(&GetIpForwardTable2) getIpForwardTable2 = nullptr;
-  decltype(&InitializeIpInterfaceEntry) initializeIpInterfaceEntry = nullptr;
-  decltype(&GetIpInterfaceEntry) getIpInterfaceEntry = nullptr;
   decltype(&GetUnicastIpAddressTable) getUnicastIpAddressTable = nullptr;
   decltype(&FreeMibTable) freeMibTable = nullptr;
 };

@@ -47,20 +47,6 @@ const IP_ADAPTER_ADDRESSES* AdapterOfRoute(const IP_ADAPTER_ADDRESSES* first, co
   return nullptr;
 }
 
-// The IPv4 metric of the route's interface, which the system adds to the route's own; false
-// when the interface's entry cannot be read (gone since the table was read, or IPv4 no longer
-// bound to it).
-bool InterfaceMetric(const IpTableFunctions& functions, const MIB_IPFORWARD_ROW2& route, ULONG& metric) {
-  MIB_IPINTERFACE_ROW row;
-  functions.initializeIpInterfaceEntry(&row);
-  row.Family = AF_INET;
-  row.InterfaceLuid = route.InterfaceLuid;
-  row.InterfaceIndex = route.InterfaceIndex;
-  if (functions.getIpInterfaceEntry(&row) != NO_ERROR) return false;
-  metric = row.Metric;
-  return true;
-}
-
 // Sets skipAsSource of each listed address that the unicast address table shows kept out of
 // source address selection on the adapter of that LUID; leaves every one false when the
 // table cannot be read.
@@ -122,26 +108,21 @@ int FindDefaultRouteAdapter(ChosenAdapter& chosen) {
 
   const IP_ADAPTER_ADDRESSES* best = nullptr;
   std::uint64_t bestMetric = 0;
-  bool unreadable = false;  // a default route passed over because its interface could not be read
   const MIB_IPFORWARD_TABLE2& routes = *table.Get();
   for (ULONG i = 0; i < routes.NumEntries; ++i) {
     const MIB_IPFORWARD_ROW2& route = routes.Table[i];
     if (route.DestinationPrefix.PrefixLength != 0 || route.DestinationPrefix.Prefix.si_family != AF_INET) continue;
     const IP_ADAPTER_ADDRESSES* adapter = AdapterOfRoute(first, route);
     if (adapter == nullptr || !Usable(*adapter)) continue;
-    ULONG interfaceMetric = 0;
-    if (!InterfaceMetric(functions, route, interfaceMetric)) {
-      unreadable = true;
-      continue;
-    }
-    // Both are 32-bit; their sum is not.
-    const std::uint64_t metric = static_cast<std::uint64_t>(route.Metric) + interfaceMetric;
+    // The interface's IPv4 metric as the adapter's record gives it (GetIpInterfaceEntry gives
+    // the same, but not every IP Helper has it). Both are 32-bit; their sum is not.
+    const std::uint64_t metric = static_cast<std::uint64_t>(route.Metric) + adapter->Ipv4Metric;
     if (best == nullptr || metric < bestMetric || (metric == bestMetric && adapter->IfIndex < best->IfIndex)) {
       best = adapter;
       bestMetric = metric;
     }
   }
-  if (best == nullptr) return unreadable ? AdapterQueryFailed : AdapterNotFound;
+  if (best == nullptr) return AdapterNotFound;
   return Choose(*best, chosen);
 }
 

@@ -38,12 +38,11 @@ constexpr std::size_t MaxConnectionNameChars = 256;
 int FindAdapterByName(const WCHAR* name, ChosenAdapter& chosen);
 
 // The IPv4 adapter that carries the IPv4 default route (0.0.0.0/0, GetIpForwardTable2) of the
-// lowest metric, a route's metric being its own plus its interface's (GetIpInterfaceEntry);
+// lowest metric, a route's metric being its own plus its interface's (the adapter record's
+// Ipv4Metric, which GetIpInterfaceEntry also gives, but Wine 8 has no GetIpInterfaceEntry);
 // of two routes with the same metric, the one of the lower interface index. Only routes of
-// adapters that GetAdaptersAddresses lists count. A route whose interface cannot be read is
-// passed over; when nothing is left but such routes, AdapterQueryFailed. AdapterNotFound when
-// no listed adapter carries a default route. chosen is emptied first and filled only when
-// AdapterChosen.
+// adapters that GetAdaptersAddresses lists count. AdapterNotFound when no listed adapter
+// carries a default route. chosen is emptied first and filled only when AdapterChosen.
 int FindDefaultRouteAdapter(ChosenAdapter& chosen);
 
 // An on-link prefix length the system gave as none (above 32; it uses 255 for that).

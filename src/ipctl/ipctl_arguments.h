@@ -15,10 +15,10 @@
 // that netsh's quotes can hold.
 #pragma once
 
-#include <cstdint>
-
 // Before any header that brings <cwchar> in: the SDK's strsafe.h renames its functions.
 #include "platform/win.h"
+
+#include <cstdint>
 
 #include "engine/address_rules.h"
 

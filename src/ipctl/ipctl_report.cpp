@@ -75,13 +75,13 @@ WideText EntryLine(const AddressEntry& entry) {
   return WideText();
 }
 
-void AppendJsonNumber(std::string& json, long long value) {
+void AppendJsonNumber(ByteText& json, long long value) {
   WCHAR text[DecimalChars];
   DecimalText(value, text);
   for (const WCHAR* at = text; *at != 0; ++at) json += static_cast<char>(*at);
 }
 
-void AppendJsonAddress(std::string& json, std::uint32_t address) {
+void AppendJsonAddress(ByteText& json, std::uint32_t address) {
   const WideText text = Dotted(address);
   AppendJsonString(json, text);
 }
@@ -241,7 +241,7 @@ WideText ReportLines(const RunReport& report) {
   return lines;
 }
 
-void AppendJsonString(std::string& json, const WCHAR* text, std::size_t length) {
+void AppendJsonString(ByteText& json, const WCHAR* text, std::size_t length) {
   static const char hex[] = "0123456789abcdef";
   json += '"';
   for (std::size_t i = 0; i < length; ++i) {
@@ -259,8 +259,8 @@ void AppendJsonString(std::string& json, const WCHAR* text, std::size_t length) 
   json += '"';
 }
 
-std::string ReportJson(const RunReport& report, int exitCode) {
-  std::string json = "{\"operation\":\"";
+ByteText ReportJson(const RunReport& report, int exitCode) {
+  ByteText json = "{\"operation\":\"";
   json += OperationWord(report.operation);
   json += "\",\"check\":";
   json += report.check ? "true" : "false";
@@ -312,8 +312,8 @@ std::string ReportJson(const RunReport& report, int exitCode) {
   return json;
 }
 
-std::string ErrorJson(const char* operation, int exitCode, const WideText& message) {
-  std::string json = "{\"operation\":";
+ByteText ErrorJson(const char* operation, int exitCode, const WideText& message) {
+  ByteText json = "{\"operation\":";
   if (operation != nullptr) {
     json += '"';
     json += operation;

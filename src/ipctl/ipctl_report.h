@@ -4,18 +4,20 @@
 // report, lines for a person and one JSON document for a program. Platform-free.
 #pragma once
 
+// Before any header that brings <cwchar> in: the SDK's strsafe.h renames its functions.
+#include "platform/win.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
-// Before any header that brings <cwchar> in: the SDK's strsafe.h renames its functions.
-#include "platform/win.h"
+#include "support/growing_text.h"
 
 #include "engine/change_outcome.h"
 #include "ipctl/ipctl_arguments.h"
 
-using WideText = std::basic_string<WCHAR>;
+using WideText = GrowingText<WCHAR>;
+using ByteText = GrowingText<char>;
 
 // The exit codes, the whole contract with the fleet tools that run the command.
 constexpr int ExitAsAsked = 0;         // every address of the run is as asked
@@ -91,14 +93,14 @@ int ReportExitCode(const RunReport& report);
 WideText ReportLines(const RunReport& report);
 // One JSON document, ending in a line feed; non-ASCII characters are written as \u escapes,
 // so that the document reads the same whatever code page a reader decodes it with.
-std::string ReportJson(const RunReport& report, int exitCode);
+ByteText ReportJson(const RunReport& report, int exitCode);
 // The JSON of a command that ended before any address: its operation word ("add", "remove",
 // "show" or null for none), the exit code and the message.
-std::string ErrorJson(const char* operation, int exitCode, const WideText& message);
+ByteText ErrorJson(const char* operation, int exitCode, const WideText& message);
 
 // JSON text of a string, quoted, with every character outside printable ASCII escaped.
-void AppendJsonString(std::string& json, const WCHAR* text, std::size_t length);
-inline void AppendJsonString(std::string& json, const WideText& text) {
+void AppendJsonString(ByteText& json, const WCHAR* text, std::size_t length);
+inline void AppendJsonString(ByteText& json, const WideText& text) {
   AppendJsonString(json, text.data(), text.size());
 }
 

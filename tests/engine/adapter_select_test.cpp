@@ -197,8 +197,8 @@ TEST_F(AdapterSelect, TheDefaultRouteOfTheLowestSumOfBothMetricsChoosesTheAdapte
   }
 }
 
-// No default route is no adapter; a route whose interface cannot be read is passed over, and
-// only when nothing else is left does the choice fail.
+// No default route is no adapter; a choice fails only when the routes or the adapters cannot
+// be read.
 TEST_F(AdapterSelect, WithoutAUsableDefaultRouteNoAdapterIsChosen) {
   struct Case {
     const char* what;
@@ -212,12 +212,6 @@ TEST_F(AdapterSelect, WithoutAUsableDefaultRouteNoAdapterIsChosen) {
       {"no route at all", {}, none, AdapterNotFound, 0},
       {"routes to networks only", {NetworkRoute(9, "10.0.0.0", 8, 0), NetworkRoute(3, "192.168.1.0", 24, 0)}, none,
        AdapterNotFound, 0},
-      {"the better route's interface cannot be read", {DefaultRoute(9, 0), DefaultRoute(3, 50)},
-       [] { simwin::FailCall("GetIpInterfaceEntry", ERROR_NOT_FOUND, simwin::EveryCall, 9); }, AdapterChosen, 3},
-      {"its interface is gone since the table was read", {DefaultRoute(9, 0), DefaultRoute(3, 50)},
-       [] { simwin::FailCall("GetIpInterfaceEntry", ERROR_FILE_NOT_FOUND, simwin::EveryCall, 9); }, AdapterChosen, 3},
-      {"no default route's interface can be read", {DefaultRoute(9, 0), DefaultRoute(3, 50)},
-       [] { simwin::FailCall("GetIpInterfaceEntry", ERROR_NOT_FOUND, simwin::EveryCall); }, AdapterQueryFailed, 0},
       {"the routes cannot be read", {DefaultRoute(9, 0)},
        [] { simwin::FailCall("GetIpForwardTable2", ERROR_NOT_ENOUGH_MEMORY); }, AdapterQueryFailed, 0},
       {"the adapters cannot be read", {DefaultRoute(9, 0)},

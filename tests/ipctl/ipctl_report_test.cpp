@@ -38,9 +38,11 @@ class IpctlReport : public ::testing::Test {
     return words;
   }
 
+  static std::string Bytes(const ByteText& text) { return std::string(text.data(), text.size()); }
+
   static std::string Utf8(const WideText& text) {
     std::string bytes;
-    for (WCHAR unit : text) bytes += unit < 0x80 ? static_cast<char>(unit) : '?';
+    for (std::size_t i = 0; i < text.size(); ++i) bytes += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
     return bytes;
   }
 };
@@ -145,7 +147,7 @@ TEST_F(IpctlReport, TheJsonDocumentHoldsEveryAddressAndEscapesAllButAscii) {
   NoteRefused(report, hung);
   const Found after = {{Base, Preferred}};
   NoteAfter(report, 3, true, after.data(), after.size(), true);
-  EXPECT_EQ(ReportJson(report, ReportExitCode(report)),
+  EXPECT_EQ(Bytes(ReportJson(report, ReportExitCode(report))),
             "{\"operation\":\"add\",\"check\":false,"
             "\"adapter\":{\"name\":\"\\u30ed\\u30fc\\u30ab\\u30eb \\\"1\\\"\",\"description\":\"Intel(R) Ethernet\"},"
             "\"start\":\"10.0.0.1\",\"count\":3,\"mask\":\"255.255.255.0\",\"skipAsSource\":false,"
@@ -156,7 +158,7 @@ TEST_F(IpctlReport, TheJsonDocumentHoldsEveryAddressAndEscapesAllButAscii) {
             "\"exitCode\":0,\"message\":\"\"}}],"
             "\"stopped\":false,\"adapterLost\":false,\"readBack\":\"checked\",\"exitCode\":2}\n");
 
-  EXPECT_EQ(ErrorJson(nullptr, ExitBadCommandLine, TEXT("\"x\"\tis\r\nnot")),
+  EXPECT_EQ(Bytes(ErrorJson(nullptr, ExitBadCommandLine, TEXT("\"x\"\tis\r\nnot"))),
             "{\"operation\":null,\"exitCode\":87,\"error\":\"\\\"x\\\"\\u0009is\\u000d\\u000anot\"}\n");
 }
 

@@ -27,7 +27,8 @@
 # - It carries no C++ exception run time (the unwinder imports RtlUnwindEx): nothing in the
 #   programs throws.
 # - It carries the stack protector: its functions call __stack_chk_fail when the guard below
-#   their locals was overwritten, and its entry is ProgramStart, which sets the guard before
+#   their locals was overwritten, and its entry is ProgramStart (ConsoleProgramStart for a
+#   console program), which sets the guard before
 #   anything else runs (src/support/stack_guard.cpp), not GCC's libssp. A stripped image names
 #   none of these, and the protector imports nothing of its own, so the link map of the same
 #   link gives their addresses, and the image's code is disassembled to count the calls to
@@ -92,14 +93,17 @@ map_address() {
 }
 [ -f "$map" ] || fail "has no link map ($map) to find its stack protector with"
 ! grep -q 'libssp' "$map" || fail "takes the stack protector's run time from libssp"
-check_fail=$(map_address __stack_chk_fail) program_start=$(map_address ProgramStart)
+# A console program enters through ConsoleProgramStart, which starts the console run time.
+start_symbol=ProgramStart
+[ "$subsystem" = gui ] || start_symbol=ConsoleProgramStart
+check_fail=$(map_address __stack_chk_fail) program_start=$(map_address $start_symbol)
 [ -n "$check_fail" ] || fail "has no stack protector (no __stack_chk_fail in $map)"
 protected=$(x86_64-w64-mingw32-objdump -d "$exe" | grep -cE "call +0x0*$check_fail\$" || true)
 [ "$protected" -gt 0 ] || fail "has no stack protector (no function calls __stack_chk_fail)"
 entry=$(sed -n 's/^AddressOfEntryPoint[[:space:]]*\([0-9a-f]*\)$/\1/p' <<<"$headers")
 image_base=$(sed -n 's/^ImageBase[[:space:]]*\([0-9a-f]*\)$/\1/p' <<<"$headers")
 if [ -z "$program_start" ] || ((16#$image_base + 16#$entry != 16#$program_start)); then
-  fail "its entry does not set the stack guard (entry at $(printf %x $((16#$image_base + 16#$entry))), ProgramStart at ${program_start:-none})"
+  fail "its entry does not set the stack guard (entry at $(printf %x $((16#$image_base + 16#$entry))), $start_symbol at ${program_start:-none})"
 fi
 
 characteristics=$(sed -n 's/^DllCharacteristics[[:space:]]*\([0-9a-fA-F]*\)$/\1/p' <<<"$headers")

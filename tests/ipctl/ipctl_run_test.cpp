@@ -1,0 +1,282 @@
+// ipctl's whole run against simwin: the adapter, netsh, the console, the token and the run
+// lock of a simulated machine. Each exit code, idempotence, a stop by the console's control
+// signals, the lock against another run, and what reaches standard output and error.
+#include "ipctl/ipctl_run.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/run_lock.h"
+#include "held_resources.h"
+#include "ipctl/ipctl_report.h"
+#include "simulated_netsh.h"
+#include "simwin/console_control.h"
+#include "simwin/iphlpapi_control.h"
+#include "simwin/mutex_control.h"
+#include "simwin/processes_control.h"
+#include "simwin/security_control.h"
+#include "test_text.h"
+
+namespace {
+
+// Text for a failure message: UTF-16 units below 0x80 as they are, the others as '?'.
+std::string Narrow(const std::u16string& text) {
+  std::string narrow;
+  for (char16_t unit : text) narrow += unit < 0x80 ? static_cast<char>(unit) : '?';
+  return narrow;
+}
+
+class IpctlRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    simwin::ResetMachine();
+    AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
+    AddAdapter(u"Realtek Wi-Fi", u"Wi-Fi", 7, {});
+    simwin::SetProcessHandler(SimulatedNetsh());
+  }
+  void TearDown() override {
+    ExpectNothingHeld();
+    EXPECT_EQ(simwin::TakeConsoleFaults(), std::vector<std::string>());
+  }
+
+  static void AddAdapter(const std::u16string& description, const std::u16string& name, DWORD index,
+                         std::vector<std::string> addresses) {
+    simwin::SimAdapter adapter;
+    adapter.description = description;
+    adapter.friendlyName = name;
+    adapter.index = index;
+    adapter.addresses = std::move(addresses);
+    simwin::Adapters().push_back(adapter);
+  }
+
+  static int Run(std::initializer_list<const WCHAR*> arguments) {
+    std::vector<const WCHAR*> argv{TEXT("ipctl")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(nullptr);
+    return RunIpctl(static_cast<int>(argv.size() - 1), argv.data());
+  }
+
+  // What the console shows of standard output, and what standard error got.
+  static std::u16string Screen() { return simwin::RenderConsole(simwin::StreamText(STD_OUTPUT_HANDLE)); }
+  static std::u16string Errors() { return simwin::StreamText(STD_ERROR_HANDLE); }
+
+  static std::vector<std::u16string> Commands() {
+    std::vector<std::u16string> lines;
+    for (const auto& start : simwin::ProcessStarts()) lines.push_back(start.commandLine);
+    return lines;
+  }
+  static std::vector<std::string> AddressesOf(std::size_t adapter) { return simwin::Adapters()[adapter].addresses; }
+
+  static std::u16string Add(int i) {
+    return u"netsh interface ip add address name=\"LAN 2\" addr=10.0.0." + std::u16string(1, u'0' + i) +
+           u" mask=255.255.255.0";
+  }
+  static std::u16string Delete(int i) {
+    return u"netsh interface ip delete address name=\"LAN 2\" addr=10.0.0." + std::u16string(1, u'0' + i);
+  }
+};
+
+#define ADD_FOUR TEXT("add"), TEXT("--adapter"), TEXT("lan 2"), TEXT("--start"), TEXT("10.0.0.1/24"), TEXT("--count"), TEXT("4")
+#define REMOVE_FOUR TEXT("remove"), TEXT("--adapter"), TEXT("LAN 2"), TEXT("--start"), TEXT("10.0.0.1"), TEXT("--count"), TEXT("4")
+
+// The road of a fleet tool: a check, the change, the same change again, a check; then back.
+TEST_F(IpctlRun, ARunChangesOnlyWhatIsNotAsAskedAndASecondRunStartsNoNetsh) {
+  simwin::Adapters()[0].addresses.push_back("10.0.0.2");
+  EXPECT_EQ(Run({ADD_FOUR, TEXT("--check")}), ExitNotAsAsked);
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_NE(Screen().find(u"\"LAN 2\" is not as asked: 3 of the 4 addresses would be added."), std::u16string::npos);
+
+  EXPECT_EQ(Run({ADD_FOUR}), ExitAsAsked);
+  EXPECT_EQ(Commands(), (std::vector<std::u16string>{Add(1), Add(3), Add(4)}));
+  EXPECT_EQ(AddressesOf(0), (std::vector<std::string>{"192.168.0.1", "10.0.0.2", "10.0.0.1", "10.0.0.3", "10.0.0.4"}));
+  EXPECT_NE(Screen().find(u"10.0.0.4 added\nDone: 3 addresses added to \"LAN 2\", 1 already there.\n"),
+            std::u16string::npos)
+      << Narrow(Screen());
+  EXPECT_TRUE(Errors().empty());
+
+  EXPECT_EQ(Run({ADD_FOUR}), ExitAsAsked);
+  EXPECT_EQ(Commands().size(), 3u);
+  EXPECT_EQ(Run({ADD_FOUR, TEXT("--check")}), ExitAsAsked);
+
+  EXPECT_EQ(Run({REMOVE_FOUR}), ExitAsAsked);
+  EXPECT_EQ(Commands(), (std::vector<std::u16string>{Add(1), Add(3), Add(4), Delete(1), Delete(2), Delete(3), Delete(4)}));
+  EXPECT_EQ(AddressesOf(0), std::vector<std::string>{"192.168.0.1"});
+  EXPECT_EQ(Run({REMOVE_FOUR}), ExitAsAsked);
+  EXPECT_EQ(Commands().size(), 7u);
+  EXPECT_TRUE(Errors().empty());
+}
+
+// Every way the command ends before any address: its code, its reason on standard error, and
+// no netsh.
+TEST_F(IpctlRun, EachRefusalHasItsExitCodeItsReasonAndStartsNoNetsh) {
+  struct Case {
+    const char* what;
+    std::function<void()> machine;
+    std::vector<const WCHAR*> arguments;
+    int exitCode;
+    const char16_t* reason;
+  };
+  const Case cases[] = {
+      {"a count of 257", nullptr, {TEXT("add"), TEXT("--adapter"), TEXT("LAN 2"), TEXT("--start"), TEXT("10.0.0.1/24"),
+                                   TEXT("--count"), TEXT("257")},
+       ExitBadCommandLine, u"\"257\" is not a count from 1 to 256.\r\nType \"ipctl --help\" for the usage.\r\n"},
+      {"a name that breaks netsh's quotes", nullptr, {TEXT("show"), TEXT("--adapter"), TEXT("LAN\" 2")},
+       ExitBadCommandLine, u"cannot be given to netsh"},
+      {"without administrator rights", [] { simwin::SetRunsElevated(false); }, {ADD_FOUR}, ExitNeedsElevation,
+       u"needs administrator rights"},
+      {"no adapter of that name", nullptr, {TEXT("add"), TEXT("--adapter"), TEXT("LAN 3"), TEXT("--start"),
+                                            TEXT("10.0.0.1/24"), TEXT("--count"), TEXT("1")},
+       ExitNoAdapter, u"No IPv4 adapter is named \"LAN 3\"."},
+      {"no default route", nullptr, {TEXT("show"), TEXT("--default-route")}, ExitNoAdapter,
+       u"No adapter carries an IPv4 default route."},
+      {"another run holds the machine", [] { simwin::HoldMutexElsewhere(AddressRunLockName); },
+       {ADD_FOUR, TEXT("--wait"), TEXT("0")}, ExitAnotherRun, u"still was after 0 seconds"},
+      {"the adapters cannot be read", [] { simwin::SetIpHelperDll(simwin::IpHelperDll::Missing); }, {ADD_FOUR},
+       ExitIncomplete, u"The network configuration could not be read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.machine) c.machine();
+    std::vector<const WCHAR*> argv{TEXT("ipctl")};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(RunIpctl(static_cast<int>(argv.size()), argv.data()), c.exitCode);
+    EXPECT_NE(Errors().find(c.reason), std::u16string::npos) << Narrow(Errors());
+    EXPECT_TRUE(simwin::StreamText(STD_OUTPUT_HANDLE).empty());
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_FALSE(simwin::MutexOwnedHere(AddressRunLockName));
+    TearDown();
+  }
+}
+
+TEST_F(IpctlRun, ACheckNeedsNoAdministratorRights) {
+  simwin::SetRunsElevated(false);
+  EXPECT_EQ(Run({ADD_FOUR, TEXT("--check")}), ExitNotAsAsked);
+  EXPECT_TRUE(Errors().empty());
+}
+
+// netsh refuses the second address: exit 2, and the JSON names it with netsh's own words; the
+// lines go to standard error.
+TEST_F(IpctlRun, ARefusalIsNamedInTheJsonWithNetshsWords) {
+  const simwin::ProcessHandler apply = SimulatedNetsh();
+  simwin::SetProcessHandler([apply](const simwin::ProcessStart& start) {
+    if (start.commandLine.find(u"addr=10.0.0.2 ") != std::u16string::npos) {
+      simwin::ProcessOutcome refused;
+      refused.exitCode = 1;
+      refused.output = {"\r\nThe object already exists.\r\n\r\n"};
+      return refused;
+    }
+    return apply(start);
+  });
+  simwin::SetStandardStream(STD_OUTPUT_HANDLE, simwin::StreamKind::Pipe);
+  EXPECT_EQ(Run({ADD_FOUR, TEXT("--json")}), ExitIncomplete);
+  const std::string json = simwin::StreamBytes(STD_OUTPUT_HANDLE);
+  EXPECT_NE(json.find("{\"address\":\"10.0.0.2\",\"outcome\":\"refused\",\"netsh\":{\"started\":true,\"ended\":false,"
+                      "\"exitCode\":1,\"message\":\"The object already exists.\"}}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"address\":\"10.0.0.4\",\"outcome\":\"added\"}"), std::string::npos);
+  EXPECT_EQ(json.substr(json.size() - 14), "\"exitCode\":2}\n");
+  EXPECT_NE(Errors().find(u"10.0.0.2: refused by netsh: The object already exists."), std::u16string::npos);
+}
+
+// Ctrl+C, Ctrl+Break or the console's close while netsh works on the second address: the run
+// stops after it, reads back and reports; the process is held only until then.
+TEST_F(IpctlRun, AControlSignalStopsTheRunAfterTheAddressAtWork) {
+  for (DWORD signal : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT}) {
+    SCOPED_TRACE(signal);
+    SetUp();
+    const simwin::ProcessHandler apply = SimulatedNetsh();
+    simwin::SetProcessHandler([apply, signal](const simwin::ProcessStart& start) {
+      if (simwin::ProcessStarts().size() == 2) EXPECT_TRUE(simwin::RaiseConsoleControl(signal));
+      return apply(start);
+    });
+    simwin::SetStandardStream(STD_OUTPUT_HANDLE, simwin::StreamKind::Pipe);
+    EXPECT_EQ(Run({ADD_FOUR, TEXT("--json")}), ExitIncomplete);
+    EXPECT_EQ(Commands(), (std::vector<std::u16string>{Add(1), Add(2)}));
+    const std::string json = simwin::StreamBytes(STD_OUTPUT_HANDLE);
+    EXPECT_NE(json.find("\"10.0.0.2\",\"outcome\":\"added\"},{\"address\":\"10.0.0.3\",\"outcome\":\"not-run\"}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"stopped\":true"), std::string::npos);
+    EXPECT_EQ(simwin::ConsoleHandlerCount(), 0);
+    EXPECT_FALSE(simwin::MutexOwnedHere(AddressRunLockName));
+    TearDown();
+  }
+}
+
+// A run of the wizard or of another ipctl holds the machine for a while: ipctl waits for it
+// up to --wait seconds, and runs when it has ended.
+TEST_F(IpctlRun, AnotherRunIsWaitedForUpToTheWait) {
+  simwin::HoldMutexElsewhereUntil(AddressRunLockName, simwin::VirtualClock() + 3000);
+  EXPECT_EQ(Run({ADD_FOUR, TEXT("--wait"), TEXT("2")}), ExitAnotherRun);
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_EQ(Run({ADD_FOUR, TEXT("--wait=5")}), ExitAsAsked);
+  EXPECT_EQ(Commands().size(), 4u);
+  EXPECT_FALSE(simwin::MutexOwnedHere(AddressRunLockName));
+}
+
+// On a console: the address at work on one line overwritten in place, gone at the end. To a
+// pipe: no progress, the text in the console's output code page.
+TEST_F(IpctlRun, ProgressShowsOnAConsoleOnlyAndRedirectedTextIsInTheConsoleCodePage) {
+  EXPECT_EQ(Run({ADD_FOUR}), ExitAsAsked);
+  const std::u16string written = simwin::StreamText(STD_OUTPUT_HANDLE);
+  EXPECT_NE(written.find(u"\r10.0.0.3 (3 of 4)"), std::u16string::npos);
+  EXPECT_EQ(Screen().find(u"of 4)"), std::u16string::npos) << Narrow(Screen());
+
+  SetUp();
+  simwin::SetStandardStream(STD_OUTPUT_HANDLE, simwin::StreamKind::Pipe);
+  simwin::SetConsoleOutputCodePage(437);
+  simwin::Adapters()[0].friendlyName = u"LAN \u00e9";
+  EXPECT_EQ(Run({TEXT("add"), TEXT("--adapter"), TEXT("LAN \u00e9"), TEXT("--start"), TEXT("10.0.0.1/24"),
+                 TEXT("--count"), TEXT("1")}),
+            ExitAsAsked);
+  EXPECT_EQ(simwin::StreamBytes(STD_OUTPUT_HANDLE), "10.0.0.1 added\r\nDone: 1 addresses added to \"LAN \x82\", 0 already there.\r\n");
+  EXPECT_TRUE(simwin::StreamText(STD_OUTPUT_HANDLE).empty());
+}
+
+TEST_F(IpctlRun, ShowListsTheAdaptersAddressesWithTheirState) {
+  simwin::Adapters()[0].addresses.push_back("10.0.0.9");
+  simwin::Adapters()[0].detection["10.0.0.9"] = {simwin::VirtualClock() + 60000, 4};
+  EXPECT_EQ(Run({TEXT("show"), TEXT("--adapter"), TEXT("LAN 2")}), ExitAsAsked);
+  EXPECT_NE(Screen().find(u"IPv4 addresses of \"LAN 2\" (Intel(R) Ethernet):\n"), std::u16string::npos)
+      << Narrow(Screen());
+  EXPECT_NE(Screen().find(u"10.0.0.9/"), std::u16string::npos);
+  EXPECT_NE(Screen().find(u"tentative"), std::u16string::npos);
+
+  simwin::SetStandardStream(STD_OUTPUT_HANDLE, simwin::StreamKind::Pipe);
+  EXPECT_EQ(Run({TEXT("show"), TEXT("--adapter"), TEXT("Wi-Fi"), TEXT("--json")}), ExitAsAsked);
+  EXPECT_EQ(simwin::StreamBytes(STD_OUTPUT_HANDLE),
+            "{\"operation\":\"show\",\"adapter\":{\"name\":\"Wi-Fi\",\"description\":\"Realtek Wi-Fi\"},"
+            "\"connected\":true,\"addresses\":[],\"exitCode\":0}\n");
+}
+
+}  // namespace
+
+namespace {
+
+// --default-route takes the adapter of the IPv4 default route with the lowest metric, route
+// and interface together, whatever it is named on this machine.
+TEST_F(IpctlRun, TheDefaultRouteNamesTheAdapterOfTheLowestMetric) {
+  simwin::Adapters()[0].ipv4Metric = 50;
+  simwin::Adapters()[1].ipv4Metric = 5;
+  simwin::SimRoute wired;
+  wired.nextHop = "192.168.0.254";
+  wired.interfaceIndex = 4;
+  wired.metric = 0;
+  simwin::SimRoute wireless = wired;
+  wireless.interfaceIndex = 7;
+  wireless.metric = 10;
+  simwin::Routes() = {wired, wireless};
+  EXPECT_EQ(Run({TEXT("add"), TEXT("--default-route"), TEXT("--start"), TEXT("10.0.0.1"), TEXT("--count"), TEXT("1"),
+                 TEXT("--mask"), TEXT("255.255.255.0")}),
+            ExitAsAsked);
+  EXPECT_EQ(Commands(), std::vector<std::u16string>{
+                            u"netsh interface ip add address name=\"Wi-Fi\" addr=10.0.0.1 mask=255.255.255.0"});
+}
+
+}  // namespace
