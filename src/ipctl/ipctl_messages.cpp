@@ -146,8 +146,9 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
     {ShowHeader, TEXT("\"%1\" (%2) の IPv4 アドレス:"), TEXT("IPv4 addresses of \"%1\" (%2):")},
     {ShowNoAddress, TEXT("IPv4 アドレスはありません。"), TEXT("No IPv4 address.")},
     {ShowNotConnected, TEXT("アダプターは接続されていません。"), TEXT("The adapter is not connected.")},
-    {StoppingMessage, TEXT("このアドレスの後で中止します..."), TEXT("Stopping after this address...")},
     {OutputFailedMessage, TEXT("標準出力に書き込めませんでした。"), TEXT("Standard output could not be written.")},
+    {StoppedWaitingMessage, TEXT("別の変更の終了を待っている間に中止しました。何も変更されていません。"),
+     TEXT("Stopped while waiting for another change to end. Nothing was changed.")},
 };
 
 void RegisterIpctlMessages() { RegisterMessages(IpctlMessages, IpctlMessageCount); }

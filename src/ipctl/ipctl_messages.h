@@ -59,7 +59,7 @@ enum IpctlMessageId : int {
   ShowHeader = 1350,                // %1 the name, %2 the description
   ShowNoAddress = 1351,
   ShowNotConnected = 1352,
-  StoppingMessage = 1354,           // shown at Ctrl+C: the run stops after this address
+  StoppedWaitingMessage = 1354,     // a stop asked for while waiting for another run
   OutputFailedMessage = 1355,       // standard output could not be written
 };
 

@@ -271,7 +271,7 @@ int Change(Streams& streams, const IpctlCommand& command, const ChosenAdapter& a
     if (lock.result == RunLockResult::Busy) {
       WCHAR seconds[DecimalChars];
       DecimalText(command.waitSeconds, seconds);
-      exitCode = StopRequested() ? Fail(streams, command, ExitIncomplete, MessageText(StoppingMessage))
+      exitCode = StopRequested() ? Fail(streams, command, ExitIncomplete, MessageText(StoppedWaitingMessage))
                                  : Fail(streams, command, ExitAnotherRun, MessageText(BusyMessage, seconds));
     } else if (lock.result == RunLockResult::Failed) {
       exitCode = Fail(streams, command, ExitIncomplete, MessageText(LockFailedMessage, SystemText(lock.error).c_str()));

@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!StartReport(report, command, command.adapterName, TEXT("adapter"))) std::abort();
   NoteBefore(report, nullptr, 0, nullptr);
   NoteAfter(report, command.count, true, nullptr, 0, true);
-  const std::string json = ReportJson(report, ReportExitCode(report));
-  for (char c : json) {
-    if (static_cast<unsigned char>(c) >= 0x80) std::abort();
+  const ByteText json = ReportJson(report, ReportExitCode(report));
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    if (static_cast<unsigned char>(json[i]) >= 0x80) std::abort();
   }
   if (ReportLines(report).empty()) std::abort();
   return 0;
