@@ -2,7 +2,7 @@
 # Builds the suite's Windows Installer package from packaging/suite.wxs with wixl:
 #   packaging/build-msi.sh VERSION PROGRAM_DIR OUTPUT
 # VERSION is MAJOR.MINOR.PATCH (the project's version; a test passes a raised one), PROGRAM_DIR
-# holds the four programs as they ship (signed already when the release signs them). The
+# holds the five programs as they ship (signed already when the release signs them). The
 # product name and publisher come from cmake/suite_version.h.in and the shortcuts'
 # descriptions from the programs' resource scripts, so that the package says what the
 # programs' version resources say. OUTPUT appears only once the whole package is built.
@@ -38,7 +38,7 @@ loopctl=$(defined src/loopctl/loopctl.rc PROGRAM_DESCRIPTION)
 # wixl takes its sources by names relative to the folder it runs in.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for program in ipwizard loopctl loopctl64 fwclean; do
+for program in ipwizard loopctl loopctl64 fwclean ipctl; do
   [ -f "$programs/$program.exe" ] || fail "$programs/$program.exe is missing"
   cp "$programs/$program.exe" "$work/"
 done
@@ -69,6 +69,24 @@ if [ $((attributes & 512)) -eq 0 ]; then
   msibuild "$work/suite.msi" -q 'INSERT INTO `Upgrade` ('"$columns) VALUES ($values)" ||
     fail "could not correct the upgrade table"
 fi
+# wixl 0.101 has no Environment element: the suite's folder is put at the end of the system's
+# PATH here, by a row of ipctl's component. In its name '=' sets the variable when the
+# component is installed, '-' takes the value off when it is removed, '*' makes it the
+# machine's variable rather than the user's; "[~];" in its value keeps what the variable holds
+# and adds the folder after a semicolon, and only that part is taken off again. The two
+# actions that apply the table go where the standard sequence has them: the removal before
+# the files go, the writing after they are in place.
+# shellcheck disable=SC2016 # the backquotes are SQL's
+environment_table='CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL
+  LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)'
+# shellcheck disable=SC2016
+path_row='INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`)
+  VALUES ('"'SuiteFolderOnPath', '=-*PATH', '[~];[INSTALLDIR]', 'ipctl')"
+# shellcheck disable=SC2016
+action='INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES '
+msibuild "$work/suite.msi" -q "$environment_table" -q "$path_row" \
+  -q "$action('RemoveEnvironmentStrings', 3300)" -q "$action('WriteEnvironmentStrings', 5200)" ||
+  fail "could not add the folder's entry of the system PATH"
 mkdir -p "$(dirname "$output")"
 cp "$work/suite.msi" "$output.part"
 mv -f "$output.part" "$output"

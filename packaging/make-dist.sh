@@ -2,8 +2,8 @@
 # Packs a Windows build's programs as they ship: packaging/make-dist.sh BUILD_DIR DIST_DIR
 # (tools/release: build/release and dist; the Wine tests pack the windows build the same way).
 #   1. each program is checked by tests/wine/check_program.sh (with the link map beside it in
-#      BUILD_DIR): Windows 7, Known DLLs only, terminal-server aware, the stack protector, its
-#      manifest's execution level and DPI awareness, its version resource with the
+#      BUILD_DIR): its subsystem, Windows 7, Known DLLs only, terminal-server aware, the stack
+#      protector, its manifest's execution level and DPI awareness, its version resource with the
 #      build's version, its own part (the file less a specified picture) within its limit;
 #   2. with a certificate (packaging/signing.sh), each program is signed and verified;
 #   3. the programs go into network-setup-suite-<version>.zip (reproducible: its files carry
@@ -19,14 +19,16 @@ build=${1:?$usage} dist=${2:?$usage}
 # shellcheck source=packaging/signing.sh
 source "$root/packaging/signing.sh"
 
-# program, its manifest's execution level, the limit of its own part in bytes and the resource
-# that does not count as its own (- for none; the same limits as the *.program tests in
-# tests/wine); each program is built in src/<program>/ from its resource script <program>.rc
+# program, its subsystem (gui or console), its manifest's execution level, the limit of its
+# own part in bytes and the resource that does not count as its own (- for none; the same
+# limits as the *.program tests in tests/wine); each program is built in src/<program>/ from
+# its resource script <program>.rc
 programs=(
-  "ipwizard requireAdministrator 122880 bitmap:132"
-  "loopctl requireAdministrator 81920 -"
-  "loopctl64 none 40960 -"
-  "fwclean asInvoker 32768 -"
+  "ipwizard gui requireAdministrator 122880 bitmap:132"
+  "loopctl gui requireAdministrator 81920 -"
+  "loopctl64 gui none 40960 -"
+  "fwclean gui asInvoker 32768 -"
+  "ipctl console asInvoker 131072 -"
 )
 
 rm -rf "$dist"
@@ -42,7 +44,7 @@ chmod 755 "$stage"
 failed=0
 shipped=()
 for entry in "${programs[@]}"; do
-  read -r name level limit aside <<<"$entry"
+  read -r name subsystem level limit aside <<<"$entry"
   size_options=(--own-size "$limit")
   [ "$aside" = - ] || size_options+=(--set-aside "$aside")
   exe=$build/src/$name/$name.exe
@@ -52,7 +54,7 @@ for entry in "${programs[@]}"; do
     failed=$((failed + 1))
     continue
   fi
-  "$root/tests/wine/check_program.sh" "${size_options[@]}" --map "$exe.map" "$stage/$name.exe" gui "$level" \
+  "$root/tests/wine/check_program.sh" "${size_options[@]}" --map "$exe.map" "$stage/$name.exe" "$subsystem" "$level" \
     "$description" "$version" ||
     { failed=$((failed + 1)); continue; }
   if [ "$SUITE_SIGNING" = 1 ]; then

@@ -1,5 +1,5 @@
 # The Windows Installer package under Wine (included by tests/wine/CMakeLists.txt). The build
-# makes it from this build's four programs with packaging/build-msi.sh, as tools/release
+# makes it from this build's five programs with packaging/build-msi.sh, as tools/release
 # does from the release build's; package/tables.sh reads its tables, package/lifecycle.sh
 # runs it through Wine's msiexec, package/signing.sh packs and signs this build as
 # tools/release does.
@@ -10,10 +10,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SUITE_PACKAGE_PROGRAMS}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SUITE_PACKAGE_PROGRAMS}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ipwizard> $<TARGET_FILE:loopctl>
-          $<TARGET_FILE:loopctl64> $<TARGET_FILE:fwclean> ${SUITE_PACKAGE_PROGRAMS}
+          $<TARGET_FILE:loopctl64> $<TARGET_FILE:fwclean> $<TARGET_FILE:ipctl> ${SUITE_PACKAGE_PROGRAMS}
   COMMAND ${CMAKE_SOURCE_DIR}/packaging/build-msi.sh ${PROJECT_VERSION} ${SUITE_PACKAGE_PROGRAMS}
           ${SUITE_PACKAGE}
-  DEPENDS ipwizard loopctl loopctl64 fwclean
+  DEPENDS ipwizard loopctl loopctl64 fwclean ipctl
           ${CMAKE_SOURCE_DIR}/packaging/build-msi.sh ${CMAKE_SOURCE_DIR}/packaging/suite.wxs
           ${CMAKE_SOURCE_DIR}/cmake/suite_version.h.in
           ${CMAKE_SOURCE_DIR}/src/ipwizard/ipwizard.rc ${CMAKE_SOURCE_DIR}/src/ipwizard/ipwizard.ico

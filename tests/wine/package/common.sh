@@ -11,7 +11,7 @@ source "$PACKAGE_WINE_DIR/lib.sh"
 # shellcheck disable=SC2034 # read by the test scripts
 {
   root=$(cd "$PACKAGE_WINE_DIR/../.." && pwd)
-  programs_list=(ipwizard loopctl loopctl64 fwclean)
+  programs_list=(ipwizard loopctl loopctl64 fwclean ipctl)
   upgrade_code='{101E5AEF-6658-40F0-8620-47F461BCE1AE}'
 }
 

@@ -2,12 +2,13 @@
 # The suite's Windows Installer package, as administrators deploy it, through Wine's own
 # msiexec with the real package, on a virtual desktop with the recording netsh in place: a
 # silent install puts the programs and the shortcuts in place, with one Add/Remove Programs
-# entry, and the windowed programs start from their shortcuts (loopctl finds its device tool
-# beside it); another build of the same version and then a higher version (built here with
+# entry and the install folder once at the end of the system's PATH, the windowed programs
+# start from their shortcuts (loopctl finds its device tool beside it) and ipctl by its name
+# alone; another build of the same version and then a higher version (built here with
 # build-msi.sh) each replace the installed one in place; an older version is refused, silently
 # with 1603 and otherwise with its message, answered with the Enter key; a silent uninstall
-# removes the files, the shortcuts and the entry, and fwclean ran: netsh received the command
-# for naxfw.exe in the install folder.
+# removes the files, the shortcuts, the entry and the folder from PATH, and fwclean ran: netsh
+# received the command for naxfw.exe in the install folder.
 #   lifecycle.sh MSI PROGRAM_DIR DRIVER_EXE MESSAGE_BOX_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,6 +45,7 @@ cp "$msi" "$packages/suite.msi"
 
 folder='C:\Program Files\Network Setup Suite'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 
 # run_msiexec ARGS...: the exit code of msiexec ARGS (Wine passes its low byte: 1603 is 67).
 run_msiexec() {
@@ -68,6 +70,12 @@ entry_value() {
     /^HKEY_/ { inside = substr($0, length($0) - length(key) + 1) == key }
     inside && $1 == name { print substr($0, index($0, $2) + length($2) + 4) }' \
     "$SCENARIO_DIR/entries.txt"
+}
+# The system's PATH, one entry a line, without empty ones: Wine's msiexec leaves behind the
+# semicolon it added before a value it takes off.
+path_entries() {
+  scenario_wine 60 reg query "$environment_key" /v Path 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *Path *REG_[A-Z_]*SZ *//p' | tr ';' '\n' | sed '/^$/d'
 }
 # The folder where msiexec put the Start menu shortcuts, from its log. Windows puts a
 # per-machine package's shortcuts in the all-users Start menu; Wine's msiexec in the user's.
@@ -97,14 +105,19 @@ check_installed() {
     cmp -s "$programs/$program.exe" "$(unix_path "$folder\\$program.exe")" ||
       fail "$folder\\$program.exe is not the package's program"
   done
-  [ "$(find "$(unix_path "$folder")" -type f | wc -l)" -eq 4 ] ||
-    fail "the install folder holds more than the four programs"
+  [ "$(find "$(unix_path "$folder")" -type f | wc -l)" -eq "${#programs_list[@]}" ] ||
+    fail "the install folder holds more than the ${#programs_list[@]} programs"
+  # The folder once, after what PATH held before the suite.
+  [ "$(path_entries)" = "$system_path"$'\n'"$folder\\" ] ||
+    fail "the system PATH is: $(path_entries | paste -sd ';')"
   if ! [ -f "$menu/IP Address Wizard.lnk" ] || ! [ -f "$menu/Loopback Adapter Installer.lnk" ]; then
     fail "the Start menu shortcuts are missing: $(ls "$menu")"
   fi
 }
 
 # 1. A silent install: no question, no restart (3010 would say that one is needed).
+system_path=$(path_entries)
+[ -n "$system_path" ] || fail "the prefix has no system PATH"
 started=$(date +%s%3N)
 code=$(run_msiexec /i 'C:\packages\suite.msi' /qn /l*v 'C:\logs\install.log')
 echo "silent install: $(($(date +%s%3N) - started)) ms"
@@ -148,6 +161,14 @@ scenario_wine 60 start "$menu_windows\\IP Address Wizard.lnk"
 run_driver wizard
 scenario_wine 60 start "$menu_windows\\Loopback Adapter Installer.lnk"
 run_driver loopctl
+
+# ipctl by its name alone, as a script or a fleet tool calls it: a process started after the
+# install finds it on the system PATH.
+code=0
+by_name=$(scenario_wine 60 cmd /c 'ipctl --help' 2>&1) || code=$?
+if [ "$code" -ne 0 ] || ! grep -qF 'ipctl add    (--adapter ' <<<"$by_name"; then
+  fail "ipctl by its name ended with $code: $by_name"
+fi
 
 # 3. Another build of the same version replaces the installed one.
 code=$(run_msiexec /i 'C:\packages\rebuilt.msi' /qn /l*v 'C:\logs\rebuilt.log')
@@ -196,6 +217,7 @@ if [ -e "$menu/IP Address Wizard.lnk" ] || [ -e "$menu/Loopback Adapter Installe
 fi
 read_entries
 [ -z "$(entries 'Network Setup Suite')" ] || fail "the Add/Remove Programs entry is still there"
+[ "$(path_entries)" = "$system_path" ] || fail "the system PATH after the uninstall is: $(path_entries | paste -sd ';')"
 expected="netsh firewall delete allowedprogram \"$folder\\naxfw.exe\""
 [ "$(tr -d '\r' <"$calls")" = "$expected" ] || fail "netsh received: $(cat "$calls")"
 

@@ -21,7 +21,7 @@ rm -rf "$work"
 mkdir -p "$work/certs"
 certs=$work/certs
 dist=$work/dist
-programs=(ipwizard loopctl loopctl64 fwclean)
+programs=(ipwizard loopctl loopctl64 fwclean ipctl)
 version=$(cat "$build/suite-version.txt")
 zipfile=network-setup-suite-$version.zip
 msi=network-setup-suite-$version-x64.msi

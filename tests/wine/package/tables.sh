@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The suite's Windows Installer package, as administrators deploy it: what its tables hold,
-# read with msiinfo: per machine and 64-bit into its own folder under Program Files, the four
-# programs as built, the two Start menu shortcuts with their icons and descriptions, the
-# Add/Remove Programs entry (name and publisher as the programs' version resources say,
-# version, the wizard's icon, no help link), the major upgrade (one upgrade code for every
-# version, older and same versions removed first, newer ones refused with a message), fwclean
-# on uninstall (deferred, elevated, before the files go, its result ignored) and nothing that
-# restarts the machine.
+# read with msiinfo: per machine and 64-bit into its own folder under Program Files, the five
+# programs as built, the folder at the end of the system's PATH while ipctl is installed, the
+# two Start menu shortcuts with their icons and descriptions, the Add/Remove Programs entry
+# (name and publisher as the programs' version resources say, version, the wizard's icon, no
+# help link), the major upgrade (one upgrade code for every version, older and same versions
+# removed first, newer ones refused with a message), fwclean on uninstall (deferred, elevated,
+# before the files go, its result ignored) and nothing that restarts the machine.
 #   tables.sh MSI PROGRAM_DIR VERSION
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,7 +58,7 @@ check_tables() {
     expect "$program file" "$program|$program.exe|$(stat -c %s "$programs/$program.exe")" \
       "$(field "$pkg" File "$program.exe" 2 3 4)"
   done
-  expect "files" 4 "$(table "$pkg" File | wc -l)"
+  expect "files" "${#programs_list[@]}" "$(table "$pkg" File | wc -l)"
 
   # Shortcut: directory, name, component, target (a file: not advertised), description, icon,
   # icon index.
@@ -98,6 +98,18 @@ check_tables() {
     "$([ "$(sequence FindRelatedProducts)" -lt "$(sequence LaunchConditions)" ] && echo yes)"
   for name in ForceReboot ScheduleReboot; do
     expect "no $name" "" "$(sequence "$name" || true)"
+  done
+
+  # Environment: name, value, component. The system's variable ('*'), set when ipctl's component
+  # is installed ('=') and taken off when it is removed ('-'): the folder after what PATH
+  # holds ("[~];"), and only that part. The two actions that apply it run in the script.
+  expect "the folder on the system PATH" "=-*PATH|[~];[INSTALLDIR]|ipctl" \
+    "$(field "$pkg" Environment SuiteFolderOnPath 2 3 4)"
+  expect "environment rows" 1 "$(table "$pkg" Environment | wc -l)"
+  for name in WriteEnvironmentStrings RemoveEnvironmentStrings; do
+    expect "$name between InstallInitialize and InstallFinalize" yes \
+      "$([ "$(sequence InstallInitialize)" -lt "$(sequence "$name")" ] &&
+        [ "$(sequence "$name")" -lt "$(sequence InstallFinalize)" ] && echo yes)"
   done
 
   # Upgrade: code, minimum, maximum, language, attributes, remove, property. 2 only detects,
