@@ -123,11 +123,17 @@ bool ReadIpctlArguments(int argc, const WCHAR* const* argv, IpctlCommand& comman
   error = ArgumentError();
   command.json = AsksForJson(argc, argv);
   if (argc < 2) return Refuse(error, NoVerbMessage);
+  // A help word where a verb or an option stands asks for the help, whatever else the line
+  // holds; as the value of an option (an adapter named "-h") it is that value.
   for (int i = 1; i < argc; ++i) {
     if (IsHelpWord(argv[i])) {
       command.verb = Verb::Help;
       return true;
     }
+    const OptionRow* row = i > 1 ? FindOption(argv[i]) : nullptr;
+    bool inlineValue = false;
+    for (const WCHAR* at = argv[i]; *at != 0 && !inlineValue; ++at) inlineValue = *at == TEXT('=');
+    if (row != nullptr && row->takesValue && !inlineValue) ++i;
   }
   const WCHAR* verbWord = argv[1];
   unsigned allowed = 0;

@@ -97,7 +97,7 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
      TEXT("The network configuration could not be read. Nothing was changed.")},
     {BusyMessage,
      TEXT("このコンピューターでは IP アドレスの別の変更が実行中で、%1 秒待っても終わりませんでした。何も変更されていません。"),
-     TEXT("Another change of IP addresses is under way on this computer and still was after %1 seconds. "
+     TEXT("Another change of IP addresses is under way on this computer; it had not ended after a wait of %1 s. "
           "Nothing was changed.")},
     {LockFailedMessage, TEXT("変更の排他制御を取得できませんでした: %1 何も変更されていません。"),
      TEXT("The lock of address changes could not be taken: %1 Nothing was changed.")},

@@ -66,6 +66,8 @@ TEST(IpctlArguments, WellFormedLinesAreReadWhole) {
       {"help wins wherever it stands", Line{TEXT("add"), TEXT("--count"), TEXT("0"), TEXT("/?")}, Verb::Help, nullptr, 0,
        0, 0, false, false, false, DefaultWaitSeconds},
       {"-h", Line{TEXT("-h")}, Verb::Help, nullptr, 0, 0, 0, false, false, false, DefaultWaitSeconds},
+      {"an adapter named as a help word is that adapter", Line{TEXT("show"), TEXT("--adapter"), TEXT("-h")},
+       Verb::Show, TEXT("-h"), 0, 0, 0, false, false, false, DefaultWaitSeconds},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -134,7 +134,7 @@ TEST_F(IpctlRun, EachRefusalHasItsExitCodeItsReasonAndStartsNoNetsh) {
       {"no default route", nullptr, {TEXT("show"), TEXT("--default-route")}, ExitNoAdapter,
        u"No adapter carries an IPv4 default route."},
       {"another run holds the machine", [] { simwin::HoldMutexElsewhere(AddressRunLockName); },
-       {ADD_FOUR, TEXT("--wait"), TEXT("0")}, ExitAnotherRun, u"still was after 0 seconds"},
+       {ADD_FOUR, TEXT("--wait"), TEXT("0")}, ExitAnotherRun, u"it had not ended after a wait of 0 s."},
       {"the adapters cannot be read", [] { simwin::SetIpHelperDll(simwin::IpHelperDll::Missing); }, {ADD_FOUR},
        ExitIncomplete, u"The network configuration could not be read."},
   };
