@@ -194,7 +194,17 @@ int ReportExitCode(const RunReport& report) {
   return asAsked && !report.stopped && !report.adapterLost && !report.readBackFailed ? ExitAsAsked : ExitIncomplete;
 }
 
-WideText ReportLines(const RunReport& report) {
+namespace {
+
+bool IsErrorOutcome(AddressOutcome outcome) {
+  return !IsAsAsked(outcome) && outcome != AddressOutcome::WouldAdd && outcome != AddressOutcome::WouldRemove;
+}
+
+}  // namespace
+
+WideText ReportLines(const RunReport& report, ReportPart part) {
+  const bool output = part != ReportPart::Errors;
+  const bool errors = part != ReportPart::Output;
   WideText lines;
   std::uint32_t changed = 0, already = 0, notAsAsked = 0, wouldChange = 0;
   for (std::uint32_t place = 0; place < report.count; ++place) {
@@ -217,11 +227,12 @@ WideText ReportLines(const RunReport& report) {
         break;
     }
     const WideText line = EntryLine(entry);
-    if (!line.empty()) AppendLine(lines, line);
+    if (!line.empty() && (IsErrorOutcome(entry.outcome) ? errors : output)) AppendLine(lines, line);
   }
-  if (report.adapterLost) AppendLine(lines, MessageText(AdapterLostMessage));
-  if (report.readBackFailed) AppendLine(lines, MessageText(ReadBackFailedNote));
-  if (report.notConnected) AppendLine(lines, MessageText(NotConnectedNote));
+  if (errors && report.adapterLost) AppendLine(lines, MessageText(AdapterLostMessage));
+  if (errors && report.readBackFailed) AppendLine(lines, MessageText(ReadBackFailedNote));
+  if (output && report.notConnected) AppendLine(lines, MessageText(NotConnectedNote));
+  if (!output) return lines;
   const WCHAR* name = report.adapterName.c_str();
   const bool adding = report.operation == Operation::Add;
   const WideText total = Decimal(report.count);

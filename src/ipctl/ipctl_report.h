@@ -90,7 +90,12 @@ int ReportExitCode(const RunReport& report);
 
 // The lines for a person: one per address that changed, was refused or is not as asked (each
 // would-be change, for a check), a note on what could not be confirmed, and the summary.
-WideText ReportLines(const RunReport& report);
+// Output: the changes, the would-be changes, a note that the adapter is not connected and the
+// summary, for standard output. Errors: the addresses not as asked after a run (refused,
+// missing, duplicate, still there, not run) and why the run could not be made or checked
+// whole, for standard error; none after a run that succeeded.
+enum class ReportPart { All, Output, Errors };
+WideText ReportLines(const RunReport& report, ReportPart part = ReportPart::All);
 // One JSON document, ending in a line feed; non-ASCII characters are written as \u escapes,
 // so that the document reads the same whatever code page a reader decodes it with.
 ByteText ReportJson(const RunReport& report, int exitCode);

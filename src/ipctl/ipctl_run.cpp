@@ -235,11 +235,12 @@ void ReadBack(RunReport& report, const WCHAR* description, const ChangeOutcome& 
 int Report(Streams& streams, const IpctlCommand& command, const RunReport& report) {
   const int exitCode = ReportExitCode(report);
   const bool written = command.json ? WriteUtf8(streams.out, ReportJson(report, exitCode))
-                                    : WriteText(streams.out, ReportLines(report));
+                                    : WriteText(streams.out, ReportLines(report, ReportPart::Output));
   if (!written && !streams.out.console && streams.out.handle != nullptr && streams.out.handle != INVALID_HANDLE_VALUE)
     WriteText(streams.error, MessageText(OutputFailedMessage) + TEXT("\r\n"));
-  // What went wrong goes to standard error as well, where a caller looks for it.
-  if (exitCode == ExitIncomplete && command.json) WriteText(streams.error, ReportLines(report));
+  // What went wrong goes to standard error, where a caller looks for it; nothing does after a
+  // run that succeeded.
+  WriteText(streams.error, ReportLines(report, ReportPart::Errors));
   return exitCode;
 }
 

@@ -122,6 +122,13 @@ TEST_F(IpctlReport, LinesNameWhatChangedOrIsNotAsAskedAndSumUp) {
             "10.0.0.3: refused by netsh: The object already exists.\r\n"
             "10.0.0.4: accepted by netsh, but not on the adapter after the run\r\n"
             "Not done: 2 of the 4 addresses on \"LAN 2\" are not as asked.\r\n");
+  // Standard output gets the changes and the summary, standard error what is not as asked.
+  EXPECT_EQ(Utf8(ReportLines(report, ReportPart::Output)),
+            "10.0.0.1 added (duplicate address detection has not finished yet)\r\n"
+            "Not done: 2 of the 4 addresses on \"LAN 2\" are not as asked.\r\n");
+  EXPECT_EQ(Utf8(ReportLines(report, ReportPart::Errors)),
+            "10.0.0.3: refused by netsh: The object already exists.\r\n"
+            "10.0.0.4: accepted by netsh, but not on the adapter after the run\r\n");
 
   RunReport done = Start(Verb::Remove, 3);
   const Found present = {{Base, Preferred}, {Base + 1, Preferred}};
@@ -129,6 +136,7 @@ TEST_F(IpctlReport, LinesNameWhatChangedOrIsNotAsAskedAndSumUp) {
   NoteAfter(done, 3, true, nullptr, 0, true);
   EXPECT_EQ(Utf8(ReportLines(done)),
             "10.0.0.1 removed\r\n10.0.0.2 removed\r\nDone: 2 addresses removed from \"LAN 2\", 1 already absent.\r\n");
+  EXPECT_EQ(Utf8(ReportLines(done, ReportPart::Errors)), "");
 
   RunReport check = Start(Verb::Add, 2, true);
   NoteBefore(check, nullptr, 0, nullptr);
