@@ -13,7 +13,8 @@
 // milliseconds, the dialog's caption (window) or the exit code (exit; "varies" when the
 // runs did not agree), and every timed run's milliseconds in round order, separated by spaces,
 // so that the runs of one round can be compared with each other. Exit code 0 when every run showed its dialog or ended, 1 otherwise,
-// 2 for a bad command line; the reason goes to stderr.
+// 2 for a bad command line; the reason goes to stderr. The commands' standard input, output
+// and error are NUL: what a console program writes would otherwise go into these lines.
 #include <windows.h>
 
 #include <algorithm>
@@ -72,17 +73,31 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequenc
          static_cast<double>(frequency.QuadPart);
 }
 
+// The NUL device, inheritable: the standard handles of every command run.
+HANDLE NulDevice() {
+  static HANDLE device = INVALID_HANDLE_VALUE;
+  if (device == INVALID_HANDLE_VALUE) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    device = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device == INVALID_HANDLE_VALUE) Fail(L"NUL", L"cannot be opened");
+  }
+  return device;
+}
+
 // One run: the time in milliseconds; the caption or exit code in outcome.
 double RunOnce(bool untilDialog, const std::wstring& command, std::wstring& outcome) {
   std::vector<wchar_t> line(command.begin(), command.end());
   line.push_back(L'\0');
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = NulDevice();
   PROCESS_INFORMATION process{};
   LARGE_INTEGER frequency, started, finished;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&started);
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process)) {
     Fail(command, L"cannot be started");
   }

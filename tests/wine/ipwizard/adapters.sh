@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/ipwizard/common.sh
 source "$here/common.sh"
 ipwizard_setup adapters 280 "$@"
-ipwizard_answer_netsh 0
+answer_netsh 0
 # After lan1 and lan0, seven more pairs: 16 adapters in interface order before the wanted
 # one, and its peer after it.
 for i in 0 1 2 3 4 5 6; do

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 ipwizard_setup boxopen 240 "$@"
 ipwizard_session_probe "${3:-}"
-ipwizard_answer_netsh 0
+answer_netsh 0
 
 closed_with_box_open() {
   local part=$1 answer

@@ -4,27 +4,26 @@
 # set -euo pipefail as
 #   SCRIPT WIZARD_EXE DRIVER_EXE
 #
-# ipwizard under Wine, started as a user would in a copy of the suite's prefix, inside a
-# network namespace of its own whose interfaces this file creates, on a virtual desktop
-# under Xvfb. The wizard is driven through its pages by dialog_driver with real key presses
-# and mouse clicks through the X server, as a person works it; netsh is the recording
-# double, and this side applies each command it logs to the namespace's interfaces with
-# ip addr before the double ends, so that the completion page lists the new addresses.
-# Screenshots of the pages are kept in the scenario folder ($shots).
+# ipwizard under Wine, started as a user would in a copy of the suite's prefix, inside the
+# network namespace of ../lan.sh, on a virtual desktop under Xvfb. The wizard is driven
+# through its pages by dialog_driver with real key presses and mouse clicks through the X
+# server, as a person works it; netsh is the recording double, and this side applies each
+# command it logs to the namespace's interfaces (answer_netsh of ../lan.sh, with its
+# refuse_address, hang_address and ignore_address) before the double ends, so that the
+# completion page lists the new addresses. Screenshots of the pages are kept in the scenario
+# folder ($shots).
 #
 # A scenario calls, in turn:
 #   ipwizard_setup NAME SECONDS "$@"
 #                       outside the namespace: makes it, runs the script again inside it for
 #                       at most SECONDS, always removes it and ends with the script's status;
-#                       inside: the interfaces, the scenario's prefix and display, netsh as
-#                       the recording double, screenshots and real input on request
-#   ipwizard_answer_netsh SECONDS [HOLD_FILE]
-#                       applies each command that netsh logs and then lets it end, SECONDS
-#                       (0 or more) after it started; the first one waits for HOLD_FILE;
-#                       the command for the address $refuse_address (when set) is not
-#                       applied and ends with 1, its netsh writing the file $DOUBLE_SAY;
-#                       the one for $hang_address (when set) is never answered, the one
-#                       for $ignore_address ends with 0 and is not applied
+#                       inside: the interfaces, the scenario's prefix, netsh as the recording
+#                       double, and ipwizard_prepare
+#   ipwizard_prepare WIZARD_EXE DRIVER_EXE
+#                       (for a scenario of another program that begins on its own) the
+#                       display, screenshots and real input on request, the driver's script
+#   answer_netsh SECONDS [HOLD_FILE]
+#                       netsh's answers (../lan.sh)
 #   ipwizard_session_probe PROBE_EXE, then session_answer CONTROL [REQUEST]
 #                       asks the page with CONTROL whether the session may end, as at
 #                       log-off or as session_probe's REQUEST says
@@ -45,107 +44,37 @@
 IPW_WINE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tests/wine/lib.sh
 source "$IPW_WINE_DIR/lib.sh"
+# shellcheck source=tests/wine/lan.sh
+source "$IPW_WINE_DIR/lan.sh"
 
 ipwizard_setup() {
   scenario=$1
-  local limit=$2 ns status=0
+  local limit=$2
   shift 2
+  : "${1:?ipwizard.exe}" "${2:?dialog_driver.exe}"
+  lan_namespace "ipw-$scenario" "$limit" "$@"
+  scenario_begin "ipwizard.$scenario"
+  lan_netsh
+  ipwizard_prepare "$@"
+}
+
+# ipwizard_prepare WIZARD_EXE DRIVER_EXE: in a scenario begun inside the namespace, the
+# wizard's display and what its driver needs: a display of our own with a virtual desktop so
+# that windows get their captions, screenshots and real input on the driver's request, the
+# paths of its script.
+ipwizard_prepare() {
   wizard=${1:?ipwizard.exe}
   driver=${2:?dialog_driver.exe}
-
-  # Outside the namespace: make it, run this script again inside, and always remove it.
-  if [ -z "${IPW_NETNS:-}" ]; then
-    ns=ipw-$scenario-$$
-    ip netns add "$ns"
-    IPW_NETNS=$ns timeout -k 10 "$limit" ip netns exec "$ns" "$0" "$@" || status=$?
-    ip netns del "$ns" 2>/dev/null || true
-    exit "$status"
-  fi
-
-  # Interfaces: lan0 with one address (the adapter the user picks) and lan1 without any. The
-  # adapter list is in interface order, so lan1 comes first and lan0 is one Down away.
-  ip link set lo up
-  ip link add lan0 index 11 type veth peer name lan1 index 10
-  ip link set lan0 up
-  ip link set lan1 up
-  ip addr add 192.168.0.1/24 dev lan0
-
-  scenario_begin "ipwizard.$scenario"
   shots=$SCENARIO_DIR/shots
   mkdir -p "$shots"
-  # A display of our own, and a virtual desktop so that windows get their captions.
   scenario_desktop
-
-  # netsh: the recording double in the system directory, answered from this side.
-  scenario_install_double 'C:\windows\system32\netsh.exe'
-  export DOUBLE_LOG='C:\netsh.log' DOUBLE_ANSWER='C:\netsh.answer' DOUBLE_INFO='C:\netsh.info'
-  log=$(unix_path "$DOUBLE_LOG")
-  answers=$(unix_path "$DOUBLE_ANSWER")
-  : >"$answers"
-
-  # Screenshots and real input on the driver's request.
   scenario_requests "$shots"
-
   script=$SCENARIO_DIR/steps.txt
   shots_win=$(winepath -w "$shots" 2>/dev/null)
   script_win=$(winepath -w "$script" 2>/dev/null)
   # The scripts name controls as the program's resource.h does.
   ids_win=$(winepath -w "$IPW_WINE_DIR/../../src/ipwizard/resource.h" 2>/dev/null)
   driver_seconds=120
-}
-
-# The number of leading one bits of a dotted mask.
-mask_bits() {
-  local bits=0 octet octets
-  IFS=. read -ra octets <<<"$1"
-  for octet in "${octets[@]}"; do
-    while [ "$octet" -gt 0 ]; do
-      bits=$((bits + (octet >> 7)))
-      octet=$(((octet << 1) & 255))
-    done
-  done
-  echo "$bits"
-}
-
-# Applies each logged command to the namespace's interfaces, then lets the double end.
-ipwizard_answer_netsh() {
-  local seconds=$1 hold=${2:-}
-  (
-    done=0
-    while true; do
-      while [ "$(line_count "$log")" -gt "$done" ]; do
-        done=$((done + 1))
-        [ "$seconds" = 0 ] || sleep "$seconds"
-        if [ -n "$hold" ] && [ "$done" -eq 1 ]; then
-          wait_for_file "$hold" 60 || true
-        fi
-        line=$(sed -n "${done}p" "$log" | tr -d '\r')
-        name=$(sed -E 's/.*name="([^"]*)".*/\1/' <<<"$line")
-        addr=$(sed -E 's/.* addr=([0-9.]+).*/\1/' <<<"$line")
-        # A netsh that hangs: never answered.
-        [ "$addr" != "${hang_address:-}" ] || continue
-        # One that says it did its work and did nothing.
-        if [ "$addr" = "${ignore_address:-}" ]; then
-          echo 0 >>"$answers"
-          continue
-        fi
-        if [ "$addr" = "${refuse_address:-}" ]; then
-          echo 1 >>"$answers"
-          continue
-        fi
-        if [[ $line == *" add address "* ]]; then
-          mask=$(sed -E 's/.* mask=([0-9.]+).*/\1/' <<<"$line")
-          prefix=$(mask_bits "$mask")
-          ip addr add "$addr/$prefix" dev "$name" || true
-        else
-          ip addr del "$addr/32" dev "$name" 2>/dev/null || ip addr del "$addr/24" dev "$name" || true
-        fi
-        echo 0 >>"$answers"
-      done
-      sleep 0.1
-    done
-  ) &
-  scenario_helper $!
 }
 
 # The driver's script: the ids, the line naming the wizard's dialog, then standard input.

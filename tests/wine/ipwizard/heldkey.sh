@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 ipwizard_setup heldkey 280 "$@"
 # Each netsh lasts 300 ms, so that the second hold (1.2 s) falls within the run.
-ipwizard_answer_netsh 0.3
+answer_netsh 0.3
 expected=()
 for i in 1 2 3 4 5; do
   expected+=("netsh interface ip add address name=\"lan0\" addr=10.0.0.$i mask=255.0.0.0")

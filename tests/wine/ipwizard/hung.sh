@@ -12,7 +12,7 @@ ipwizard_setup hung 380 "$@"
 # The double waits far longer than the wizard does.
 export DOUBLE_ANSWER_SECONDS=600
 hang_address=10.0.0.2
-ipwizard_answer_netsh 0
+answer_netsh 0
 expected=()
 for i in 1 2; do
   expected+=("netsh interface ip add address name=\"lan0\" addr=10.0.0.$i mask=255.0.0.0")

@@ -13,7 +13,7 @@ source "$here/common.sh"
 ipwizard_setup installer 280 "$@"
 ipwizard_session_probe "${3:-}"
 release=$SCENARIO_DIR/release
-ipwizard_answer_netsh 0 "$release"
+answer_netsh 0 "$release"
 
 # Idle on the address page.
 ipwizard_start

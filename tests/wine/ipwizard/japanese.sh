@@ -14,7 +14,7 @@ ipwizard_setup japanese 280 "$@"
 export DOUBLE_SAY='C:\netsh.say'
 printf '\r\nオブジェクトは既に存在します。\r\n' | iconv -f UTF-8 -t CP932 >"$(unix_path "$DOUBLE_SAY")"
 refuse_address=192.168.0.11
-ipwizard_answer_netsh 0
+answer_netsh 0
 expected=(
   'netsh interface ip add address name="lan0" addr=192.168.0.10 mask=255.255.255.0'
   'netsh interface ip add address name="lan0" addr=192.168.0.11 mask=255.255.255.0'

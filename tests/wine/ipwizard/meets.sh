@@ -21,7 +21,7 @@ printf '\r\nThe object already exists.\r\n' >"$(unix_path "$DOUBLE_SAY")"
 refuse_address=10.0.0.2
 ignore_address=10.0.0.3
 ip addr add 10.0.0.2/8 dev lan0
-ipwizard_answer_netsh 0
+answer_netsh 0
 expected=()
 for i in 1 2 3 4; do
   expected+=("netsh interface ip add address name=\"lan0\" addr=10.0.0.$i mask=255.0.0.0 skipassource=true")

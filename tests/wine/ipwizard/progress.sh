@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/ipwizard/common.sh
 source "$here/common.sh"
 ipwizard_setup progress 280 "$@"
-ipwizard_answer_netsh 0.3
+answer_netsh 0.3
 expected=()
 for i in 1 2 3 4; do
   expected+=("netsh interface ip add address name=\"lan0\" addr=10.0.0.$i mask=255.0.0.0")

@@ -11,7 +11,7 @@ ipwizard_setup refuse 280 "$@"
 export DOUBLE_SAY='C:\netsh.say'
 printf '\r\nThe object already exists.\r\n\r\n' >"$(unix_path "$DOUBLE_SAY")"
 refuse_address=10.0.0.2
-ipwizard_answer_netsh 0
+answer_netsh 0
 expected=(
   'netsh interface ip add address name="lan0" addr=10.0.0.1 mask=255.0.0.0'
   'netsh interface ip add address name="lan0" addr=10.0.0.2 mask=255.0.0.0')

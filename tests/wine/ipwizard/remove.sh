@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/ipwizard/common.sh
 source "$here/common.sh"
 ipwizard_setup remove 280 "$@"
-ipwizard_answer_netsh 0
+answer_netsh 0
 ip addr add 192.168.0.20/24 dev lan0
 ip addr add 192.168.0.21/24 dev lan0
 expected=(

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/ipwizard/common.sh
 source "$here/common.sh"
 ipwizard_setup road 280 "$@"
-ipwizard_answer_netsh 0
+answer_netsh 0
 expected=(
   'netsh interface ip add address name="lan0" addr=192.168.0.10 mask=255.255.255.0'
   'netsh interface ip add address name="lan0" addr=192.168.0.11 mask=255.255.255.0'

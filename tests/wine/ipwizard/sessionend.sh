@@ -11,7 +11,7 @@ source "$here/common.sh"
 ipwizard_setup sessionend 280 "$@"
 ipwizard_session_probe "${3:-}"
 release=$SCENARIO_DIR/release
-ipwizard_answer_netsh 0 "$release"
+answer_netsh 0 "$release"
 expected=()
 for i in 1 2 3 4; do
   expected+=("netsh interface ip add address name=\"lan0\" addr=10.0.0.$i mask=255.0.0.0")

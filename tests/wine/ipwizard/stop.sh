@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/ipwizard/common.sh
 source "$here/common.sh"
 ipwizard_setup stop 280 "$@"
-ipwizard_answer_netsh 0
+answer_netsh 0
 expected=()
 ipwizard_start
 

@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/ipwizard/common.sh
 source "$here/common.sh"
 ipwizard_setup stoprun 280 "$@"
-ipwizard_answer_netsh 0 "$shots/4-stop-question.png"
+answer_netsh 0 "$shots/4-stop-question.png"
 expected=('netsh interface ip add address name="lan0" addr=10.0.0.1 mask=255.0.0.0')
 ipwizard_start
 
