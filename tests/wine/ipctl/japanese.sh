@@ -28,9 +28,9 @@ expect_text "the run's lines" '10.0.0.1 を追加しました
 
 run_ipctl refused add --adapter lan0 --start 10.0.0.1 --count 6 --mask 255.255.255.0
 expect_run refused 2
-expect_text "the refusal's lines" '10.0.0.5: netsh が拒否しました: オブジェクトは既に存在します。
-10.0.0.6 を追加しました
+expect_text "the refusal's lines" '10.0.0.6 を追加しました
 未完了: "lan0" の 6 個のアドレスのうち 1 個が指定の状態ではありません。' "$out"
+expect_text "the refusal's standard error" '10.0.0.5: netsh が拒否しました: オブジェクトは既に存在します。' "$err"
 expect_text "netsh's command lines" "$(address_run 10.0.0.1 6 |
   sed 's/.*/netsh interface ip add address name="lan0" addr=& mask=255.255.255.0/')" "$(netsh_commands)"
 netsh_counted

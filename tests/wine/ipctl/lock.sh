@@ -39,7 +39,7 @@ netsh_counted
 run_ipctl_whole busy "${run[@]}" --wait 0
 expect_run busy 1618
 expect_text "the busy run's standard error" \
-  "Another change of IP addresses is under way on this computer and still was after 0 seconds. Nothing was changed." \
+  "Another change of IP addresses is under way on this computer; it had not ended after a wait of 0 s. Nothing was changed." \
   "$err"
 expect_text "the busy run's standard output" "" "$out"
 expect_no_netsh busy

@@ -62,11 +62,7 @@ assert refused["message"] == "The object already exists.", refused
 assert all("netsh" not in a for a in doc["addresses"] if a["outcome"] != "refused"), "netsh of an added address"
 assert doc["readBack"] == "checked" and not doc["stopped"], "read-back or stop"
 '
-expect_text "the refusal's standard error" "10.0.1.1 added
-10.0.1.2 added
-10.0.1.3: refused by netsh: The object already exists.
-10.0.1.4 added
-Not done: 1 of the 4 addresses on \"lan0\" are not as asked." "$err"
+expect_text "the refusal's standard error" "10.0.1.3: refused by netsh: The object already exists." "$err"
 expect_text "netsh's command lines of the refusal" "$(address_run 10.0.1.1 4 |
   sed 's/.*/netsh interface ip add address name="lan0" addr=& mask=255.255.255.0/')" "$(netsh_commands | tail -n +65)"
 netsh_counted
