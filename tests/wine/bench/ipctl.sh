@@ -46,9 +46,17 @@ received() { tail -n +"$1" "$log" | head -n "$2" | tr -d '\r' | sed -E 's/.* add
 line() { printf '  %-22s %8s ms (%s-%s)' "$1" "$(field "$2" 2)" "$(field "$2" 3)" "$(field "$2" 4)"; }
 
 echo "ipctl under Wine: $(wine --version), $rounds rounds, whole processes from start to end, medians in ms (fastest-slowest)"
-time_processes exit "$rounds" "$floor" "$run" "$loop"
-outcomes=("$(field 1 5)" "$(field 2 5)" "$(field 3 5)")
-[ "${outcomes[*]}" = "0 2 0" ] || fail "the runs ended with ${outcomes[*]}, not 0 2 0"
+# Wine fails to start a process about once in several thousand starts (its new process ends
+# before it begins, "failed to map the shared user data"); this part starts some 8,000
+# netsh. A part in which that made a command's exit code vary is measured once more.
+for attempt in 1 2; do
+  : >"$log"
+  time_processes exit "$rounds" "$floor" "$run" "$loop"
+  outcomes="$(field 1 5) $(field 2 5) $(field 3 5)"
+  [ "$outcomes" != "0 2 0" ] || break
+  [[ $attempt = 1 && $outcomes = *varies* ]] || fail "the runs ended with $outcomes, not 0 2 0"
+  echo "(the exit codes of a command varied, $outcomes: measured once more)"
+done
 [ "$(line_count "$log")" -eq $(((rounds + 1) * 3 * 256)) ] || fail "netsh ran $(line_count "$log") times"
 for i in 0 1 2; do
   [ "$(received $((i * 256 + 1)) 256)" = "$addresses" ] || fail "line $((i + 1)) of the timer: netsh received other addresses"
