@@ -6,18 +6,19 @@
 # after its run see them. Sourced after lib.sh by a script that runs with set -euo pipefail.
 #
 #   lan_namespace NAME SECONDS ARGS...
-#                       outside the namespace: makes the namespace NAME-<pid>, runs the
+#                       outside the namespace: makes the namespace NAME-<pid>-1, runs the
 #                       script ($0) again inside it with ARGS for at most SECONDS, always
 #                       removes it and ends with the script's status; inside: makes the
 #                       interfaces and returns. lan0 (interface index 11) holds 192.168.0.1/24;
 #                       its veth peer lan1 (index 10) has no address and comes first in the
 #                       adapter lists, which follow the interface order. A script that ends
-#                       with lan_wine_fault is run once more from the start, in a new namespace
+#                       with lan_wine_fault is run once more from the start, in NAME-<pid>-2
 #   lan_wine_fault WHAT ends the scenario for a fault of Wine's own, not of the program under
 #                       test: a process Wine failed to start (under Wine 8 about one start in
-#                       two or three thousand, the new process ending before it began, error
-#                       1359, "Internal error."). The first time the script is run once more;
-#                       the second time it fails
+#                       several thousand: the new process ends before it begins, "failed to
+#                       map the shared user data", and its starter gets error 1359, "Internal
+#                       error."). The first time the script is run once more; the second time
+#                       it fails
 #   lan_netsh           (once the scenario has begun) the recording double in place of
 #                       C:\windows\system32\netsh.exe, waiting for this side's answer to each
 #                       command; $log is its log, $answers the answers' file

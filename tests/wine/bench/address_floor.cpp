@@ -9,7 +9,8 @@
 //   address_floor DESCRIPTION FIRST_ADDRESS COUNT MASK [console]
 //
 // Prints "address_floor N addresses M ms" and ends with 0, or with 1 when the adapter is
-// not found or a netsh cannot be started.
+// not found or a netsh could not be started. A netsh that could not be started is passed
+// over, as the programs it stands beside go on to the next address.
 #include <winsock2.h>
 #include <windows.h>
 #include <iphlpapi.h>
@@ -52,6 +53,7 @@ int wmain(int argc, wchar_t** argv) {
   const UINT length = GetSystemDirectoryW(netsh, MAX_PATH);
   if (length == 0 || length > MAX_PATH - 12) return 1;
   wcscat(netsh, L"\\netsh.exe");
+  bool allStarted = true;
   LARGE_INTEGER frequency, started, ended;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&started);
@@ -66,8 +68,10 @@ int wmain(int argc, wchar_t** argv) {
     PROCESS_INFORMATION process = {};
     if (console) {
       if (!CreateProcessW(netsh, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS,
-                          nullptr, nullptr, &startup, &process))
-        return 1;
+                          nullptr, nullptr, &startup, &process)) {
+        allStarted = false;
+        continue;
+      }
     } else {
       SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
       HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -81,7 +85,8 @@ int wmain(int argc, wchar_t** argv) {
       CloseHandle(writeEnd);
       if (!started) {
         CloseHandle(readEnd);
-        return 1;
+        allStarted = false;
+        continue;
       }
       // No window to keep answering here: a blocking read to the pipe's end.
       char output[4096];
@@ -99,5 +104,5 @@ int wmain(int argc, wchar_t** argv) {
   QueryPerformanceCounter(&ended);
   std::printf("address_floor %d addresses %.0f ms\n", count,
               1000.0 * static_cast<double>(ended.QuadPart - started.QuadPart) / static_cast<double>(frequency.QuadPart));
-  return 0;
+  return allStarted ? 0 : 1;
 }
