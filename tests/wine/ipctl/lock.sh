@@ -72,7 +72,11 @@ gone
 STEPS
 run_driver pages
 ipwizard_end
-wait "$waiting" || fail "the waiting run's shell ended with $?"
+ended=0
+wait "$waiting" || ended=$?
+# A fault of Wine's own met in the background ends the scenario as it would have here.
+[ "$ended" -ne "$LAN_WINE_FAULT" ] || exit "$ended"
+[ "$ended" -eq 0 ] || fail "the waiting run's shell ended with $ended"
 status=$(cat "$SCENARIO_DIR/waiting.status")
 out=$(tr -d '\r' <"$SCENARIO_DIR/waiting.out")
 err=$(tr -d '\r' <"$SCENARIO_DIR/waiting.err")
