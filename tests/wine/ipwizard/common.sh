@@ -81,8 +81,15 @@ ipwizard_prepare() {
 caption='Add/Remove IP Address Wizard'
 steps() { { echo "ids $ids_win"; echo "window $caption"; cat; } >"$script"; }
 run_driver() {
-  scenario_wine "$driver_seconds" "$driver" "$script_win" "$shots_win" >"$SCENARIO_DIR/driver-$1.log" 2>&1 ||
-    { cat "$SCENARIO_DIR/driver-$1.log" >&2; fail "the driver stopped in part $1"; }
+  local log=$SCENARIO_DIR/driver-$1.log unstarted
+  scenario_wine "$driver_seconds" "$driver" "$script_win" "$shots_win" >"$log" 2>&1 && return 0
+  cat "$log" >&2
+  # The double is always there to be started: a box that says netsh could not be started
+  # tells a fault of Wine's own, and the scenario runs once more (../lan.sh).
+  if unstarted=$(grep -E '^dialog_driver: .*(netsh could not be started|netsh を起動できませんでした)' "$log"); then
+    lan_wine_fault "part $1: Wine did not start netsh: $unstarted"
+  fi
+  fail "the driver stopped in part $1"
 }
 
 # The pages, each known by its controls: every one has Next (Change, Close); the welcome page
