@@ -213,7 +213,8 @@ FARPROC IpHelperExport(LPCSTR name) {
                 {"GetIpInterfaceEntry", reinterpret_cast<void*>(&GetIpInterfaceEntry)},
                 {"InitializeIpInterfaceEntry", reinterpret_cast<void*>(&InitializeIpInterfaceEntry)},
                 {"GetUnicastIpAddressTable", reinterpret_cast<void*>(&GetUnicastIpAddressTable)},
-                {"FreeMibTable", reinterpret_cast<void*>(&FreeMibTable)}};
+                {"FreeMibTable", reinterpret_cast<void*>(&FreeMibTable)},
+                {"GetIfEntry2", reinterpret_cast<void*>(&GetIfEntry2)}};
   for (const auto& table : tables)
     if (std::strcmp(name, table.name) == 0) return reinterpret_cast<FARPROC>(table.function);
   return nullptr;
@@ -425,4 +426,27 @@ void FreeMibTable(void* memory) {
     return;
   }
   std::free(memory);
+}
+
+ULONG GetIfEntry2(PMIB_IF_ROW2 row) {
+  const simwin::SimAdapter* adapter = nullptr;
+  if (row != nullptr)
+    adapter = row->InterfaceLuid.Value != 0 ? AdapterWithLuid(row->InterfaceLuid.Value)
+                                            : AdapterWithIndex(row->InterfaceIndex);
+  if (simwin::detail::CallFails("GetIfEntry2", adapter != nullptr ? static_cast<int>(adapter->index) : 0))
+    return GetLastError();
+  if (row == nullptr || (row->InterfaceLuid.Value == 0 && row->InterfaceIndex == 0)) return ERROR_INVALID_PARAMETER;
+  if (adapter == nullptr) return ERROR_FILE_NOT_FOUND;
+  std::memset(row, 0, sizeof *row);
+  row->InterfaceLuid = LuidOf(simwin::AdapterLuid(*adapter));
+  row->InterfaceIndex = adapter->index;
+  // Both are cut to the row's fields, as the interface's own strings are limited to them.
+  const auto copy = [](WCHAR* field, const std::u16string& text) {
+    const std::size_t length = std::min<std::size_t>(text.size(), IF_MAX_STRING_SIZE);
+    std::memcpy(field, text.data(), length * sizeof(WCHAR));
+    field[length] = 0;
+  };
+  copy(row->Alias, adapter->friendlyName);
+  copy(row->Description, adapter->description);
+  return NO_ERROR;
 }

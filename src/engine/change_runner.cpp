@@ -6,6 +6,7 @@
 #include "engine/address_rules.h"
 #include "support/child_process.h"
 #include "support/program_path.h"
+#include "support/system_library.h"
 
 namespace {
 
@@ -13,20 +14,39 @@ namespace {
 // message are noticed at once.
 constexpr DWORD PollMilliseconds = 10;
 
-// Finds the adapter by description in a fresh GetAdaptersAddresses query and builds the
-// command for it. False when it is not there (a failed query counts as no adapter) or when
-// its friendly name cannot be put into the command safely.
-bool CommandForAdapter(const RunRequest& request, const WCHAR* address, WCHAR (&command)[CommandChars]) {
+// The interface that the last lookup of a run found the adapter on. Asking the system for one
+// interface's row by its LUID costs a tenth of a read of all the adapters (about 0.5 ms
+// against 5 ms under Wine, more on a server with many adapters and addresses), which a run of
+// 256 would otherwise pay before each of its netsh commands.
+struct AdapterLookup {
+  decltype(&GetIfEntry2) ifEntry = nullptr;  // null: every lookup reads all the adapters
+  bool known = false;
+  NET_LUID luid = {};
+};
+
+// Finds the adapter by description and builds the command for it with the friendly name it
+// has now. While the interface the last lookup found still has that description, its row
+// gives the name; when the interface is gone or its description changed, or the row cannot
+// be had, the adapter is looked up again by its description in a fresh GetAdaptersAddresses
+// query. False when it is not there (a failed query counts as no adapter) or when its
+// friendly name cannot be put into the command safely.
+bool CommandForAdapter(const RunRequest& request, AdapterLookup& lookup, const WCHAR* address,
+                       WCHAR (&command)[CommandChars]) {
   if (request.adapterDescription == nullptr) return false;
+  if (lookup.known && lookup.ifEntry != nullptr) {
+    MIB_IF_ROW2 row = {};
+    row.InterfaceLuid = lookup.luid;
+    if (lookup.ifEntry(&row) == NO_ERROR && lstrcmpW(row.Description, request.adapterDescription) == 0)
+      return BuildNetshCommand(request.operation, row.Alias, address, request.mask, command, request.skipAsSource);
+  }
   AdapterRecords records;
   const IP_ADAPTER_ADDRESSES* first = nullptr;
-  if (ReadAdaptersAddresses(records, first) != RecordsRead) return false;
-  for (const IP_ADAPTER_ADDRESSES* adapter = first; adapter != nullptr; adapter = adapter->Next) {
-    if (adapter->Description != nullptr && lstrcmpW(adapter->Description, request.adapterDescription) == 0)
-      return adapter->FriendlyName != nullptr && BuildNetshCommand(request.operation, adapter->FriendlyName, address,
-                                                                   request.mask, command, request.skipAsSource);
-  }
-  return false;
+  lookup.known = ReadAdaptersAddresses(records, first) == RecordsRead &&
+                 (first = FindAdapterByDescription(first, request.adapterDescription)) != nullptr;
+  if (!lookup.known) return false;
+  lookup.luid = first->Luid;
+  return first->FriendlyName != nullptr && BuildNetshCommand(request.operation, first->FriendlyName, address,
+                                                              request.mask, command, request.skipAsSource);
 }
 
 // What one netsh did with its address.
@@ -105,6 +125,9 @@ int RunAddressChange(const RunRequest& request, const RunOptions& options, const
   // Each address's lookup of the adapter loads iphlpapi.dll; held here, it is loaded once
   // for the run rather than loaded and unloaded, with all it brings in, for every address.
   const UniqueModule ipHelper = HoldIpHelper();
+  AdapterLookup lookup;
+  if (ipHelper.Valid())
+    lookup.ifEntry = LibraryFunction<decltype(&GetIfEntry2)>(ipHelper, "GetIfEntry2");
   std::uint32_t done = 0;
   for (std::uint32_t address = run.start; address < run.end; ++address, ++done) {
     // Asked before each address, the first included: a stop may be asked for before the
@@ -121,7 +144,7 @@ int RunAddressChange(const RunRequest& request, const RunOptions& options, const
     WCHAR addressText[AddressTextChars];
     FormatDottedQuad(address, addressText);
     WCHAR command[CommandChars];
-    if (!CommandForAdapter(request, addressText, command)) return ChangeAdapterNotFound;
+    if (!CommandForAdapter(request, lookup, addressText, command)) return ChangeAdapterNotFound;
     if (observer != nullptr && observer->addressStarting != nullptr)
       observer->addressStarting(observer->context, done, total, addressText);
     const NetshResult result = RunNetsh(canStart ? netsh : nullptr, command, wait, address);

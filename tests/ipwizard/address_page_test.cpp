@@ -1257,8 +1257,9 @@ TEST_F(AddressPage, TheOutcomeIsReadBackAfterTheRun) {
       {"the read after the run fails",
        [netsh] {
          simwin::SetProcessHandler(netsh);
-         // The preview's read, one for each address, then the read-back.
-         simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_ENOUGH_MEMORY, 5);
+         // The preview's read, the first address's lookup (the others ask the interface the
+         // first found by its LUID), then the read-back.
+         simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_ENOUGH_MEMORY, 3);
        },
        u"The outcome could not be checked: the adapter could not be read."},
   };

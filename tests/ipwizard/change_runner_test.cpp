@@ -93,6 +93,34 @@ TEST_F(ChangeRun, AnAdapterChangedDuringTheRun) {
   EXPECT_EQ(Commands(), std::vector<WideString>{Add(u"LAN 2", u"10.0.0.1")});
 }
 
+// Between the commands the adapter's interface is asked for its row by its LUID, which costs
+// far less than a read of every adapter; the full read comes back whenever that question
+// fails or the system lacks it, and the run goes on the same.
+TEST_F(ChangeRun, TheNameIsAskedByLuidBetweenCommands) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    int reads;  // GetAdaptersAddresses calls for four addresses
+  };
+  const Case cases[] = {
+      {"asked by LUID", [] {}, 1},
+      {"the question failing once",
+       [] { simwin::FailCall("GetIfEntry2", ERROR_NOT_ENOUGH_MEMORY, 2); }, 2},
+      {"a system without it", [] { simwin::SetIpHelperDll(simwin::IpHelperDll::BeforeVista); }, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    SetStart({u"10", u"0", u"0", u"1"});
+    c.setUp();
+    EXPECT_EQ(RunAddressChange(WizardRunRequest(State(), 4), WizardRunOptions()), ChangeDone);
+    EXPECT_EQ(Commands(), (std::vector<WideString>{Add(u"LAN 2", u"10.0.0.1"), Add(u"LAN 2", u"10.0.0.2"),
+                                                       Add(u"LAN 2", u"10.0.0.3"), Add(u"LAN 2", u"10.0.0.4")}));
+    EXPECT_EQ(simwin::AdaptersAddressesCalls(), c.reads);
+    ExpectNothingHeld();
+  }
+}
+
 // A machine whose adapters do not fit the first buffer and change between the size the
 // system gives and the next call: each address's lookup asks again. Adapters that keep
 // coming, or an IP Helper that cannot be reached, end the run before its first command, as

@@ -341,3 +341,19 @@ void InitializeIpInterfaceEntry(PMIB_IPINTERFACE_ROW row);
 ULONG GetIpInterfaceEntry(PMIB_IPINTERFACE_ROW row);
 // Frees a table the functions above allocated.
 void FreeMibTable(void* memory);
+
+// The longest interface alias or description without its terminating null.
+#define IF_MAX_STRING_SIZE 256
+// The leading fields of one interface's row (GetIfEntry2).
+struct MIB_IF_ROW2 {
+  NET_LUID InterfaceLuid;
+  NET_IFINDEX InterfaceIndex;
+  GUID InterfaceGuid;
+  WCHAR Alias[IF_MAX_STRING_SIZE + 1];        // the friendly name
+  WCHAR Description[IF_MAX_STRING_SIZE + 1];  // as GetAdaptersAddresses reports it
+};
+using PMIB_IF_ROW2 = MIB_IF_ROW2*;
+// Fills the row of the interface named by its InterfaceLuid or, when that is zero, its
+// InterfaceIndex. ERROR_INVALID_PARAMETER for a null row or neither named;
+// ERROR_FILE_NOT_FOUND when no interface of the machine has that LUID or index.
+ULONG GetIfEntry2(PMIB_IF_ROW2 row);
