@@ -113,5 +113,6 @@ constexpr int OutgoingUnknown = -1;    // the system could not be read (or no me
 // without the tables of Windows Vista among them). Needs no administrator rights.
 int ReadOutgoingState(const WCHAR* description, OutgoingState& state);
 // The same read, the address alone: the read after a run, which OutgoingChanged compares with
-// the one before it.
+// the one before it. An added address is no source while it is tentative: the read belongs
+// after the wait for duplicate address detection (AwaitsDetection), with the read-back.
 int ReadOutgoingAddress(const WCHAR* description, OutgoingAddress& outgoing);
