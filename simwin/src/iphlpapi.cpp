@@ -1,12 +1,14 @@
 // Simulated IP Helper: the adapters a test set up, written into the caller's buffer as the
-// real calls do, records first and the data they point to after them; and the tables of the
-// IP stack (routes, unicast addresses) in storage of their own, which the program frees.
+// real calls do, records first and the data they point to after them; the tables of the
+// IP stack (routes, unicast addresses) in storage of their own, which the program frees; the
+// best route and source address to a destination; and the TCP connection table.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <tuple>
 
 #include "machine.h"
 #include "simwin/control.h"
@@ -16,17 +18,39 @@
 
 namespace {
 
+// A change of the machine that a test makes happen right after a program's call was told its
+// buffer is too small.
+struct ChangeAfterShortAnswer {
+  std::function<void()> change;
+  int left = 0;  // changes still to make
+  bool every = false;  // after every such answer until the reset
+
+  void Set(std::function<void()> made, int times) {
+    change = std::move(made);
+    every = times == simwin::EveryCall;
+    left = every ? 0 : times;
+  }
+  void Run() {
+    if (!change || (!every && left <= 0)) return;
+    if (!every) --left;
+    const std::function<void()> made = change;
+    made();
+  }
+};
+
 struct IpHelperState {
   std::vector<simwin::SimAdapter> adapters;
   std::vector<simwin::SimRoute> routes;
+  std::vector<simwin::SimTcpConnection> connections;
   std::set<void*> tables;  // allocated by the table functions, not yet freed
   int badFrees = 0;
   int infoCalls = 0;
   int addressesCalls = 0;
+  int bestRouteCalls = 0;
   std::vector<simwin::AdaptersAddressesCall> addressesLog;
-  std::function<void()> overflowChange;
-  int overflowChanges = 0;  // still to make; EveryCall: after every overflow
-  bool changeEveryOverflow = false;
+  ChangeAfterShortAnswer overflowChange;  // after ERROR_BUFFER_OVERFLOW of the adapter calls
+  ChangeAfterShortAnswer tcpChange;       // after ERROR_INSUFFICIENT_BUFFER of GetTcpTable
+  bool bestRouteUnsupported = false;
   simwin::IpHelperDll dll = simwin::IpHelperDll::Present;
   int liveModules = 0;  // loaded iphlpapi.dll references
 };
@@ -61,12 +85,7 @@ constexpr std::size_t Align8(std::size_t n) { return (n + 7) & ~static_cast<std:
 // The answer to a buffer that cannot hold needed bytes; the adapters may change just after.
 ULONG Overflow(ULONG* size, std::size_t needed) {
   *size = static_cast<ULONG>(needed);
-  IpHelperState& s = State();
-  if (s.overflowChange && (s.changeEveryOverflow || s.overflowChanges > 0)) {
-    if (!s.changeEveryOverflow) --s.overflowChanges;
-    const std::function<void()> change = s.overflowChange;
-    change();
-  }
+  State().overflowChange.Run();
   return ERROR_BUFFER_OVERFLOW;
 }
 
@@ -138,6 +157,37 @@ Table* NewTable(std::size_t count) {
   return table;
 }
 
+// The row of the route table that tells route.
+void FillRouteRow(const simwin::SimRoute& route, MIB_IPFORWARD_ROW2& row) {
+  std::memset(&row, 0, sizeof row);
+  // A route of an interface no adapter has keeps the LUID an Ethernet interface of its index
+  // would have.
+  const simwin::SimAdapter* adapter = AdapterWithIndex(route.interfaceIndex);
+  row.InterfaceLuid = LuidOf(adapter != nullptr ? simwin::AdapterLuid(*adapter)
+                                                : MadeLuid(IF_TYPE_ETHERNET_CSMACD, route.interfaceIndex));
+  row.InterfaceIndex = route.interfaceIndex;
+  row.DestinationPrefix.Prefix = InetAddressOf(route.destination);
+  row.DestinationPrefix.PrefixLength = route.prefixLength;
+  row.NextHop = InetAddressOf(route.nextHop);
+  row.ValidLifetime = row.PreferredLifetime = 0xFFFFFFFF;
+  row.Metric = route.metric;
+  row.Protocol = 3;  // RouteProtocolNetMgmt: set by hand or by the system's configuration
+  row.Immortal = 1;
+}
+
+// An address in network byte order as a host-order value (10.0.0.1 is 0x0A000001).
+std::uint32_t HostOrder(const in_addr& address) {
+  return static_cast<std::uint32_t>(address.s_bytes[0]) << 24 | static_cast<std::uint32_t>(address.s_bytes[1]) << 16 |
+         static_cast<std::uint32_t>(address.s_bytes[2]) << 8 | address.s_bytes[3];
+}
+
+// How many leading bits two addresses share.
+int CommonPrefix(std::uint32_t a, std::uint32_t b) {
+  int bits = 0;
+  for (std::uint32_t differ = a ^ b; bits < 32 && (differ & 0x80000000u) == 0; differ <<= 1) ++bits;
+  return bits;
+}
+
 // The checks every table function makes first; NO_ERROR when the call goes on.
 ULONG TableCallFails(const char* function, ADDRESS_FAMILY family, const void* table) {
   if (simwin::detail::CallFails(function)) return GetLastError();
@@ -151,6 +201,12 @@ ULONG TableCallFails(const char* function, ADDRESS_FAMILY family, const void* ta
 namespace simwin {
 std::vector<SimAdapter>& Adapters() { return State().adapters; }
 std::vector<SimRoute>& Routes() { return State().routes; }
+std::vector<SimTcpConnection>& TcpConnections() { return State().connections; }
+void ChangeTcpTableAfterShortBuffer(std::function<void()> change, int times) {
+  State().tcpChange.Set(std::move(change), times);
+}
+void SetBestRouteUnsupported(bool unsupported) { State().bestRouteUnsupported = unsupported; }
+int BestRouteCalls() { return State().bestRouteCalls; }
 std::uint64_t AdapterLuid(const SimAdapter& adapter) {
   return adapter.luid != 0 ? adapter.luid : MadeLuid(adapter.ifType, adapter.index);
 }
@@ -159,9 +215,7 @@ int AdaptersAddressesCalls() { return State().addressesCalls; }
 const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog() { return State().addressesLog; }
 
 void ChangeAdaptersAfterOverflow(std::function<void()> change, int times) {
-  State().overflowChange = std::move(change);
-  State().changeEveryOverflow = times == EveryCall;
-  State().overflowChanges = times == EveryCall ? 0 : times;
+  State().overflowChange.Set(std::move(change), times);
 }
 
 void SetIpHelperDll(IpHelperDll state) { State().dll = state; }
@@ -175,9 +229,13 @@ void ResetIpHelper() {
 
 void ReportIpHelper(Report& lines) {
   const IpHelperState& s = State();
-  const int left = s.overflowChanges;
+  const int left = s.overflowChange.left;
   if (left > 0) lines.push_back(Counted(static_cast<std::size_t>(left), "adapter change after an overflow not made",
                                         "adapter changes after an overflow not made"));
+  const int tcpLeft = s.tcpChange.left;
+  if (tcpLeft > 0)
+    lines.push_back(Counted(static_cast<std::size_t>(tcpLeft), "TCP table change after a short buffer not made",
+                            "TCP table changes after a short buffer not made"));
   if (!s.tables.empty())
     lines.push_back(Counted(s.tables.size(), "IP Helper table not freed", "IP Helper tables not freed"));
   if (s.badFrees > 0)
@@ -205,6 +263,7 @@ FARPROC IpHelperExport(LPCSTR name) {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&GetAdaptersInfo));
   if (std::strcmp(name, "GetAdaptersAddresses") == 0 && dll != IpHelperDll::WithoutAdaptersAddresses)
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&GetAdaptersAddresses));
+  if (std::strcmp(name, "GetTcpTable") == 0) return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&GetTcpTable));
   if (dll == IpHelperDll::BeforeVista) return nullptr;
   const struct {
     const char* name;
@@ -214,7 +273,8 @@ FARPROC IpHelperExport(LPCSTR name) {
                 {"InitializeIpInterfaceEntry", reinterpret_cast<void*>(&InitializeIpInterfaceEntry)},
                 {"GetUnicastIpAddressTable", reinterpret_cast<void*>(&GetUnicastIpAddressTable)},
                 {"FreeMibTable", reinterpret_cast<void*>(&FreeMibTable)},
-                {"GetIfEntry2", reinterpret_cast<void*>(&GetIfEntry2)}};
+                {"GetIfEntry2", reinterpret_cast<void*>(&GetIfEntry2)},
+                {"GetBestRoute2", reinterpret_cast<void*>(&GetBestRoute2)}};
   for (const auto& table : tables)
     if (std::strcmp(name, table.name) == 0) return reinterpret_cast<FARPROC>(table.function);
   return nullptr;
@@ -308,6 +368,7 @@ ULONG GetAdaptersAddresses(ULONG family, ULONG flags, LPVOID reserved, PIP_ADAPT
     r.IfType = a.ifType;
     r.OperStatus = static_cast<IF_OPER_STATUS>(a.operStatus);
     r.Ipv4Metric = a.ipv4Metric;
+    r.Flags = a.dnsRegistration ? IP_ADAPTER_DDNS_ENABLED : 0;
     r.Luid = LuidOf(simwin::AdapterLuid(a));
     if (!unicast) continue;
     IP_ADAPTER_UNICAST_ADDRESS** link = &r.FirstUnicastAddress;
@@ -338,23 +399,7 @@ ULONG GetIpForwardTable2(ADDRESS_FAMILY family, PMIB_IPFORWARD_TABLE2* table) {
   if (routes.empty()) return ERROR_NOT_FOUND;
   auto* answer = NewTable<MIB_IPFORWARD_TABLE2, MIB_IPFORWARD_ROW2>(routes.size());
   if (answer == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-  for (std::size_t i = 0; i < routes.size(); ++i) {
-    const simwin::SimRoute& route = routes[i];
-    MIB_IPFORWARD_ROW2& row = answer->Table[i];
-    // A route of an interface no adapter has keeps the LUID an Ethernet interface of its
-    // index would have.
-    const simwin::SimAdapter* adapter = AdapterWithIndex(route.interfaceIndex);
-    row.InterfaceLuid = LuidOf(adapter != nullptr ? simwin::AdapterLuid(*adapter)
-                                                  : MadeLuid(IF_TYPE_ETHERNET_CSMACD, route.interfaceIndex));
-    row.InterfaceIndex = route.interfaceIndex;
-    row.DestinationPrefix.Prefix = InetAddressOf(route.destination);
-    row.DestinationPrefix.PrefixLength = route.prefixLength;
-    row.NextHop = InetAddressOf(route.nextHop);
-    row.ValidLifetime = row.PreferredLifetime = 0xFFFFFFFF;
-    row.Metric = route.metric;
-    row.Protocol = 3;  // RouteProtocolNetMgmt: set by hand or by the system's configuration
-    row.Immortal = 1;
-  }
+  for (std::size_t i = 0; i < routes.size(); ++i) FillRouteRow(routes[i], answer->Table[i]);
   *table = answer;
   return NO_ERROR;
 }
@@ -448,5 +493,111 @@ ULONG GetIfEntry2(PMIB_IF_ROW2 row) {
   };
   copy(row->Alias, adapter->friendlyName);
   copy(row->Description, adapter->description);
+  return NO_ERROR;
+}
+
+ULONG GetBestRoute2(NET_LUID* interfaceLuid, NET_IFINDEX interfaceIndex, const SOCKADDR_INET* source,
+                    const SOCKADDR_INET* destination, ULONG addressSortOptions, PMIB_IPFORWARD_ROW2 bestRoute,
+                    SOCKADDR_INET* bestSource) {
+  static_cast<void>(addressSortOptions);
+  IpHelperState& s = State();
+  ++s.bestRouteCalls;
+  if (simwin::detail::CallFails("GetBestRoute2")) return GetLastError();
+  if (destination == nullptr || bestRoute == nullptr || bestSource == nullptr ||
+      (destination->si_family != AF_INET && destination->si_family != AF_INET6))
+    return ERROR_INVALID_PARAMETER;
+  if (s.bestRouteUnsupported || destination->si_family == AF_INET6) return ERROR_NOT_SUPPORTED;
+  const simwin::SimAdapter* named = nullptr;
+  if (interfaceLuid != nullptr && interfaceLuid->Value != 0) {
+    named = AdapterWithLuid(interfaceLuid->Value);
+    if (named == nullptr) return ERROR_FILE_NOT_FOUND;
+  } else if (interfaceIndex != 0) {
+    named = AdapterWithIndex(interfaceIndex);
+    if (named == nullptr) return ERROR_FILE_NOT_FOUND;
+  }
+  // The route of the longest prefix that holds the destination, then of the lowest metric.
+  const std::uint32_t to = HostOrder(destination->Ipv4.sin_addr);
+  const simwin::SimRoute* best = nullptr;
+  const simwin::SimAdapter* bestAdapter = nullptr;
+  std::uint64_t bestMetric = 0;
+  for (const simwin::SimRoute& route : s.routes) {
+    const simwin::SimAdapter* adapter = AdapterWithIndex(route.interfaceIndex);
+    if (adapter == nullptr || (named != nullptr && adapter != named) || route.prefixLength > 32) continue;
+    if (route.prefixLength > 0 && CommonPrefix(HostOrder(AddressOf(route.destination)), to) < route.prefixLength)
+      continue;
+    const std::uint64_t metric = static_cast<std::uint64_t>(route.metric) + adapter->ipv4Metric;
+    if (best == nullptr || route.prefixLength > best->prefixLength ||
+        (route.prefixLength == best->prefixLength && metric < bestMetric)) {
+      best = &route;
+      bestAdapter = adapter;
+      bestMetric = metric;
+    }
+  }
+  if (best == nullptr) return ERROR_NETWORK_UNREACHABLE;
+  // The source: a preferred address of the route's interface that is not kept out of source
+  // selection, the given one when it is such an address, else the one that shares the
+  // longest prefix with the next hop.
+  const std::uint32_t nextHop = HostOrder(AddressOf(best->nextHop)) != 0 ? HostOrder(AddressOf(best->nextHop)) : to;
+  const std::string* chosen = nullptr;
+  int chosenBits = -1;
+  for (const std::string& text : bestAdapter->addresses) {
+    if (DetectionState(*bestAdapter, text) != IpDadStatePreferred || bestAdapter->skipAsSource.count(text) != 0)
+      continue;
+    const std::uint32_t value = HostOrder(AddressOf(text));
+    if (source != nullptr && source->si_family == AF_INET && HostOrder(source->Ipv4.sin_addr) == value) {
+      chosen = &text;
+      break;
+    }
+    const int bits = CommonPrefix(value, nextHop);
+    if (bits > chosenBits) {
+      chosen = &text;
+      chosenBits = bits;
+    }
+  }
+  FillRouteRow(*best, *bestRoute);
+  std::memset(bestSource, 0, sizeof *bestSource);
+  if (chosen != nullptr) *bestSource = InetAddressOf(*chosen);
+  return NO_ERROR;
+}
+
+ULONG GetTcpTable(PMIB_TCPTABLE table, ULONG* size, BOOL order) {
+  IpHelperState& s = State();
+  if (simwin::detail::CallFails("GetTcpTable")) return GetLastError();
+  if (size == nullptr) return ERROR_INVALID_PARAMETER;
+  std::vector<simwin::SimTcpConnection> rows = s.connections;
+  const std::size_t needed = offsetof(MIB_TCPTABLE, table) + (rows.empty() ? 1 : rows.size()) * sizeof(MIB_TCPROW);
+  if (table == nullptr || *size < needed) {
+    *size = static_cast<ULONG>(needed);
+    s.tcpChange.Run();
+    return ERROR_INSUFFICIENT_BUFFER;
+  }
+  if (order) {
+    std::stable_sort(rows.begin(), rows.end(), [](const simwin::SimTcpConnection& a, const simwin::SimTcpConnection& b) {
+      const auto key = [](const simwin::SimTcpConnection& c) {
+        return std::make_tuple(HostOrder(AddressOf(c.localAddress)), c.localPort, HostOrder(AddressOf(c.remoteAddress)),
+                               c.remotePort);
+      };
+      return key(a) < key(b);
+    });
+  }
+  std::memset(table, 0, needed);
+  table->dwNumEntries = static_cast<DWORD>(rows.size());
+  // A port's two bytes, most significant first, in the low 16 bits as they lie in memory; the
+  // upper 16 bits hold what the documentation allows there: anything.
+  const auto port = [](DWORD& field, std::uint16_t value) {
+    unsigned char bytes[4] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value & 0xFF), 0xA5,
+                              0x5A};
+    std::memcpy(&field, bytes, sizeof bytes);
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    MIB_TCPROW& row = table->table[i];
+    row.dwState = rows[i].state;
+    const in_addr local = AddressOf(rows[i].localAddress);
+    const in_addr remote = AddressOf(rows[i].remoteAddress);
+    std::memcpy(&row.dwLocalAddr, local.s_bytes, 4);
+    std::memcpy(&row.dwRemoteAddr, remote.s_bytes, 4);
+    port(row.dwLocalPort, rows[i].localPort);
+    port(row.dwRemotePort, rows[i].remotePort);
+  }
   return NO_ERROR;
 }

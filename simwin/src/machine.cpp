@@ -41,6 +41,7 @@ void ResetMachine() {
   detail::ResetMutexes();
   detail::ResetSecurity();
   detail::ResetIpHelper();
+  detail::ResetRegistry();
   detail::ResetDevices();
   detail::ResetConsole();
   detail::ResetToken();
@@ -64,6 +65,7 @@ std::string HeldResources(const Allowance& allowed) {
   detail::ReportToken(lines);
   detail::ReportDevices(lines);
   detail::ReportIpHelper(lines);
+  detail::ReportRegistry(lines);
   detail::ReportGdi(lines);
   detail::ReportUser32(lines);
   detail::ReportConsole(lines);

@@ -17,6 +17,7 @@ void ResetPaths();
 void ResetMutexes();
 void ResetSecurity();
 void ResetIpHelper();
+void ResetRegistry();
 void ResetGdi();
 void ResetUser32();
 void ResetDevices();
@@ -43,6 +44,8 @@ void ReportUser32(Report& lines);
 void ReportConsole(Report& lines);
 
 void ReportIpHelper(Report& lines);
+// Registry keys not closed, bad closes.
+void ReportRegistry(Report& lines);
 
 // Moves the virtual clock on to `to` (never back) and lets the test's watcher look.
 void AdvanceClockTo(std::uint64_t to);

@@ -1,5 +1,6 @@
 #include "engine/adapter_records.h"
 
+#include <cstddef>
 #include <new>
 
 #include "support/system_library.h"
@@ -7,17 +8,19 @@
 namespace {
 
 // The first buffer that GetAdaptersAddresses's reference page recommends (15 KB): a typical
-// machine's answer fits, so one call is enough. GetAdaptersInfo starts with it too.
+// machine's answer fits, so one call is enough. GetAdaptersInfo and GetTcpTable start with it
+// too (GetTcpTable's rows are 20 bytes: 750 connections).
 constexpr ULONG FirstBufferBytes = 15000;
 // Calls again while the system answers that the size it asked for became too small: the
 // adapters changed in between.
 constexpr int SizeRetries = 4;
 
-// Calls query(buffer, size) with FirstBufferBytes of storage, then, when that was too small,
-// with the size the system asks for, and again up to SizeRetries times while that size
-// grows. query is a call of one of the two functions, whose results they share.
+// Calls query(buffer, size) with FirstBufferBytes of storage, then, when that was too small
+// (the answer tooSmall, the function's own error for it), with the size the system asks for,
+// and again up to SizeRetries times while that size grows. query is a call of one of the
+// sized reads, whose other results they share.
 template <typename Query>
-int FetchRecords(AdapterRecords& records, Query query) {
+int FetchRecords(AdapterRecords& records, ULONG tooSmall, Query query) {
   ULONG size = FirstBufferBytes;
   for (int call = 0; call < 2 + SizeRetries; ++call) {
     const std::size_t units = (static_cast<std::size_t>(size) + 7) / 8;
@@ -29,7 +32,7 @@ int FetchRecords(AdapterRecords& records, Query query) {
     if (result == ERROR_NO_DATA) return NoRecords;
     // Grown since the last answer: again with the size now asked for. Any other answer, or
     // one that asks for no more than it had, is a failure.
-    if (result != ERROR_BUFFER_OVERFLOW || asked <= size) break;
+    if (result != tooSmall || asked <= size) break;
     size = asked;
   }
   records.storage.reset();
@@ -54,7 +57,7 @@ UniqueModule HoldIpHelper() { return LoadSystemLibrary(TEXT("iphlpapi.dll")); }
 int ReadAdaptersInfo(AdapterRecords& records, const IP_ADAPTER_INFO*& first) {
   using Function = decltype(&GetAdaptersInfo);
   const int read = WithIpHelper<Function>("GetAdaptersInfo", [&records](Function function) {
-    return FetchRecords(records, [function](std::uint64_t* buffer, ULONG* size) {
+    return FetchRecords(records, ERROR_BUFFER_OVERFLOW, [function](std::uint64_t* buffer, ULONG* size) {
       return static_cast<ULONG>(function(reinterpret_cast<IP_ADAPTER_INFO*>(buffer), size));
     });
   });
@@ -67,7 +70,7 @@ namespace {
 int ReadAdaptersAddressesWith(ULONG flags, AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first) {
   using Function = decltype(&GetAdaptersAddresses);
   const int read = WithIpHelper<Function>("GetAdaptersAddresses", [&records, flags](Function function) {
-    return FetchRecords(records, [function, flags](std::uint64_t* buffer, ULONG* size) {
+    return FetchRecords(records, ERROR_BUFFER_OVERFLOW, [function, flags](std::uint64_t* buffer, ULONG* size) {
       return static_cast<ULONG>(
           function(AF_INET, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer), size));
     });
@@ -89,6 +92,42 @@ int ReadAdaptersAddresses(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& 
 int ReadAdaptersUnicast(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first) {
   return ReadAdaptersAddressesWith(GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
                                    records, first);
+}
+
+namespace {
+
+// GetTcpTable's answer when the table changed too often while it was read (a busy system); a
+// second call usually clears it, its reference page says. NTSTATUS STATUS_UNSUCCESSFUL, which
+// the SDK's winnt.h does not define.
+constexpr ULONG TcpTableUnsuccessful = 0xC0000001u;
+
+}  // namespace
+
+int ReadTcpTable(AdapterRecords& records, const MIB_TCPTABLE*& table) {
+  using Function = decltype(&GetTcpTable);
+  const int read = WithIpHelper<Function>("GetTcpTable", [&records](Function function) {
+    return FetchRecords(records, ERROR_INSUFFICIENT_BUFFER, [function](std::uint64_t* buffer, ULONG* size) {
+      const ULONG asked = *size;
+      ULONG result = static_cast<ULONG>(function(reinterpret_cast<MIB_TCPTABLE*>(buffer), size, FALSE));
+      if (result == TcpTableUnsuccessful) {
+        *size = asked;
+        result = static_cast<ULONG>(function(reinterpret_cast<MIB_TCPTABLE*>(buffer), size, FALSE));
+      }
+      // The rows it counts must lie in the storage it was given.
+      constexpr std::size_t header = offsetof(MIB_TCPTABLE, table);
+      const std::size_t capacity = asked >= header ? (asked - header) / sizeof(MIB_TCPROW) : 0;
+      if (result == NO_ERROR && reinterpret_cast<const MIB_TCPTABLE*>(buffer)->dwNumEntries > capacity)
+        return static_cast<ULONG>(ERROR_INVALID_DATA);
+      return result;
+    });
+  });
+  // Not an answer of this function: no table is not an empty one.
+  if (read == NoRecords) {
+    records.storage.reset();
+    return RecordsFailed;
+  }
+  table = read == RecordsRead ? reinterpret_cast<const MIB_TCPTABLE*>(records.storage.get()) : nullptr;
+  return read;
 }
 
 const IP_ADAPTER_ADDRESSES* FindAdapterByDescription(const IP_ADAPTER_ADDRESSES* first, const WCHAR* description) {

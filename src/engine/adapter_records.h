@@ -38,6 +38,12 @@ int ReadAdaptersAddresses(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& 
 // detection stands for each (FirstUnicastAddress).
 int ReadAdaptersUnicast(AdapterRecords& records, const IP_ADAPTER_ADDRESSES*& first);
 
+// The machine's IPv4 TCP connections (GetTcpTable, unsorted), the table first in the storage;
+// asked again once when the system answers that the table changed too often while it was
+// read, as GetTcpTable's reference page advises. RecordsRead, or RecordsFailed (an empty
+// table is read, not failed); table is null then.
+int ReadTcpTable(AdapterRecords& records, const MIB_TCPTABLE*& table);
+
 // The adapter among the records from first on whose description is description (compared
 // code unit by code unit), null when none is, or description is null.
 const IP_ADAPTER_ADDRESSES* FindAdapterByDescription(const IP_ADAPTER_ADDRESSES* first, const WCHAR* description);

@@ -2,6 +2,7 @@
 // held, and the one reset that undoes both.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -308,11 +309,140 @@ TEST_F(Machine, TheRouteAndAddressTablesOfTheIpStack) {
   simwin::SetIpHelperDll(simwin::IpHelperDll::BeforeVista);
   const HMODULE library = LoadLibraryExW(u"iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   ASSERT_NE(library, nullptr);
-  for (const char* name :
-       {"GetIpForwardTable2", "GetIpInterfaceEntry", "InitializeIpInterfaceEntry", "GetUnicastIpAddressTable", "FreeMibTable"})
+  for (const char* name : {"GetIpForwardTable2", "GetIpInterfaceEntry", "InitializeIpInterfaceEntry",
+                           "GetUnicastIpAddressTable", "FreeMibTable", "GetBestRoute2"})
     EXPECT_EQ(GetProcAddress(library, name), nullptr) << name;
   EXPECT_NE(GetProcAddress(library, "GetAdaptersAddresses"), nullptr);
+  EXPECT_NE(GetProcAddress(library, "GetTcpTable"), nullptr);
   EXPECT_TRUE(FreeLibrary(library));
+}
+
+// The best route to a destination and the source address of it: the route of the longest
+// prefix, then of the lowest metric; the source the preferred address that is not kept out of
+// source selection and shares the longest prefix with the next hop; the documented refusals,
+// and Wine's refusal of every call.
+TEST_F(Machine, TheBestRouteAndItsSourceAddress) {
+  simwin::SimAdapter lan;
+  lan.index = 4;
+  lan.addresses = {"10.0.1.5", "10.0.0.20", "10.0.0.9", "10.0.0.6", "10.0.0.3", "10.0.0.12"};
+  lan.skipAsSource = {"10.0.0.3"};
+  lan.detection["10.0.0.6"] = {~0ull, IpDadStatePreferred};  // still tentative
+  simwin::SimAdapter wifi;
+  wifi.index = 7;
+  wifi.addresses = {"192.168.1.5"};
+  simwin::SimAdapter bare;  // no route at all
+  bare.index = 9;
+  bare.addresses = {"172.16.0.5"};
+  simwin::Adapters() = {lan, wifi, bare};
+  simwin::Routes() = {{"0.0.0.0", 0, "10.0.0.1", 4, 10}, {"0.0.0.0", 0, "192.168.1.1", 7, 0},
+                      {"10.0.0.0", 24, "0.0.0.0", 4, 50}};
+  const auto address = [](unsigned a, unsigned b, unsigned c, unsigned d) {
+    SOCKADDR_INET inet;
+    std::memset(&inet, 0, sizeof inet);
+    inet.Ipv4.sin_family = AF_INET;
+    inet.Ipv4.sin_addr = {{static_cast<unsigned char>(a), static_cast<unsigned char>(b), static_cast<unsigned char>(c),
+                           static_cast<unsigned char>(d)}};
+    return inet;
+  };
+  const auto text = [](const SOCKADDR_INET& inet) {
+    if (inet.si_family != AF_INET) return std::string("none");
+    const unsigned char* b = inet.Ipv4.sin_addr.s_bytes;
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
+  };
+  struct Case {
+    const char* what;
+    std::uint64_t luid;
+    NET_IFINDEX index;
+    SOCKADDR_INET destination;
+    ULONG result;
+    std::string nextHop, source;
+  };
+  const std::uint64_t lanLuid = simwin::AdapterLuid(lan);
+  const Case cases[] = {
+      {"the gateway on its link: the closest address", lanLuid, 0, address(10, 0, 0, 1), NO_ERROR, "0.0.0.0",
+       "10.0.0.9"},
+      {"by index", 0, 4, address(10, 0, 0, 1), NO_ERROR, "0.0.0.0", "10.0.0.9"},
+      {"far away: the default route's gateway decides", lanLuid, 0, address(8, 8, 8, 8), NO_ERROR, "10.0.0.1",
+       "10.0.0.9"},
+      {"any interface: the longest prefix before the metric", 0, 0, address(10, 0, 0, 1), NO_ERROR, "0.0.0.0",
+       "10.0.0.9"},
+      {"any interface: then the lowest metric", 0, 0, address(8, 8, 8, 8), NO_ERROR, "192.168.1.1", "192.168.1.5"},
+      {"an interface without route", 0, 9, address(8, 8, 8, 8), ERROR_NETWORK_UNREACHABLE, "", ""},
+      {"no interface of that LUID", lanLuid + (1ull << 24), 4, address(10, 0, 0, 1), ERROR_FILE_NOT_FOUND, "", ""},
+      {"no interface of that index", 0, 5, address(10, 0, 0, 1), ERROR_FILE_NOT_FOUND, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NET_LUID luid;
+    luid.Value = c.luid;
+    MIB_IPFORWARD_ROW2 route;
+    SOCKADDR_INET source;
+    ASSERT_EQ(GetBestRoute2(&luid, c.index, nullptr, &c.destination, 0, &route, &source), c.result);
+    if (c.result != NO_ERROR) continue;
+    EXPECT_EQ(text(route.NextHop), c.nextHop);
+    EXPECT_EQ(text(source), c.source);
+  }
+  // Two addresses as close: the first listed. None that can be a source: no source.
+  simwin::Adapters()[0].addresses = {"10.0.0.12", "10.0.0.9", "10.0.0.3"};
+  NET_LUID luid;
+  luid.Value = lanLuid;
+  MIB_IPFORWARD_ROW2 route;
+  SOCKADDR_INET source;
+  const SOCKADDR_INET gateway = address(10, 0, 0, 1);
+  ASSERT_EQ(GetBestRoute2(&luid, 0, nullptr, &gateway, 0, &route, &source), static_cast<ULONG>(NO_ERROR));
+  EXPECT_EQ(text(source), "10.0.0.12");
+  simwin::Adapters()[0].skipAsSource = {"10.0.0.12", "10.0.0.9", "10.0.0.3"};
+  ASSERT_EQ(GetBestRoute2(&luid, 0, nullptr, &gateway, 0, &route, &source), static_cast<ULONG>(NO_ERROR));
+  EXPECT_EQ(text(source), "none");
+
+  EXPECT_EQ(GetBestRoute2(&luid, 0, nullptr, nullptr, 0, &route, &source), static_cast<ULONG>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(GetBestRoute2(&luid, 0, nullptr, &gateway, 0, nullptr, &source), static_cast<ULONG>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(GetBestRoute2(&luid, 0, nullptr, &gateway, 0, &route, nullptr), static_cast<ULONG>(ERROR_INVALID_PARAMETER));
+  SOCKADDR_INET v6;
+  std::memset(&v6, 0, sizeof v6);
+  v6.si_family = AF_INET6;
+  EXPECT_EQ(GetBestRoute2(&luid, 0, nullptr, &v6, 0, &route, &source), static_cast<ULONG>(ERROR_NOT_SUPPORTED));
+  simwin::SetBestRouteUnsupported(true);
+  EXPECT_EQ(GetBestRoute2(&luid, 0, nullptr, &gateway, 0, &route, &source), static_cast<ULONG>(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(simwin::BestRouteCalls(), 15);
+}
+
+// The TCP connection table: the two calls, the rows with their addresses in network order
+// and their ports in network order in the low 16 bits, sorted when asked, and the table
+// changing between a program's calls.
+TEST_F(Machine, TheTcpConnectionTable) {
+  simwin::TcpConnections() = {{"10.0.0.5", 3389, "192.0.2.7", 50123, MIB_TCP_STATE_ESTAB},
+                              {"10.0.0.2", 445, "192.0.2.8", 50124, MIB_TCP_STATE_TIME_WAIT}};
+  ULONG size = 0;
+  EXPECT_EQ(GetTcpTable(nullptr, nullptr, FALSE), static_cast<ULONG>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(GetTcpTable(nullptr, &size, FALSE), static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, offsetof(MIB_TCPTABLE, table) + 2 * sizeof(MIB_TCPROW));
+  std::vector<std::uint64_t> storage(size / 8 + 1);
+  auto* table = reinterpret_cast<MIB_TCPTABLE*>(storage.data());
+  ULONG small = size - 1;
+  EXPECT_EQ(GetTcpTable(table, &small, FALSE), static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER));
+  ASSERT_EQ(GetTcpTable(table, &size, FALSE), static_cast<ULONG>(NO_ERROR));
+  ASSERT_EQ(table->dwNumEntries, 2u);
+  const auto bytes = [](const DWORD& field) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&field);
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
+  };
+  EXPECT_EQ(table->table[0].dwState, static_cast<DWORD>(MIB_TCP_STATE_ESTAB));
+  EXPECT_EQ(bytes(table->table[0].dwLocalAddr), "10.0.0.5");
+  EXPECT_EQ(bytes(table->table[0].dwRemoteAddr), "192.0.2.7");
+  EXPECT_EQ(bytes(table->table[0].dwLocalPort).substr(0, 5), "13.61");   // 3389 = 0x0D3D
+  EXPECT_EQ(bytes(table->table[0].dwRemotePort).substr(0, 7), "195.203");  // 50123 = 0xC3CB
+  EXPECT_NE(table->table[0].dwLocalPort >> 16, 0u);  // the upper half holds anything
+  ASSERT_EQ(GetTcpTable(table, &size, TRUE), static_cast<ULONG>(NO_ERROR));
+  EXPECT_EQ(bytes(table->table[0].dwLocalAddr), "10.0.0.2");
+
+  simwin::ChangeTcpTableAfterShortBuffer([] { simwin::TcpConnections().push_back({"10.0.0.9", 22, "192.0.2.9", 1}); }, 2);
+  ULONG asked = 0;
+  EXPECT_EQ(GetTcpTable(nullptr, &asked, FALSE), static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(simwin::TcpConnections().size(), 3u);
+  EXPECT_EQ(simwin::HeldResources(), "1 TCP table change after a short buffer not made");
+  EXPECT_EQ(GetTcpTable(nullptr, &asked, FALSE), static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(simwin::TcpConnections().size(), 4u);
 }
 
 // An interface's entry is found by its LUID when the row names one, else by its index; a

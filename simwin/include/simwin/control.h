@@ -14,10 +14,10 @@ namespace simwin {
 // A fresh machine, as every host test starts from: no windows, keyboard hooks, queued user
 // actions, message box answers, records or faults; a system with pointer and touch input;
 // no kernel handles, mutexes, events, security descriptors, device sets, loaded system
-// modules or GDI objects; the program running as an administrator; no
-// adapters, devices, classes, files or remote machines; no injected failures; default
-// paths, process handler and driver update; one monitor of 1024 x 768 at 96 DPI; the
-// virtual clock at 0; a console on all three standard handles, no control handler; no SIDs
+// modules or GDI objects; the program running as an administrator; no adapters, TCP
+// connections, registry keys, devices, classes, files or remote machines; no injected
+// failures; default paths, process handler and driver update; one monitor of 1024 x 768 at
+// 96 DPI; the virtual clock at 0; a console on all three standard handles, no control handler; no SIDs
 // and an elevated administrator's token; ANSI code page 1252 and OEM code page 437; and, for
 // the calling thread, last error 0 and code page 1252. The modules loaded with
 // LoadModuleResources stay, and so does the program's own among them (SetProgramModule):
@@ -46,6 +46,9 @@ struct Allowance {
 //   "1 adapter change after an overflow not made"    (ChangeAdaptersAfterOverflow)
 //   "1 IP Helper table not freed"                    (GetIpForwardTable2 ... without FreeMibTable)
 //   "1 bad FreeMibTable call"                        (null, or no table the IP Helper gave)
+//   "1 TCP table change after a short buffer not made" (ChangeTcpTableAfterShortBuffer)
+//   "1 registry key not closed: <path>"              (RegOpenKeyExW without RegCloseKey)
+//   "1 bad RegCloseKey call"                         (a closed or unknown key)
 //   "1 DC not released or deleted"   "1 bitmap not deleted"
 //   "1 window not destroyed"
 //   "1 COM start not ended"   "1 taskbar list not released"   "1 keyboard hook not removed"
@@ -80,7 +83,8 @@ void SetUserDefaultLocaleName(const std::u16string& name);
 //     as the last error (CreateProcessW records the start and logs "CreateProcessW failed
 //     <error>"; DialogBoxParamW and DialogBoxIndirectParamW give -1);
 //   GetAdaptersInfo and GetAdaptersAddresses return error itself (size queries included),
-//     and so do GetIpForwardTable2, GetIpInterfaceEntry and GetUnicastIpAddressTable;
+//     and so do GetIpForwardTable2, GetIpInterfaceEntry, GetUnicastIpAddressTable,
+//     GetBestRoute2, GetTcpTable and the registry's RegOpenKeyExW, RegGetValueW and RegCloseKey;
 //   CM_Get_Device_ID_ExW returns CR_INVALID_DEVNODE.
 // occurrence: the call that fails, counted from now (1: the next one, 2: the one after);
 // EveryCall: each call from now until ResetMachine. when, if not 0, limits the injection to

@@ -19,6 +19,9 @@
 #define GAA_FLAG_SKIP_MULTICAST 0x0004
 #define GAA_FLAG_SKIP_DNS_SERVER 0x0008
 
+// GetAdaptersAddresses: the adapter record's Flags.
+#define IP_ADAPTER_DDNS_ENABLED 0x0001  // the adapter registers its addresses in DNS
+
 // Interface types (IfType).
 #define IF_TYPE_ETHERNET_CSMACD 6
 #define IF_TYPE_SOFTWARE_LOOPBACK 24
@@ -255,6 +258,7 @@ struct MIB_IPFORWARD_ROW2 {
   ULONG Age;
   int Origin;  // NL_ROUTE_ORIGIN
 };
+using PMIB_IPFORWARD_ROW2 = MIB_IPFORWARD_ROW2*;
 struct MIB_IPFORWARD_TABLE2 {
   ULONG NumEntries;
   MIB_IPFORWARD_ROW2 Table[ANY_SIZE];
@@ -357,3 +361,62 @@ using PMIB_IF_ROW2 = MIB_IF_ROW2*;
 // InterfaceIndex. ERROR_INVALID_PARAMETER for a null row or neither named;
 // ERROR_FILE_NOT_FOUND when no interface of the machine has that LUID or index.
 ULONG GetIfEntry2(PMIB_IF_ROW2 row);
+
+// The best route to destination and the source address the system would send from
+// (GetBestRoute2, Windows Vista and later). The interface is named by *interfaceLuid when it is
+// given and not zero, else by interfaceIndex when that is not zero; with neither, every
+// interface's routes count. source: a preferred source address, or null. addressSortOptions
+// is unused. ERROR_INVALID_PARAMETER for a null destination, bestRoute or bestSource, or a
+// destination of another family than AF_INET and AF_INET6; ERROR_FILE_NOT_FOUND when no
+// interface has that LUID or index; ERROR_NOT_SUPPORTED for an AF_INET6 destination (simwin
+// has no IPv6 stack), and for every call on a system whose IP Helper does not carry it out
+// (simwin::SetBestRouteUnsupported: Wine's); ERROR_NETWORK_UNREACHABLE when no route of the
+// table leads to the destination (simwin's own choice among the undocumented errors).
+// The route is the one of the longest prefix that holds the destination, of the lowest
+// metric (its own plus its interface's) among those. The source is chosen among the route's
+// interface's IPv4 addresses that are preferred in duplicate address detection and not kept
+// out of source selection: the one that shares the longest prefix with the route's next hop
+// (the destination itself for a route on the local link), the first of them as the adapter
+// lists them when several share as long a prefix. An interface without such an address gives
+// NO_ERROR with the route and a bestSource of family AF_UNSPEC, all zero.
+#define ERROR_NETWORK_UNREACHABLE 1231L
+ULONG GetBestRoute2(NET_LUID* interfaceLuid, NET_IFINDEX interfaceIndex, const SOCKADDR_INET* source,
+                    const SOCKADDR_INET* destination, ULONG addressSortOptions, PMIB_IPFORWARD_ROW2 bestRoute,
+                    SOCKADDR_INET* bestSource);
+
+// --- The IPv4 TCP connection table (GetTcpTable, Windows 2000 and later) ---
+#define MIB_TCP_STATE_CLOSED 1
+#define MIB_TCP_STATE_LISTEN 2
+#define MIB_TCP_STATE_SYN_SENT 3
+#define MIB_TCP_STATE_SYN_RCVD 4
+#define MIB_TCP_STATE_ESTAB 5
+#define MIB_TCP_STATE_FIN_WAIT1 6
+#define MIB_TCP_STATE_FIN_WAIT2 7
+#define MIB_TCP_STATE_CLOSE_WAIT 8
+#define MIB_TCP_STATE_CLOSING 9
+#define MIB_TCP_STATE_LAST_ACK 10
+#define MIB_TCP_STATE_TIME_WAIT 11
+#define MIB_TCP_STATE_DELETE_TCB 12
+
+// One connection. The addresses are in network byte order (their bytes in memory are the
+// dotted address's, most significant first); a port is in network byte order in the low 16
+// bits of its DWORD, and the upper 16 bits may hold anything.
+struct MIB_TCPROW {
+  DWORD dwState;  // MIB_TCP_STATE_*
+  DWORD dwLocalAddr;
+  DWORD dwLocalPort;
+  DWORD dwRemoteAddr;
+  DWORD dwRemotePort;
+};
+using PMIB_TCPROW = MIB_TCPROW*;
+struct MIB_TCPTABLE {
+  DWORD dwNumEntries;
+  MIB_TCPROW table[ANY_SIZE];
+};
+using PMIB_TCPTABLE = MIB_TCPTABLE*;
+
+// The machine's IPv4 TCP connections into the caller's buffer of *size bytes, sorted by local
+// address, local port, remote address and remote port when order is TRUE, in the system's
+// order otherwise. ERROR_INSUFFICIENT_BUFFER with the bytes needed in *size when the buffer
+// is too small or null; ERROR_INVALID_PARAMETER for a null size.
+ULONG GetTcpTable(PMIB_TCPTABLE table, ULONG* size, BOOL order);

@@ -44,6 +44,9 @@ struct SimAdapter {
   ULONG ipv4Metric = 25;
   // The interface's LUID; 0 makes it from ifType and index, as AdapterLuid tells.
   std::uint64_t luid = 0;
+  // "Register this connection's addresses in DNS" (IP_ADAPTER_DDNS_ENABLED in the adapter
+  // record's Flags), on as Windows sets it up.
+  bool dnsRegistration = true;
 };
 
 // The machine's adapters, in the order the system reports them; tests and simulated child
@@ -80,11 +83,33 @@ const std::vector<AdaptersAddressesCall>& AdaptersAddressesCallLog();
 // (control.h); HeldResources reports the changes a program's calls left unmade.
 void ChangeAdaptersAfterOverflow(std::function<void()> change, int times = 1);
 
+// One IPv4 TCP connection of the machine (GetTcpTable), by its texts and host-order ports.
+struct SimTcpConnection {
+  std::string localAddress;
+  std::uint16_t localPort = 0;
+  std::string remoteAddress;
+  std::uint16_t remotePort = 0;
+  DWORD state = 5;  // MIB_TCP_STATE_ESTAB; 2 (LISTEN) for a listener, 11 (TIME_WAIT) ...
+};
+// The connections in the order the table lists them; tests and child processes change them
+// freely.
+std::vector<SimTcpConnection>& TcpConnections();
+// The connections changing between a program's calls: change runs right after a call of
+// GetTcpTable has answered ERROR_INSUFFICIENT_BUFFER, after each of the next `times` such
+// answers or after every one with EveryCall; HeldResources reports the changes left unmade.
+void ChangeTcpTableAfterShortBuffer(std::function<void()> change, int times = 1);
+
+// Wine's GetBestRoute2, which answers ERROR_NOT_SUPPORTED to every call (true), or Windows'
+// (false, as the machine starts).
+void SetBestRouteUnsupported(bool unsupported);
+// The calls of GetBestRoute2 made since the reset.
+int BestRouteCalls();
+
 // iphlpapi.dll, which LoadLibraryExW finds in the system folder (Present), or a system where
 // it cannot be loaded, or one whose library lacks one of the two adapter functions, or the
 // library of Windows XP, without the table functions Windows Vista brought
 // (GetIpForwardTable2, GetIpInterfaceEntry, InitializeIpInterfaceEntry,
-// GetUnicastIpAddressTable, FreeMibTable).
+// GetUnicastIpAddressTable, FreeMibTable, GetBestRoute2); GetTcpTable is in every one.
 enum class IpHelperDll { Present, Missing, WithoutAdaptersInfo, WithoutAdaptersAddresses, BeforeVista };
 void SetIpHelperDll(IpHelperDll state);
 

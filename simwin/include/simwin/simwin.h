@@ -48,6 +48,9 @@ BOOL FreeLibrary(HMODULE module);
 // --- security descriptors (advapi32) and local memory (kernel32) ---
 #include "simwin/security.h"
 
+// --- the registry (advapi32) ---
+#include "simwin/registry.h"
+
 // --- SetupAPI ---
 using HDEVINFO = void*;
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set);
