@@ -146,7 +146,10 @@ TEST_F(AdapterQueries, AdaptersThatChangeBetweenTheSizeAndTheFetch) {
     SetUp();
     AddLargeMachine(30);
     DWORD next = 1000;
-    const auto grow = [&next] { AddAdapter(LongDescription(200, next), u"New", next++, {}); };
+    const auto grow = [&next] {
+      AddAdapter(LongDescription(200, next), u"New", next, {});
+      ++next;
+    };
     if (c.changes != None) simwin::ChangeAdaptersAfterOverflow(grow, c.changes);
     EXPECT_EQ(QueryAdapterList(State()), c.list);
     if (c.changes == None) EXPECT_EQ(simwin::AdaptersAddressesCalls(), 2);  // the first buffer too small

@@ -74,7 +74,7 @@ reads() {
   awk "BEGIN { printf \"%.2f\", ${BASH_REMATCH[1]} / 256 }"
 }
 read_ms=$(reads 1)
-echo "  one read of the adapters inside a process, as ipctl makes one before each netsh: $read_ms ms"
+echo "  one read of the adapters inside a process (ipctl makes one before its first netsh, then asks the interface alone): $read_ms ms"
 
 # The addresses put on lan0 by this side: the same command finds them all.
 for i in $(seq 0 255); do echo "address add 10.1.0.$i/16 dev lan0"; done | ip -batch -
