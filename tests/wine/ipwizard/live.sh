@@ -70,7 +70,8 @@ wait "$session_pid" 2>/dev/null || true
 ip addr del 192.168.0.5/24 dev lan0
 ip route add default via 192.168.0.254 dev lan0
 
-add_preview="Add 1 IP address to \"lan0\": 192.168.0.253, subnet mask 255.255.255.0.\r\n\r\nThis computer's outgoing connections through gateway 192.168.0.254 will use 192.168.0.253 instead of 192.168.0.1.\r\nThe adapter registers its IP addresses in DNS: the new ones will be registered under this computer's name.\r\nTo prevent this, choose Cancel and check \"Do not use the added IP addresses for this computer's outgoing connections or register them in DNS\".\r\n\r\n$notice"
+# Wine's adapter records leave the DNS-registration flag off: no line about DNS.
+add_preview="Add 1 IP address to \"lan0\": 192.168.0.253, subnet mask 255.255.255.0.\r\n\r\nThis computer's outgoing connections through gateway 192.168.0.254 will use 192.168.0.253 instead of 192.168.0.1.\r\nTo prevent this, choose Cancel and check \"Do not use the added IP addresses for this computer's outgoing connections or register them in DNS\".\r\n\r\n$notice"
 summary="This computer's outgoing connections through gateway 192.168.0.254 now use 192.168.0.253 instead of 192.168.0.1.\r\n\r\nThe next screen lists the adapter's IP addresses as they are now."
 steps <<STEPS
 $address
