@@ -10,7 +10,7 @@ SUITE_PACKAGES=(
   cmake ninja-build g++ googletest locales
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick fonts-wine fonts-ipafont-gothic fonts-liberation
-  iproute2
+  iproute2 python3
   msitools wixl osslsigncode openssl shellcheck
   clang libclang-rt-14-dev
   valgrind zip unzip libbenchmark-dev

@@ -367,28 +367,42 @@ void ShowRunEnd(RunView& run, int result) {
 }
 
 // The preview before the run: what will be done to which adapter and what the run will meet
-// there (from a fresh read; nothing is said of it when the read fails), with OK and Cancel.
-// Cancel is the default answer when a removal may cut this computer's connections. True for
-// OK.
-bool ConfirmChange(HWND page, const WizardState& state) {
+// there, the connections a removal cuts and the outgoing address the run moves (each from a
+// fresh read; nothing is said of a read that fails, but for the connections, which are then
+// said to be unchecked), with OK and Cancel. Cancel is the default answer when a removal cuts
+// this computer's connections or takes every address. True for OK; outgoing gets the
+// outgoing address as read, for the comparison after the run.
+bool ConfirmChange(HWND page, const WizardState& state, OutgoingReads& outgoing) {
   WCHAR mask[AddressTextChars];
   BuildMaskText(state, mask);
   const std::uint32_t start = StartAddressValue(state);
   const auto count = static_cast<std::uint32_t>(FieldValue(state.countText));
-  RunMeeting meeting;
-  bool read = false;
+  PreviewFacts facts;
   // A run that changes nothing meets nothing.
   if (AddressRunLength(MakeAddressRun(start, count)) > 0) {
     AdapterAddressList present;
     if (ReadAdapterAddresses(state.selectedDescription, present) == ListingComplete) {
-      meeting = MeetRun(state.operation, start, count, present.items.get(), present.count);
-      read = true;
+      facts.meeting = MeetRun(state.operation, start, count, present.items.get(), present.count);
+      facts.adapterRead = true;
+    }
+    if (state.operation == Operation::Remove) {
+      facts.connectionsLooked = true;
+      ReadLiveConnections(start, count, facts.connections);
+    }
+    OutgoingState now;
+    if (ReadOutgoingState(state.selectedDescription, now) == OutgoingRead) {
+      facts.outgoingRead = true;
+      facts.outgoing = now.outgoing;
+      facts.forecast = ForecastOutgoing(now.outgoing, now.candidates.get(), now.count, state.operation, start, count,
+                                        state.skipAsSource);
+      outgoing.before = true;
+      outgoing.beforeAddress = now.outgoing;
     }
   }
   WCHAR text[PreviewChars];
-  BuildChangePreview(state.operation, state.selectedDescription, start, count, mask, state.skipAsSource,
-                     read ? &meeting : nullptr, text, PreviewChars);
-  const UINT defaultAnswer = read && state.operation == Operation::Remove && PreviewWarns(meeting) ? MB_DEFBUTTON2 : 0;
+  BuildChangePreview(state.operation, state.selectedDescription, start, count, mask, state.skipAsSource, facts, text,
+                     PreviewChars);
+  const UINT defaultAnswer = PreviewWarns(state.operation, facts) ? MB_DEFBUTTON2 : 0;
   return MessageBoxW(page, text, WizardText(WizardCaptionMessage), MB_ICONINFORMATION | MB_OKCANCEL | defaultAnswer) ==
          IDOK;
 }
@@ -438,12 +452,13 @@ void ReadBackOutcome(RunView& run, const WizardState& state, ChangeOutcome& outc
   }
 }
 
-// Which addresses netsh refused, with its own words, and where a stopped run stopped; a run
-// that did every address shows nothing.
-void ShowRunSummary(HWND page, const ChangeOutcome& outcome) {
-  if (!HasSummary(outcome)) return;
+// Which addresses netsh refused, with its own words, where a stopped run stopped, what the
+// read-back found and where the outgoing address went; a run that did every address and
+// moved nothing shows nothing.
+void ShowRunSummary(HWND page, const ChangeOutcome& outcome, const OutgoingReads& outgoing) {
+  if (!HasSummary(outcome, outgoing)) return;
   WCHAR summary[SummaryChars];
-  BuildRunSummary(outcome, summary, SummaryChars);
+  BuildRunSummary(outcome, outgoing, summary, SummaryChars);
   if (SummaryWarns(outcome)) ShowWarning(page, summary);
   else ShowInformation(page, summary);
 }
@@ -473,7 +488,8 @@ void Change(HWND page) {
     // pressed it. The session end is refused from the first address on.
     GuardedRunScope guard(page, nullptr);
     // Cancel: back to the page as it was, unless the session ended meanwhile.
-    if (!ConfirmChange(page, state)) {
+    OutgoingReads outgoing;
+    if (!ConfirmChange(page, state, outgoing)) {
       if (SessionEnded()) EndDialog(page, PageStop);
       return;
     }
@@ -499,8 +515,13 @@ void Change(HWND page) {
       SetGuardedRunReason(nullptr);
       ShowRunEnd(run, result);
       // What the adapter now holds, unless nobody waits for it.
-      if (result != ChangeAdapterNotFound && outcome.handled > 0 && !GuardedRunMustStop())
+      if (result != ChangeAdapterNotFound && outcome.handled > 0 && !GuardedRunMustStop()) {
         ReadBackOutcome(run, state, outcome);
+        // The outgoing address again, after the wait for detection: a tentative address is
+        // no source yet.
+        if (outgoing.before && outgoing.beforeAddress.gateway)
+          outgoing.after = ReadOutgoingAddress(state.selectedDescription, outgoing.afterAddress) == OutgoingRead;
+      }
       // The adapter is no longer changed nor read: another run may start while the person
       // reads what this one did.
       lock.mutex.Reset();
@@ -509,7 +530,7 @@ void Change(HWND page) {
     quitRequested = QuitRequested();
     if (result == ChangeAdapterNotFound) ShowWarning(page, WizardText(ChangeErrorMessage));
     // Nobody waits for a summary when the wizard was asked to quit or the session is ending.
-    else if (!GuardedRunMustStop()) ShowRunSummary(page, outcome);
+    else if (!GuardedRunMustStop()) ShowRunSummary(page, outcome, outgoing);
   }
   // A quit request is honoured once the run is over: the wizard ends, as it would have on a
   // quit while idle; so does the end of the session.

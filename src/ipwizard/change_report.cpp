@@ -14,13 +14,13 @@ void NewLine(TextBuilder& text) {
   if (text.length > 0) AppendText(text, TEXT("\r\n"));
 }
 
-// pattern with the tally's count (%1) and its first addresses (%2), ", ..." after them when
-// there are more.
-void AppendTally(TextBuilder& text, int pattern, const AddressTally& tally) {
-  WCHAR number[DecimalChars];
-  DecimalText(tally.count, number);
-  WCHAR list[ShownAddresses * (AddressTextChars + 2) + 8];
-  TextBuilder listed = StartText(list, sizeof list / sizeof list[0]);
+// Room for the first ShownAddresses addresses of a tally, their separators and ", ...", or
+// "one of" before them.
+constexpr int AddressListChars = ShownAddresses * (AddressTextChars + 2) + 32;
+
+// The tally's first addresses, ", ..." after them when there are more.
+void ListAddresses(const AddressTally& tally, WCHAR (&list)[AddressListChars]) {
+  TextBuilder listed = StartText(list, AddressListChars);
   const std::uint32_t shown = tally.count < ShownAddresses ? tally.count : ShownAddresses;
   for (std::uint32_t i = 0; i < shown; ++i) {
     WCHAR address[AddressTextChars];
@@ -29,21 +29,168 @@ void AppendTally(TextBuilder& text, int pattern, const AddressTally& tally) {
     AppendText(listed, address);
   }
   if (tally.count > shown) AppendText(listed, TEXT(", ..."));
+}
+
+// The address a tally holds, or, for several, "one of" them: an outgoing address worked out
+// as a tie may be any of them.
+void NameAddresses(const AddressTally& tally, WCHAR (&named)[AddressListChars]) {
+  if (tally.count <= 1) {
+    ListAddresses(tally, named);
+    return;
+  }
+  WCHAR list[AddressListChars];
+  ListAddresses(tally, list);
+  const WCHAR* const args[] = {list};
+  TextBuilder text = StartText(named, AddressListChars);
+  AppendPattern(text, WizardText(OneOfMessage), args, 1);
+}
+
+// pattern with the tally's count (%1) and its first addresses (%2), ", ..." after them when
+// there are more.
+void AppendTally(TextBuilder& text, int pattern, const AddressTally& tally) {
+  WCHAR number[DecimalChars];
+  DecimalText(tally.count, number);
+  WCHAR list[AddressListChars];
+  ListAddresses(tally, list);
   const WCHAR* const args[] = {number, list};
   AppendPattern(text, WizardText(pattern), args, 2);
 }
 
+void NewParagraph(TextBuilder& text) { AppendText(text, TEXT("\r\n\r\n")); }
+
+// The named kinds among kinds (Connection* bits), in the order of the list below: "a remote
+// desktop session and an SSH session". Empty when only other connections are among them.
+constexpr int KindListChars = 256;
+void ListKinds(unsigned kinds, WCHAR (&list)[KindListChars]) {
+  const struct {
+    unsigned kind;
+    int name;
+  } named[] = {{ConnectionRemoteDesktop, ConnectionKindRemoteDesktopMessage},
+               {ConnectionRemoteManagement, ConnectionKindRemoteManagementMessage},
+               {ConnectionSsh, ConnectionKindSshMessage},
+               {ConnectionFileSharing, ConnectionKindFileSharingMessage}};
+  int total = 0;
+  for (const auto& k : named)
+    if ((kinds & k.kind) != 0) ++total;
+  TextBuilder text = StartText(list, KindListChars);
+  int placed = 0;
+  for (const auto& k : named) {
+    if ((kinds & k.kind) == 0) continue;
+    if (placed > 0) AppendText(text, WizardText(placed + 1 == total ? ListLastSeparatorMessage : ListSeparatorMessage));
+    AppendText(text, WizardText(k.name));
+    ++placed;
+  }
+}
+
+// A removal's connections: one line for each named address with its count and kinds, the
+// rest counted; or that they could not be checked. Nothing when none is established.
+void AppendConnections(TextBuilder& text, const LiveConnections& live) {
+  if (!live.read) {
+    NewParagraph(text);
+    AppendText(text, WizardText(ConnectionsUncheckedMessage));
+    return;
+  }
+  if (live.total == 0) return;
+  NewParagraph(text);
+  AppendText(text, WizardText(ConnectionsWarningMessage));
+  std::uint32_t told = 0;
+  const std::uint32_t shown = live.addresses < ShownAddresses ? live.addresses : ShownAddresses;
+  for (std::uint32_t i = 0; i < shown; ++i) {
+    const AddressConnections& on = live.shown[i];
+    told += on.count;
+    WCHAR address[AddressTextChars];
+    FormatDottedQuad(on.address, address);
+    WCHAR number[DecimalChars];
+    DecimalText(on.count, number);
+    WCHAR kinds[KindListChars];
+    ListKinds(on.kinds, kinds);
+    const WCHAR* const args[] = {address, number, kinds};
+    const bool one = on.count == 1;
+    const int pattern = kinds[0] == 0 ? (one ? ConnectionOnAddressMessage : ConnectionsOnAddressMessage)
+                                      : (one ? ConnectionOnAddressKindMessage : ConnectionsOnAddressKindsMessage);
+    AppendText(text, TEXT("\r\n"));
+    AppendPattern(text, WizardText(pattern), args, 3);
+  }
+  if (live.addresses > shown) {
+    WCHAR more[DecimalChars];
+    DecimalText(live.addresses - shown, more);
+    WCHAR number[DecimalChars];
+    DecimalText(live.total - told, number);
+    const WCHAR* const args[] = {more, number};
+    AppendText(text, TEXT("\r\n"));
+    AppendPattern(text, WizardText(ConnectionsElsewhereMessage), args, 2);
+  }
+}
+
+// pattern with the gateway (%1) and the addresses of two tallies (%2, %3), each one address
+// or "one of" several.
+void AppendOutgoing(TextBuilder& text, int pattern, std::uint32_t gateway, const AddressTally& second,
+                    const AddressTally& third) {
+  WCHAR via[AddressTextChars];
+  FormatDottedQuad(gateway, via);
+  WCHAR to[AddressListChars];
+  NameAddresses(second, to);
+  WCHAR from[AddressListChars];
+  NameAddresses(third, from);
+  const WCHAR* const args[] = {via, to, from};
+  AppendPattern(text, WizardText(pattern), args, 3);
+}
+
+// What the run does to the outgoing address: an addition that moves it, with the new
+// addresses' registration in DNS and the option that keeps them out of both; a removal of it,
+// with the address that takes its place. Nothing when it stays.
+void AppendOutgoingForecast(TextBuilder& text, Operation operation, std::uint32_t start, std::uint32_t count,
+                            const OutgoingAddress& outgoing, const OutgoingForecast& forecast) {
+  if (forecast.move == OutgoingMove::None) return;
+  NewParagraph(text);
+  if (operation == Operation::Add) {
+    const int pattern = forecast.move == OutgoingMove::May ? OutgoingMayMessage
+                        : outgoing.now.count == 0        ? OutgoingWillFirstMessage
+                                                         : OutgoingWillMessage;
+    AppendOutgoing(text, pattern, outgoing.nextHop, forecast.to, outgoing.now);
+    if (outgoing.registersInDns) {
+      AppendText(text, TEXT("\r\n"));
+      AppendText(text, WizardText(OutgoingDnsMessage));
+    }
+    AppendText(text, TEXT("\r\n"));
+    AppendText(text, WizardText(OutgoingOptionMessage));
+    return;
+  }
+  // The outgoing address, or those of a tie for it, that the run removes.
+  AddressTally removed;
+  const AddressRun run = MakeAddressRun(start, count);
+  const std::uint32_t shown = outgoing.now.count < ShownAddresses ? outgoing.now.count : ShownAddresses;
+  for (std::uint32_t i = 0; i < shown; ++i) {
+    const std::uint32_t address = outgoing.now.shown[i];
+    if (address >= run.start && address - run.start < AddressRunLength(run)) Tally(removed, address);
+  }
+  AppendOutgoing(text, forecast.move == OutgoingMove::May ? OutgoingMayBeRemovedMessage : OutgoingRemovedMessage,
+                 outgoing.nextHop, removed, AddressTally());
+  AppendText(text, TEXT("\r\n"));
+  if (forecast.replacement.best.count == 0) {
+    AppendText(text, WizardText(OutgoingNoReplacementMessage));
+    return;
+  }
+  WCHAR replacement[AddressListChars];
+  NameAddresses(forecast.replacement.best, replacement);
+  const WCHAR* const args[] = {replacement};
+  AppendPattern(text, WizardText(OutgoingReplacementMessage), args, 1);
+}
+
 }  // namespace
 
-bool PreviewWarns(const RunMeeting& meeting) { return meeting.takesFirst || meeting.takesAll; }
-
-void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint32_t start,
-                        std::uint32_t count, const WCHAR* mask, WCHAR* out, std::size_t capacity) {
-  BuildChangePreview(operation, adapterName, start, count, mask, false, nullptr, out, capacity);
+bool PreviewWarns(Operation operation, const PreviewFacts& facts) {
+  return operation == Operation::Remove &&
+         ((facts.adapterRead && facts.meeting.takesAll) || (facts.connectionsLooked && facts.connections.total > 0));
 }
 
 void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint32_t start,
-                        std::uint32_t count, const WCHAR* mask, bool skipAsSource, const RunMeeting* meeting,
+                        std::uint32_t count, const WCHAR* mask, WCHAR* out, std::size_t capacity) {
+  BuildChangePreview(operation, adapterName, start, count, mask, false, PreviewFacts(), out, capacity);
+}
+
+void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint32_t start,
+                        std::uint32_t count, const WCHAR* mask, bool skipAsSource, const PreviewFacts& facts,
                         WCHAR* out, std::size_t capacity) {
   const AddressRun run = MakeAddressRun(start, count);
   const std::uint32_t length = AddressRunLength(run);
@@ -71,19 +218,17 @@ void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint
       AppendText(text, TEXT("\r\n\r\n"));
       AppendText(text, WizardText(PreviewSkipAsSourceMessage));
     }
-    if (meeting != nullptr && meeting->meets.count > 0) {
-      AppendText(text, TEXT("\r\n\r\n"));
+    if (facts.adapterRead && facts.meeting.meets.count > 0) {
+      NewParagraph(text);
       AppendTally(text, operation == Operation::Add ? PreviewAlreadyThereMessage : PreviewNotThereMessage,
-                  meeting->meets);
+                  facts.meeting.meets);
     }
-    if (meeting != nullptr && operation == Operation::Remove && PreviewWarns(*meeting)) {
-      WCHAR firstAddress[AddressTextChars];
-      FormatDottedQuad(meeting->first, firstAddress);
-      const WCHAR* const warningArgs[] = {firstAddress};
-      AppendText(text, TEXT("\r\n\r\n"));
-      AppendPattern(text, WizardText(meeting->takesAll ? PreviewTakesAllMessage : PreviewTakesFirstMessage),
-                    warningArgs, 1);
+    if (operation == Operation::Remove && facts.adapterRead && facts.meeting.takesAll) {
+      NewParagraph(text);
+      AppendText(text, WizardText(PreviewTakesAllMessage));
     }
+    if (operation == Operation::Remove && facts.connectionsLooked) AppendConnections(text, facts.connections);
+    if (facts.outgoingRead) AppendOutgoingForecast(text, operation, start, count, facts.outgoing, facts.forecast);
   }
   AppendText(text, TEXT("\r\n\r\n"));
   AppendText(text, WizardText(ChangeNoticeMessage));
@@ -95,9 +240,21 @@ bool SummaryWarns(const ChangeOutcome& outcome) {
          back.stillThere.count > 0 || back.unconfirmed.count > 0 || back.notConnected;
 }
 
-bool HasSummary(const ChangeOutcome& outcome) { return outcome.stopped || SummaryWarns(outcome); }
+bool OutgoingMoved(const OutgoingReads& reads) {
+  return reads.before && reads.after && OutgoingChanged(reads.beforeAddress, reads.afterAddress);
+}
+
+bool HasSummary(const ChangeOutcome& outcome) { return HasSummary(outcome, OutgoingReads()); }
+
+bool HasSummary(const ChangeOutcome& outcome, const OutgoingReads& reads) {
+  return outcome.stopped || SummaryWarns(outcome) || OutgoingMoved(reads);
+}
 
 void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capacity) {
+  BuildRunSummary(outcome, OutgoingReads(), out, capacity);
+}
+
+void BuildRunSummary(const ChangeOutcome& outcome, const OutgoingReads& reads, WCHAR* out, std::size_t capacity) {
   TextBuilder text = StartText(out, capacity);
   WCHAR first[DecimalChars];
   WCHAR second[DecimalChars];
@@ -163,6 +320,17 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
     NewLine(text);
     NewLine(text);
     AppendText(text, WizardText(back.failed ? ReadBackFailedMessage : ReadBackNotConnectedMessage));
+  }
+  if (OutgoingMoved(reads)) {
+    const AddressTally& before = reads.beforeAddress.now;
+    const AddressTally& after = reads.afterAddress.now;
+    NewLine(text);
+    NewLine(text);
+    AppendOutgoing(text,
+                   before.count == 0  ? OutgoingMovedFromNoneMessage
+                   : after.count == 0 ? OutgoingMovedToNoneMessage
+                                      : OutgoingMovedMessage,
+                   reads.afterAddress.nextHop, before, after);
   }
   NewLine(text);
   NewLine(text);

@@ -1,23 +1,45 @@
-// What the person is told about a change run: before it, what it will do and what it will
-// meet on the adapter (with a way back), or why it cannot start; after it, which addresses netsh refused, where a
-// stopped run stopped, and what a read of the adapter found against what netsh accepted.
+// What the person is told about a change run: before it, what it will do, what it will meet
+// on the adapter, the connections a removal cuts and the outgoing address it moves (with a
+// way back), or why it cannot start; after it, which addresses netsh refused, where a stopped
+// run stopped, what a read of the adapter found against what netsh accepted, and where the
+// outgoing address went.
 // Pure text work over the engine's outcome (engine/change_outcome.h).
 #pragma once
+
+// Before any header that brings <cwchar> in: the SDK's strsafe.h renames its functions.
+#include "platform/win.h"
 
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/change_outcome.h"
+#include "engine/live_connections.h"
+#include "engine/outgoing_address.h"
 #include "engine/run_lock.h"
 #include "ipwizard/address_rules.h"
 
-constexpr int PreviewChars = AdapterNameChars + 1536;  // the adapter's name and the sentences
+constexpr int PreviewChars = AdapterNameChars + 3072;  // the adapter's name and the sentences
 constexpr int SummaryChars = 4096;                     // ten lines of at most 180 units and the rest
 constexpr int RunRefusalChars = 512;                   // a sentence and the system's line
 
-// Whether the box before the run warns that this computer may lose its connections: Cancel
-// is then its default answer.
-bool PreviewWarns(const RunMeeting& meeting);
+// What the box before a run tells beyond the run itself, from reads of the machine made just
+// before it; each part only where it was read.
+struct PreviewFacts {
+  bool adapterRead = false;  // meeting holds what the run meets on the adapter
+  RunMeeting meeting;
+  // REMOVE: the connections on the run's addresses were looked for; connections.read tells
+  // whether the table could be read.
+  bool connectionsLooked = false;
+  LiveConnections connections;
+  bool outgoingRead = false;  // outgoing and forecast hold the outgoing address and its move
+  OutgoingAddress outgoing;
+  OutgoingForecast forecast;
+};
+
+// Whether the box before the run warns that this computer will or may lose connections: a
+// removal that cuts established connections or takes every address. Cancel is then its
+// default answer.
+bool PreviewWarns(Operation operation, const PreviewFacts& facts);
 
 // The text of the box before the run: the operation, the adapter by the name it was offered
 // under, the first and last address and their number, the mask when adding (or why nothing
@@ -25,20 +47,34 @@ bool PreviewWarns(const RunMeeting& meeting);
 void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint32_t start,
                         std::uint32_t count, const WCHAR* mask, WCHAR* out, std::size_t capacity);
 // The same with, after the first sentence, that added addresses stay out of this computer's
-// own traffic (skipAsSource, when adding), what the run will meet (meeting, when the adapter
-// could be read) and the warning of a removal that may cut this computer's connections.
+// own traffic (skipAsSource, when adding), what the run will meet, the warning of a removal
+// of every address, the connections a removal cuts address by address (or that they could
+// not be checked), and the outgoing address the run moves, each from facts.
 void BuildChangePreview(Operation operation, const WCHAR* adapterName, std::uint32_t start,
-                        std::uint32_t count, const WCHAR* mask, bool skipAsSource, const RunMeeting* meeting,
+                        std::uint32_t count, const WCHAR* mask, bool skipAsSource, const PreviewFacts& facts,
                         WCHAR* out, std::size_t capacity);
 
-// Whether the run has anything to tell after it: a refusal, a stop, or a read-back that
-// failed or found the adapter other than asked.
+// The outgoing address as read before a run and again after it.
+struct OutgoingReads {
+  bool before = false;  // beforeAddress was read
+  bool after = false;   // afterAddress was read
+  OutgoingAddress beforeAddress;
+  OutgoingAddress afterAddress;
+};
+// Whether both reads were made and the address moved between them.
+bool OutgoingMoved(const OutgoingReads& reads);
+
+// Whether the run has anything to tell after it: a refusal, a stop, a read-back that failed
+// or found the adapter other than asked, or (with reads) an outgoing address that moved.
 bool HasSummary(const ChangeOutcome& outcome);
-// Whether that is a problem (a warning) rather than only a stop.
+bool HasSummary(const ChangeOutcome& outcome, const OutgoingReads& reads);
+// Whether that is a problem (a warning) rather than only a stop or a moved outgoing address.
 bool SummaryWarns(const ChangeOutcome& outcome);
 // Where it stopped, how many of how many addresses netsh refused, and for each of the first
-// ten its address and netsh's message.
+// ten its address and netsh's message, what the read-back found, and (with reads) from which
+// outgoing address to which the run moved this computer's connections.
 void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capacity);
+void BuildRunSummary(const ChangeOutcome& outcome, const OutgoingReads& reads, WCHAR* out, std::size_t capacity);
 
 // The box when the run's lock was not taken, so that nothing runs: another run is under way on
 // this computer (Busy), or the lock cannot be had at all (Failed), told with the system's text

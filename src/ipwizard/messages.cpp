@@ -83,11 +83,6 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
      TEXT("IP addresses already on the adapter, which netsh will refuse: %1 (%2)")},
     {PreviewNotThereMessage, TEXT("アダプターになく、netsh によって拒否される IP アドレス: %1 個 (%2)"),
      TEXT("IP addresses not on the adapter, which netsh will refuse: %1 (%2)")},
-    {PreviewTakesFirstMessage,
-     TEXT("警告: アダプターの最初の IP アドレス %1 が削除されます。このコンピューターのネットワーク接続 "
-          "(リモート デスクトップ接続を含む) が切断される可能性があります。"),
-     TEXT("Warning: this removes %1, the adapter's first IP address. This computer may lose its network "
-          "connections, including a remote desktop session.")},
     {PreviewTakesAllMessage,
      TEXT("警告: アダプターのすべての IP アドレスが削除されます。このコンピューターのネットワーク接続 "
           "(リモート デスクトップ接続を含む) が切断される可能性があります。"),
@@ -126,6 +121,65 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
           "(エラー %1)。"),
      TEXT("Nothing was changed: the wizard could not make sure that no other change of IP addresses is under way "
           "on this computer (error %1).")},
+    // Before a removal: "10.0.0.5 carries 3 open connections, among them a remote desktop
+    // session", one line an address.
+    {ConnectionsWarningMessage, TEXT("警告: 削除すると、次の IP アドレスで開いている接続が切断されます。"),
+     TEXT("Warning: the removal will cut the open connections on these IP addresses.")},
+    {ConnectionsOnAddressMessage, TEXT("%1 には開いている接続が %2 個あります。"),
+     TEXT("%1 carries %2 open connections.")},
+    {ConnectionsOnAddressKindsMessage, TEXT("%1 には開いている接続が %2 個あります (%3を含む)。"),
+     TEXT("%1 carries %2 open connections, among them %3.")},
+    {ConnectionOnAddressMessage, TEXT("%1 には開いている接続が %2 個あります。"), TEXT("%1 carries %2 open connection.")},
+    {ConnectionOnAddressKindMessage, TEXT("%1 には開いている接続が %2 個あります (%3)。"),
+     TEXT("%1 carries %2 open connection, %3.")},
+    {ConnectionsElsewhereMessage, TEXT("削除する IP アドレスのうち、ほかの %1 個で開いている接続: %2 個"),
+     TEXT("Open connections on %1 more of the IP addresses to be removed: %2")},
+    {ConnectionsUncheckedMessage, TEXT("削除する IP アドレスで開いている接続を確認できませんでした。"),
+     TEXT("The open connections on the IP addresses to be removed could not be checked.")},
+    {ConnectionKindRemoteDesktopMessage, TEXT("リモート デスクトップ セッション"), TEXT("a remote desktop session")},
+    {ConnectionKindRemoteManagementMessage, TEXT("リモート管理 (WinRM) セッション"),
+     TEXT("a remote management (WinRM) session")},
+    {ConnectionKindSshMessage, TEXT("SSH セッション"), TEXT("an SSH session")},
+    {ConnectionKindFileSharingMessage, TEXT("ファイル共有 (SMB)"), TEXT("file sharing (SMB)")},
+    {ListSeparatorMessage, TEXT("、"), TEXT(", ")},
+    {ListLastSeparatorMessage, TEXT("、"), TEXT(" and ")},
+    {OneOfMessage, TEXT("%1 のいずれか"), TEXT("one of %1")},
+    // The outgoing address, before the run and after it.
+    {OutgoingWillMessage,
+     TEXT("ゲートウェイ %1 を経由するこのコンピューターからの接続には、%3 ではなく %2 が使われるようになります。"),
+     TEXT("This computer's outgoing connections through gateway %1 will use %2 instead of %3.")},
+    {OutgoingMayMessage,
+     TEXT("ゲートウェイ %1 を経由するこのコンピューターからの接続に、%3 ではなく %2 が使われる可能性があります。"),
+     TEXT("This computer's outgoing connections through gateway %1 may use %2 instead of %3.")},
+    {OutgoingWillFirstMessage, TEXT("ゲートウェイ %1 を経由するこのコンピューターからの接続には、%2 が使われるようになります。"),
+     TEXT("This computer's outgoing connections through gateway %1 will use %2.")},
+    {OutgoingDnsMessage,
+     TEXT("このアダプターは IP アドレスを DNS に登録するため、追加する IP アドレスもこのコンピューターの名前で DNS に登録されます。"),
+     TEXT("The adapter registers its IP addresses in DNS: the new ones will be registered under this computer's name.")},
+    {OutgoingOptionMessage,
+     TEXT("これを避けるには、[キャンセル] をクリックし、[追加する IP アドレスを、このコンピューターからの接続に使わず、"
+          "DNS にも登録しない] チェック ボックスをオンにしてください。"),
+     TEXT("To prevent this, choose Cancel and check \"Do not use the added IP addresses for this computer's outgoing "
+          "connections or register them in DNS\".")},
+    {OutgoingRemovedMessage, TEXT("%2 は、ゲートウェイ %1 を経由するこのコンピューターからの接続に使われているアドレスです。"),
+     TEXT("%2 is the address this computer's outgoing connections through gateway %1 use.")},
+    {OutgoingMayBeRemovedMessage,
+     TEXT("ゲートウェイ %1 を経由するこのコンピューターからの接続に、%2 が使われている可能性があります。"),
+     TEXT("This computer's outgoing connections through gateway %1 may use %2.")},
+    {OutgoingReplacementMessage, TEXT("削除後は %1 が使われます。"), TEXT("After the removal they will use %1.")},
+    {OutgoingNoReplacementMessage, TEXT("削除後は、アダプターに残るどの IP アドレスも使えません。"),
+     TEXT("After the removal no IP address left on the adapter can be used for them.")},
+    {OutgoingMovedMessage,
+     TEXT("ゲートウェイ %1 を経由するこのコンピューターからの接続には、%2 ではなく %3 が使われるようになりました。"),
+     TEXT("This computer's outgoing connections through gateway %1 now use %3 instead of %2.")},
+    {OutgoingMovedFromNoneMessage,
+     TEXT("ゲートウェイ %1 を経由するこのコンピューターからの接続には、%3 が使われるようになりました。"),
+     TEXT("This computer's outgoing connections through gateway %1 now use %3.")},
+    {OutgoingMovedToNoneMessage,
+     TEXT("ゲートウェイ %1 を経由するこのコンピューターからの接続には %2 が使われていましたが、"
+          "現在はアダプターのどの IP アドレスも使えません。"),
+     TEXT("This computer's outgoing connections through gateway %1 used %2: now no IP address of the adapter can "
+          "be used for them.")},
 };
 
 void RegisterWizardMessages() {

@@ -44,7 +44,8 @@ enum WizardMessageId : int {
   PreviewSkipAsSourceMessage = 1232,      // added addresses kept out of source selection and DNS
   PreviewAlreadyThereMessage = 1233,      // %1 how many of the run are on the adapter, %2 the first
   PreviewNotThereMessage = 1234,          // %1 how many of the run are not on it, %2 the first
-  PreviewTakesFirstMessage = 1235,        // %1 the adapter's first address, which the run removes
+  // 1235 is retired: it warned of the adapter's first address, which says nothing of the
+  // connections a removal cuts (ConnectionsWarningMessage and the lines after it do).
   PreviewTakesAllMessage = 1236,          // the run removes every address of the adapter
   ReadBackMissingMessage = 1237,          // %1 how many accepted additions are not there, %2 the first
   ReadBackDuplicateMessage = 1238,        // %1 how many are duplicates on the network, %2 the first
@@ -57,9 +58,37 @@ enum WizardMessageId : int {
   RunUnderWayMessage = 1245,              // another run holds the machine's lock: nothing runs
   RunLockFailedMessage = 1246,            // %1 the system's text: the lock could not be had
   RunLockFailedCodeMessage = 1247,        // %1 the system's error code, for an error without a text
+  // Before a removal: the established connections on the run's addresses.
+  ConnectionsWarningMessage = 1248,       // the lines below it name the connections the removal cuts
+  ConnectionsOnAddressMessage = 1249,     // %1 address, %2 its connections (more than one)
+  ConnectionsOnAddressKindsMessage = 1250,  // the same, %3 their kinds (ConnectionKind*Message)
+  ConnectionOnAddressMessage = 1251,      // %1 address, %2 "1"
+  ConnectionOnAddressKindMessage = 1252,  // the same, %3 its kind
+  ConnectionsElsewhereMessage = 1253,     // %1 more addresses of the run, %2 their connections
+  ConnectionsUncheckedMessage = 1254,     // the connection table could not be read
+  ConnectionKindRemoteDesktopMessage = 1255,
+  ConnectionKindRemoteManagementMessage = 1256,
+  ConnectionKindSshMessage = 1257,
+  ConnectionKindFileSharingMessage = 1258,
+  ListSeparatorMessage = 1259,            // between two kinds of a list
+  ListLastSeparatorMessage = 1260,        // before the last kind of a list
+  OneOfMessage = 1261,                    // %1 several addresses, any of which it may be
+  // The outgoing address through the adapter's gateway: %1 the gateway.
+  OutgoingWillMessage = 1262,             // an addition: %2 the new address, %3 the one used now
+  OutgoingMayMessage = 1263,              // the same, a tie with the one used now
+  OutgoingWillFirstMessage = 1264,        // an addition: %2 the new address; none is used now
+  OutgoingDnsMessage = 1265,              // the adapter registers its addresses in DNS
+  OutgoingOptionMessage = 1266,           // how to keep the new addresses out of it
+  OutgoingRemovedMessage = 1267,          // a removal: %2 the outgoing address the run removes
+  OutgoingMayBeRemovedMessage = 1268,     // the same, %2 one of the addresses tied for it
+  OutgoingReplacementMessage = 1269,      // after 1267 or 1268: %1 the address that takes its place
+  OutgoingNoReplacementMessage = 1270,    // after 1267 or 1268: no address left can
+  OutgoingMovedMessage = 1271,            // after the run: %2 the address before, %3 the one now
+  OutgoingMovedFromNoneMessage = 1272,    // after the run: %3 the address now, none before
+  OutgoingMovedToNoneMessage = 1273,      // after the run: %2 the address before, none now
 };
 
-constexpr int WizardMessageCount = 47;
+constexpr int WizardMessageCount = 72;
 extern const BilingualMessage WizardMessages[WizardMessageCount];
 
 // Registers the administrator-rights notice (Japanese, then English), then every text of

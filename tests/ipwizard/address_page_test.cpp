@@ -1167,8 +1167,8 @@ TEST_F(AddressPage, TheSessionsEndTakesAnOpenBoxWithTheWizard) {
 }
 
 // Before the run the preview says what it will meet on the adapter, read afresh: addresses
-// already there for an addition; for a removal those not there and, when it takes the
-// adapter's first address, a warning with Cancel as the default answer (Enter runs nothing).
+// already there for an addition; for a removal those not there and, when it takes every
+// address, a warning with Cancel as the default answer (Enter runs nothing).
 TEST_F(AddressPage, ThePreviewSaysWhatTheRunWillMeet) {
   struct Case {
     const char* what;
@@ -1180,10 +1180,8 @@ TEST_F(AddressPage, ThePreviewSaysWhatTheRunWillMeet) {
   const Case cases[] = {
       {"adding over two", Operation::Add, {"192.168.0.1", "10.0.0.2", "10.0.0.3"},
        u"\r\n\r\nIP addresses already on the adapter, which netsh will refuse: 2 (10.0.0.2, 10.0.0.3)", 0},
-      {"removing the first", Operation::Remove, {"10.0.0.1", "10.0.0.2", "10.0.0.3", "192.168.0.1"},
-       u"\r\n\r\nWarning: this removes 10.0.0.1, the adapter's first IP address. This computer may lose its "
-       u"network connections, including a remote desktop session.",
-       MB_DEFBUTTON2},
+      // Without a connection on it, the adapter's first address is no more than any other.
+      {"removing the first", Operation::Remove, {"10.0.0.1", "10.0.0.2", "10.0.0.3", "192.168.0.1"}, u"", 0},
       {"removing every address", Operation::Remove, {"10.0.0.3", "10.0.0.1", "10.0.0.2"},
        u"\r\n\r\nWarning: this removes every IP address of the adapter. This computer may lose its network "
        u"connections, including a remote desktop session.",
@@ -1257,9 +1255,9 @@ TEST_F(AddressPage, TheOutcomeIsReadBackAfterTheRun) {
       {"the read after the run fails",
        [netsh] {
          simwin::SetProcessHandler(netsh);
-         // The preview's read, the first address's lookup (the others ask the interface the
-         // first found by its LUID), then the read-back.
-         simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_ENOUGH_MEMORY, 3);
+         // The preview's two reads (the addresses, the outgoing address), the first address's
+         // lookup (the others ask the interface the first found by its LUID), then the read-back.
+         simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_ENOUGH_MEMORY, 4);
        },
        u"The outcome could not be checked: the adapter could not be read."},
   };
@@ -1297,6 +1295,228 @@ TEST_F(AddressPage, TheOutcomeIsReadBackAfterTheRun) {
       EXPECT_EQ(answeredDuringWait, 1);
     } else {
       EXPECT_TRUE(waitingSeen.empty());
+    }
+    ExpectNothingHeld();
+  }
+}
+
+// The box before a removal names the established connections on the run's addresses, read
+// afresh, one line an address with its count and kinds; any of them makes Cancel the default
+// answer, so that Enter runs nothing. Without one, Enter is OK and the run goes on as always;
+// a table that cannot be read is said to be unchecked, never taken for no connection.
+TEST_F(AddressPage, ARemovalNamesTheConnectionsItWouldCut) {
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    std::vector<std::string> before;  // the adapter's addresses
+    std::vector<simwin::SimTcpConnection> connections;
+    bool unreadable;
+    WideString lines;  // between the first sentence and the notice
+    bool cancelIsDefault;
+  };
+  const auto on = [](const char* address, std::uint16_t port, DWORD state = 5) {
+    return simwin::SimTcpConnection{address, port, "192.168.7.20", 50123, state};
+  };
+  const std::vector<std::string> three = {"192.168.0.1", "10.0.0.1", "10.0.0.2", "10.0.0.3"};
+  const WideString warning = u"\r\n\r\nWarning: the removal will cut the open connections on these IP addresses.";
+  const Case cases[] = {
+      {"a remote desktop session among three", ModeEnglish, three,
+       {on("10.0.0.2", 3389), on("10.0.0.2", 49712), on("10.0.0.2", 49713)}, false,
+       warning + u"\r\n10.0.0.2 carries 3 open connections, among them a remote desktop session.", true},
+      {"one SSH session", ModeEnglish, three, {on("10.0.0.1", 22)}, false,
+       warning + u"\r\n10.0.0.1 carries 1 open connection, an SSH session.", true},
+      {"every kind, and a connection of no kind", ModeEnglish, three,
+       {on("10.0.0.3", 8080), on("10.0.0.1", 445), on("10.0.0.1", 5986), on("10.0.0.1", 22), on("10.0.0.1", 3389),
+        on("10.0.0.1", 5985)},
+       false,
+       warning + u"\r\n10.0.0.1 carries 5 open connections, among them a remote desktop session, a remote management "
+                 u"(WinRM) session, an SSH session and file sharing (SMB).\r\n10.0.0.3 carries 1 open connection.",
+       true},
+      {"listeners, closing connections and other addresses cut nothing", ModeEnglish, three,
+       {on("10.0.0.1", 3389, 2), on("10.0.0.2", 3389, 11), on("192.168.0.1", 3389), on("10.0.0.4", 22)}, false, u"",
+       false},
+      {"the table cannot be read", ModeEnglish, three, {on("10.0.0.1", 3389)}, true,
+       u"\r\n\r\nThe open connections on the IP addresses to be removed could not be checked.", false},
+      {"every address, one of them with a session", ModeEnglish, {"10.0.0.3", "10.0.0.1", "10.0.0.2"},
+       {on("10.0.0.3", 3389)}, false,
+       u"\r\n\r\nWarning: this removes every IP address of the adapter. This computer may lose its network "
+       u"connections, including a remote desktop session." +
+           warning + u"\r\n10.0.0.3 carries 1 open connection, a remote desktop session.",
+       true},
+      {"in Japanese", ModeJapanese, three, {on("10.0.0.2", 3389), on("10.0.0.2", 22), on("10.0.0.2", 49713)}, false,
+       u"\r\n\r\n警告: 削除すると、次の IP アドレスで開いている接続が切断されます。\r\n"
+       u"10.0.0.2 には開いている接続が 3 個あります (リモート デスクトップ セッション、SSH セッションを含む)。",
+       true},
+      {"in Japanese, unchecked", ModeJapanese, three, {}, true,
+       u"\r\n\r\n削除する IP アドレスで開いている接続を確認できませんでした。", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    SpeakAs(c.mode);
+    simwin::Adapters()[0].addresses = c.before;
+    simwin::TcpConnections() = c.connections;
+    if (c.unreadable) simwin::FailCall("GetTcpTable", ERROR_NOT_SUPPORTED);
+    State().operation = Operation::Remove;
+    simwin::QueueMessageBoxEnter(false);
+    User([] {
+      FillRun(3);
+      simwin::Click(IDC_NEXT);
+    });
+    // Cancel leaves the person on the page; OK runs the removal and goes on.
+    if (c.cancelIsDefault) User([] { simwin::Click(IDC_BACK); });
+    EXPECT_EQ(Run(), c.cancelIsDefault ? -1 : 1);
+    ASSERT_FALSE(simwin::MessageBoxes().empty());
+    const simwin::MessageBoxRecord& box = simwin::MessageBoxes()[0];
+    const WideString sentence = c.mode == ModeEnglish
+                                    ? WideString(u"Remove 3 IP addresses from \"Intel(R) Ethernet\": 10.0.0.1 to 10.0.0.3.")
+                                    : WideString(u"「Intel(R) Ethernet」から IP アドレスを 3 個削除します: 10.0.0.1 から 10.0.0.3 まで。");
+    const WideString notice = WizardText(ChangeNoticeMessage);
+    EXPECT_EQ(box.text, sentence + c.lines + u"\r\n\r\n" + notice);
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONINFORMATION | MB_OKCANCEL | (c.cancelIsDefault ? MB_DEFBUTTON2 : 0)));
+    EXPECT_EQ(box.answer, c.cancelIsDefault ? IDCANCEL : IDOK);
+    EXPECT_EQ(Commands().size(), c.cancelIsDefault ? 0u : 3u);
+    ExpectNothingHeld();
+  }
+}
+
+// The box before a run names the outgoing address through the adapter's gateway that the run
+// moves, by the system's answer or, where it gives none (Wine), by the rule: an addition that
+// will take it or may (a tie), with the registration in DNS where the adapter registers its
+// addresses and the option that prevents both; a removal of it, with the address that takes
+// its place or none. A run that moves nothing, an addition kept out of source selection
+// among them, says nothing new; none of it makes Cancel the default.
+TEST_F(AddressPage, ThePreviewNamesTheOutgoingAddressTheRunMoves) {
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    Operation operation;
+    std::vector<std::string> before;
+    std::function<void()> arrange;
+    WideString lines;
+  };
+  const auto nothing = [] {};
+  const WideString through = u"\r\n\r\nThis computer's outgoing connections through gateway 10.0.0.254 ";
+  const WideString option =
+      u"\r\nTo prevent this, choose Cancel and check \"Do not use the added IP addresses for this computer's "
+      u"outgoing connections or register them in DNS\".";
+  const WideString dns =
+      u"\r\nThe adapter registers its IP addresses in DNS: the new ones will be registered under this computer's name.";
+  const Case cases[] = {
+      {"an addition that takes it", ModeEnglish, Operation::Add, {"10.1.0.1"}, nothing,
+       through + u"will use 10.0.0.1 instead of 10.1.0.1." + dns + option},
+      {"a tie, on an adapter that does not register in DNS", ModeEnglish, Operation::Add, {"10.0.0.9"},
+       [] { simwin::Adapters()[0].dnsRegistration = false; }, through + u"may use 10.0.0.1 instead of 10.0.0.9." + option},
+      {"an adapter without a source address yet", ModeEnglish, Operation::Add, {"10.1.0.1"},
+       [] { simwin::Adapters()[0].skipAsSource = {"10.1.0.1"}; }, through + u"will use 10.0.0.1." + dns + option},
+      {"an addition that moves nothing", ModeEnglish, Operation::Add, {"10.0.0.200"}, nothing, u""},
+      {"an addition kept out of source selection", ModeEnglish, Operation::Add, {"10.1.0.1"},
+       [] { State().skipAsSource = true; },
+       u"\r\n\r\nThe new IP addresses will not be used for this computer's outgoing connections and will not be "
+       u"registered in DNS."},
+      {"a removal of it", ModeEnglish, Operation::Remove, {"10.1.0.1", "10.0.0.1"}, nothing,
+       u"\r\n\r\n10.0.0.1 is the address this computer's outgoing connections through gateway 10.0.0.254 use.\r\n"
+       u"After the removal they will use 10.1.0.1."},
+      {"a removal of it that leaves none", ModeEnglish, Operation::Remove, {"10.0.0.1", "10.1.0.1"},
+       [] { simwin::Adapters()[0].skipAsSource = {"10.1.0.1"}; },
+       u"\r\n\r\n10.0.0.1 is the address this computer's outgoing connections through gateway 10.0.0.254 use.\r\n"
+       u"After the removal no IP address left on the adapter can be used for them."},
+      {"Wine: the rule's tie, one of it removed", ModeEnglish, Operation::Remove, {"10.0.0.1", "10.0.0.9"},
+       [] { simwin::SetBestRouteUnsupported(true); },
+       through + u"may use 10.0.0.1.\r\nAfter the removal they will use 10.0.0.9."},
+      {"a removal of another address", ModeEnglish, Operation::Remove, {"10.0.0.200", "10.0.0.1"}, nothing, u""},
+      {"the routes cannot be read", ModeEnglish, Operation::Add, {"10.1.0.1"},
+       [] { simwin::FailCall("GetIpForwardTable2", ERROR_NOT_ENOUGH_MEMORY); }, u""},
+      {"in Japanese", ModeJapanese, Operation::Add, {"10.1.0.1"}, nothing,
+       u"\r\n\r\nゲートウェイ 10.0.0.254 を経由するこのコンピューターからの接続には、10.1.0.1 ではなく 10.0.0.1 "
+       u"が使われるようになります。\r\nこのアダプターは IP アドレスを DNS に登録するため、追加する IP アドレスもこの"
+       u"コンピューターの名前で DNS に登録されます。\r\nこれを避けるには、[キャンセル] をクリックし、[追加する IP "
+       u"アドレスを、このコンピューターからの接続に使わず、DNS にも登録しない] チェック ボックスをオンにしてください。"},
+      {"in Japanese, a removal", ModeJapanese, Operation::Remove, {"10.1.0.1", "10.0.0.1"}, nothing,
+       u"\r\n\r\n10.0.0.1 は、ゲートウェイ 10.0.0.254 を経由するこのコンピューターからの接続に使われているアドレス"
+       u"です。\r\n削除後は 10.1.0.1 が使われます。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    SpeakAs(c.mode);
+    simwin::Adapters()[0].addresses = c.before;
+    simwin::Routes() = {{"0.0.0.0", 0, "10.0.0.254", 4, 0}};
+    State().operation = c.operation;
+    c.arrange();
+    Answer(IDCANCEL);
+    User([] {
+      FillRun(1);
+      simwin::Click(IDC_NEXT);
+    });
+    User([] { simwin::Click(IDC_BACK); });
+    EXPECT_EQ(Run(), -1);
+    ASSERT_EQ(simwin::MessageBoxes().size(), 1u);
+    const bool english = c.mode == ModeEnglish;
+    const WideString sentence =
+        c.operation == Operation::Add
+            ? WideString(english ? u"Add 1 IP address to \"Intel(R) Ethernet\": 10.0.0.1, subnet mask 255.0.0.0."
+                                 : u"「Intel(R) Ethernet」に IP アドレス 10.0.0.1 を追加します (サブネット マスク 255.0.0.0)。")
+            : WideString(english ? u"Remove 1 IP address from \"Intel(R) Ethernet\": 10.0.0.1."
+                                 : u"「Intel(R) Ethernet」から IP アドレス 10.0.0.1 を削除します。");
+    EXPECT_EQ(simwin::MessageBoxes()[0].text,
+              sentence + c.lines + u"\r\n\r\n" + WideString(WizardText(ChangeNoticeMessage)));
+    EXPECT_EQ(simwin::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION | MB_OKCANCEL));
+    EXPECT_TRUE(simwin::ProcessStarts().empty());
+    ExpectNothingHeld();
+  }
+}
+
+// After the run the outgoing address is read again, after the wait for duplicate address
+// detection (an added address is no source while it is tentative), and a move is told from
+// which address to which, in a box of its own when the run has nothing else to tell; a run
+// that moves nothing shows no box.
+TEST_F(AddressPage, TheBoxAfterTheRunNamesAMovedOutgoingAddress) {
+  struct Case {
+    const char* what;
+    Operation operation;
+    std::vector<std::string> before;
+    std::function<void()> arrange;
+    WideString lines;  // of the box after the run; empty: no box
+    UINT icon;
+  };
+  const auto nothing = [] {};
+  const WideString through = u"This computer's outgoing connections through gateway 10.0.0.254 ";
+  const Case cases[] = {
+      {"an addition takes it once detection has settled", Operation::Add, {"10.1.0.1"},
+       [] { simwin::Adapters()[0].detection["10.0.0.1"] = {simwin::VirtualClock() + 2000, IpDadStatePreferred}; },
+       through + u"now use 10.0.0.1 instead of 10.1.0.1.", MB_ICONINFORMATION},
+      {"a removal hands it on", Operation::Remove, {"10.1.0.1", "10.0.0.1"}, nothing,
+       through + u"now use 10.1.0.1 instead of 10.0.0.1.", MB_ICONINFORMATION},
+      {"a removal of every address leaves none", Operation::Remove, {"10.0.0.1"}, nothing,
+       through + u"used 10.0.0.1: now no IP address of the adapter can be used for them.", MB_ICONINFORMATION},
+      {"an address still tentative is no source yet", Operation::Add, {"10.1.0.1"},
+       [] { simwin::Adapters()[0].detection["10.0.0.1"] = {~0ull, IpDadStatePreferred}; },
+       u"IP addresses not yet confirmed as unused on the network: 1 (10.0.0.1)", MB_ICONWARNING},
+      {"an addition that moves nothing", Operation::Add, {"10.0.0.200"}, nothing, u"", 0},
+      {"an addition kept out of source selection", Operation::Add, {"10.1.0.1"},
+       [] { State().skipAsSource = true; }, u"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    simwin::Adapters()[0].addresses = c.before;
+    simwin::Routes() = {{"0.0.0.0", 0, "10.0.0.254", 4, 0}};
+    State().operation = c.operation;
+    c.arrange();
+    Answer(IDOK);
+    if (!c.lines.empty()) Answer(IDOK);
+    User([] {
+      FillRun(1);
+      simwin::Click(IDC_NEXT);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Commands().size(), 1u);
+    if (c.lines.empty()) {
+      EXPECT_EQ(simwin::MessageBoxes().size(), 1u);
+    } else {
+      ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+      ExpectSummaryBox(simwin::MessageBoxes()[1], c.lines + SummaryEnd, c.icon);
     }
     ExpectNothingHeld();
   }
@@ -1578,7 +1798,7 @@ TEST_F(AddressPage, RemoveIgnoresEmptyMaskFields) {
 
 // The preview names what the run will do and what it will meet; Cancel on it returns to the
 // page with every field and the operation as they were, and nothing has been asked of the
-// machine but one read of the adapter.
+// machine but reads: the adapter's addresses and its outgoing address.
 TEST_F(AddressPage, CancelOnThePreviewLeavesThePageAndTheMachineAsTheyWere) {
   simwin::Adapters()[0].addresses.push_back("192.168.0.10");
   State().operation = Operation::Remove;
@@ -1595,7 +1815,7 @@ TEST_F(AddressPage, CancelOnThePreviewLeavesThePageAndTheMachineAsTheyWere) {
     EXPECT_TRUE(simwin::IsChecked(IDC_REMOVE));
     EXPECT_FALSE(simwin::IsChecked(IDC_ADD));
     EXPECT_TRUE(simwin::ProcessStarts().empty());
-    EXPECT_EQ(simwin::AdaptersAddressesCalls(), 1);
+    EXPECT_EQ(simwin::AdaptersAddressesCalls(), 2);
     simwin::Click(IDC_NEXT);  // and again, now going on
   });
   EXPECT_EQ(Run(), 1);

@@ -219,6 +219,8 @@ std::vector<FoundAddress> Found(const std::vector<std::uint32_t>& addresses) {
 
 // What a run meets on the adapter: for an addition the addresses already there, for a
 // removal those not there, and whether a removal takes the adapter's first or every address.
+// Of those, only a removal of every address makes the box warn: the first address carries no
+// more of this computer's connections than any other.
 TEST(RunMeeting, CountsWhatTheRunMeetsAndSeesTheFirstAndEveryAddress) {
   struct Case {
     const char* what;
@@ -251,7 +253,10 @@ TEST(RunMeeting, CountsWhatTheRunMeetsAndSeesTheFirstAndEveryAddress) {
     EXPECT_EQ(std::vector<std::uint32_t>(meeting.meets.shown, meeting.meets.shown + c.shown.size()), c.shown);
     EXPECT_EQ(meeting.takesFirst, c.takesFirst);
     EXPECT_EQ(meeting.takesAll, c.takesAll);
-    EXPECT_EQ(PreviewWarns(meeting), c.takesFirst || c.takesAll);
+    PreviewFacts facts;
+    facts.adapterRead = true;
+    facts.meeting = meeting;
+    EXPECT_EQ(PreviewWarns(c.operation, facts), c.operation == Operation::Remove && c.takesAll);
   }
 }
 
@@ -277,9 +282,7 @@ TEST(PreviewLines, SayWhatTheRunWillMeetAndWarnOfALostConnection) {
        TEXT("(10.0.0.1, 10.0.0.2, 10.0.0.3, 10.0.0.4, 10.0.0.5, ...)")},
       {ModeEnglish, Operation::Remove, 3, {Address(192, 168, 0, 1), a1}, true,
        TEXT("\r\n\r\nIP addresses not on the adapter, which netsh will refuse: 2 (10.0.0.2, 10.0.0.3)")},
-      {ModeEnglish, Operation::Remove, 1, {a1, Address(192, 168, 0, 1)}, false,
-       TEXT("\r\n\r\nWarning: this removes 10.0.0.1, the adapter's first IP address. This computer may lose its ")
-       TEXT("network connections, including a remote desktop session.")},
+      {ModeEnglish, Operation::Remove, 1, {a1, Address(192, 168, 0, 1)}, false, TEXT("")},
       {ModeEnglish, Operation::Remove, 2, {a1 + 1, a1}, false,
        TEXT("\r\n\r\nWarning: this removes every IP address of the adapter. This computer may lose its network ")
        TEXT("connections, including a remote desktop session.")},
@@ -291,9 +294,11 @@ TEST(PreviewLines, SayWhatTheRunWillMeetAndWarnOfALostConnection) {
     SCOPED_TRACE(c.lines.size());
     SpeakAs(c.mode);
     const std::vector<FoundAddress> present = Found(c.present);
-    const RunMeeting meeting = MeetRun(c.operation, a1, c.count, present.data(), present.size());
+    PreviewFacts facts;
+    facts.adapterRead = true;
+    facts.meeting = MeetRun(c.operation, a1, c.count, present.data(), present.size());
     WCHAR withLines[PreviewChars];
-    BuildChangePreview(c.operation, TEXT("LAN 2"), a1, c.count, TEXT("255.0.0.0"), c.skipAsSource, &meeting,
+    BuildChangePreview(c.operation, TEXT("LAN 2"), a1, c.count, TEXT("255.0.0.0"), c.skipAsSource, facts,
                        withLines, PreviewChars);
     WCHAR plain[PreviewChars];
     BuildChangePreview(c.operation, TEXT("LAN 2"), a1, c.count, TEXT("255.0.0.0"), plain, PreviewChars);
@@ -375,6 +380,83 @@ TEST_F(RunSummary, AStoppedRunWithoutRefusalsSaysWhereItStopped) {
   outcome.stopped = true;
   EXPECT_EQ(Summary(outcome), TEXT("The change was stopped after 5 of 20 IP addresses.\r\n\r\n") + Listing);
   EXPECT_FALSE(HasSummary(RefusedRun(3, 0)));
+}
+
+// Connections on more addresses than the box names: the first five, each with its own count,
+// and the rest counted together; an established connection makes the box warn, a table that
+// could not be read does not, nor does one without a connection on the run.
+TEST_F(ChangePreview, ConnectionsBeyondTheNamedAddressesAreCounted) {
+  const std::uint32_t a1 = Address(10, 0, 0, 1);
+  std::vector<TcpConnection> rows;
+  for (std::uint32_t i = 0; i < 8; ++i)
+    for (std::uint32_t k = 0; k <= i % 3; ++k) rows.push_back({a1 + i, static_cast<std::uint16_t>(40000 + k), true});
+  PreviewFacts facts;
+  facts.connectionsLooked = true;
+  facts.connections = CountLiveConnections(a1, 8, rows.data(), rows.size(), DefaultRemoteDesktopPort);
+  EXPECT_TRUE(PreviewWarns(Operation::Remove, facts));
+  WCHAR text[PreviewChars];
+  BuildChangePreview(Operation::Remove, TEXT("LAN 2"), a1, 8, TEXT(""), false, facts, text, PreviewChars);
+  EXPECT_EQ(WideString(text),
+            TEXT("Remove 8 IP addresses from \"LAN 2\": 10.0.0.1 to 10.0.0.8.\r\n\r\n")
+            TEXT("Warning: the removal will cut the open connections on these IP addresses.\r\n")
+            TEXT("10.0.0.1 carries 1 open connection.\r\n10.0.0.2 carries 2 open connections.\r\n")
+            TEXT("10.0.0.3 carries 3 open connections.\r\n10.0.0.4 carries 1 open connection.\r\n")
+            TEXT("10.0.0.5 carries 2 open connections.\r\n")
+            TEXT("Open connections on 3 more of the IP addresses to be removed: 6") + Notice);
+  facts.connections = LiveConnections();
+  EXPECT_FALSE(PreviewWarns(Operation::Remove, facts));
+  facts.connections = CountLiveConnections(a1, 8, rows.data(), 0, DefaultRemoteDesktopPort);
+  EXPECT_FALSE(PreviewWarns(Operation::Remove, facts));
+}
+
+// The move after a run, from the reads before and after it: from an address, from a tie, from
+// none, to none; a read that failed or found the same address tells nothing.
+TEST_F(RunSummary, AMovedOutgoingAddressIsToldFromWhichToWhich) {
+  const auto read = [](std::vector<std::uint32_t> now) {
+    OutgoingAddress outgoing;
+    outgoing.gateway = true;
+    outgoing.nextHop = Address(10, 0, 0, 254);
+    for (std::uint32_t address : now) Tally(outgoing.now, address);
+    return outgoing;
+  };
+  const std::uint32_t a1 = Address(10, 0, 0, 1), a9 = Address(10, 0, 0, 9);
+  struct Case {
+    const char* what;
+    OutgoingReads reads;
+    WideString line;  // empty: nothing to tell
+  };
+  const WideString through = TEXT("This computer's outgoing connections through gateway 10.0.0.254 ");
+  const Case cases[] = {
+      {"moved", {true, true, read({a9}), read({a1})}, through + TEXT("now use 10.0.0.1 instead of 10.0.0.9.")},
+      {"from a tie", {true, true, read({a1, a9}), read({a9})},
+       through + TEXT("now use 10.0.0.9 instead of one of 10.0.0.1, 10.0.0.9.")},
+      {"from none", {true, true, read({}), read({a1})}, through + TEXT("now use 10.0.0.1.")},
+      {"to none", {true, true, read({a1}), read({})},
+       through + TEXT("used 10.0.0.1: now no IP address of the adapter can be used for them.")},
+      {"the same", {true, true, read({a1}), read({a1})}, TEXT("")},
+      {"not read after", {true, false, read({a9}), read({a1})}, TEXT("")},
+      {"no gateway after", {true, true, read({a9}), OutgoingAddress()}, TEXT("")},
+  };
+  ChangeOutcome clean;
+  clean.start = a1;
+  clean.total = clean.handled = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(HasSummary(clean, c.reads), !c.line.empty());
+    EXPECT_FALSE(SummaryWarns(clean));
+    if (c.line.empty()) continue;
+    WCHAR text[SummaryChars];
+    BuildRunSummary(clean, c.reads, text, SummaryChars);
+    EXPECT_EQ(WideString(text), c.line + TEXT("\r\n\r\n") + Listing);
+  }
+  // After a stop, the move follows what stopped.
+  ChangeOutcome stopped = clean;
+  stopped.total = 4;
+  stopped.stopped = true;
+  WCHAR text[SummaryChars];
+  BuildRunSummary(stopped, cases[0].reads, text, SummaryChars);
+  EXPECT_EQ(WideString(text), TEXT("The change was stopped after 1 of 4 IP addresses.\r\n\r\n") + cases[0].line +
+                                  TEXT("\r\n\r\n") + Listing);
 }
 
 // In Japanese the arguments stand where Japanese puts them: the adapter first, the count

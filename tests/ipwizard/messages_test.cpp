@@ -69,9 +69,6 @@ const EnglishText English[] = {
      TEXT("registered in DNS.")},
     {PreviewAlreadyThereMessage, TEXT("IP addresses already on the adapter, which netsh will refuse: %1 (%2)")},
     {PreviewNotThereMessage, TEXT("IP addresses not on the adapter, which netsh will refuse: %1 (%2)")},
-    {PreviewTakesFirstMessage,
-     TEXT("Warning: this removes %1, the adapter's first IP address. This computer may lose its network ")
-     TEXT("connections, including a remote desktop session.")},
     {PreviewTakesAllMessage,
      TEXT("Warning: this removes every IP address of the adapter. This computer may lose its network ")
      TEXT("connections, including a remote desktop session.")},
@@ -93,6 +90,37 @@ const EnglishText English[] = {
     {RunLockFailedCodeMessage,
      TEXT("Nothing was changed: the wizard could not make sure that no other change of IP addresses is under way on ")
      TEXT("this computer (error %1).")},
+    {ConnectionsWarningMessage, TEXT("Warning: the removal will cut the open connections on these IP addresses.")},
+    {ConnectionsOnAddressMessage, TEXT("%1 carries %2 open connections.")},
+    {ConnectionsOnAddressKindsMessage, TEXT("%1 carries %2 open connections, among them %3.")},
+    {ConnectionOnAddressMessage, TEXT("%1 carries %2 open connection.")},
+    {ConnectionOnAddressKindMessage, TEXT("%1 carries %2 open connection, %3.")},
+    {ConnectionsElsewhereMessage, TEXT("Open connections on %1 more of the IP addresses to be removed: %2")},
+    {ConnectionsUncheckedMessage, TEXT("The open connections on the IP addresses to be removed could not be checked.")},
+    {ConnectionKindRemoteDesktopMessage, TEXT("a remote desktop session")},
+    {ConnectionKindRemoteManagementMessage, TEXT("a remote management (WinRM) session")},
+    {ConnectionKindSshMessage, TEXT("an SSH session")},
+    {ConnectionKindFileSharingMessage, TEXT("file sharing (SMB)")},
+    {ListSeparatorMessage, TEXT(", ")},
+    {ListLastSeparatorMessage, TEXT(" and ")},
+    {OneOfMessage, TEXT("one of %1")},
+    {OutgoingWillMessage, TEXT("This computer's outgoing connections through gateway %1 will use %2 instead of %3.")},
+    {OutgoingMayMessage, TEXT("This computer's outgoing connections through gateway %1 may use %2 instead of %3.")},
+    {OutgoingWillFirstMessage, TEXT("This computer's outgoing connections through gateway %1 will use %2.")},
+    {OutgoingDnsMessage,
+     TEXT("The adapter registers its IP addresses in DNS: the new ones will be registered under this computer's name.")},
+    {OutgoingOptionMessage,
+     TEXT("To prevent this, choose Cancel and check \"Do not use the added IP addresses for this computer's outgoing ")
+     TEXT("connections or register them in DNS\".")},
+    {OutgoingRemovedMessage, TEXT("%2 is the address this computer's outgoing connections through gateway %1 use.")},
+    {OutgoingMayBeRemovedMessage, TEXT("This computer's outgoing connections through gateway %1 may use %2.")},
+    {OutgoingReplacementMessage, TEXT("After the removal they will use %1.")},
+    {OutgoingNoReplacementMessage, TEXT("After the removal no IP address left on the adapter can be used for them.")},
+    {OutgoingMovedMessage, TEXT("This computer's outgoing connections through gateway %1 now use %3 instead of %2.")},
+    {OutgoingMovedFromNoneMessage, TEXT("This computer's outgoing connections through gateway %1 now use %3.")},
+    {OutgoingMovedToNoneMessage,
+     TEXT("This computer's outgoing connections through gateway %1 used %2: now no IP address of the adapter can be ")
+     TEXT("used for them.")},
 };
 
 // The placeholders %1 to %9 a pattern uses.

@@ -28,6 +28,12 @@ wine_scenario(ipwizard.boxopen ipwizard/boxopen.sh $<TARGET_FILE:ipwizard> $<TAR
 wine_scenario(ipwizard.hung ipwizard/hung.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
 set_tests_properties(wine.ipwizard.hung PROPERTIES TIMEOUT 420)
 # What a run meets on lan0 and what a read after it finds, in English and in Japanese.
+# A removal that would cut a remote desktop session, and an addition that moves the outgoing
+# address, on a lan0 with a session and then a gateway; in English and in Japanese.
+wine_scenario(ipwizard.live ipwizard/live.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
+wine_scenario(ipwizard.live_ja ipwizard/live.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
+set_property(TEST wine.ipwizard.live_ja APPEND PROPERTY ENVIRONMENT "LIVE_LANGUAGE=ja;LOCPATH=${SUITE_LOCALES}")
+set_property(TEST wine.ipwizard.live_ja APPEND PROPERTY FIXTURES_REQUIRED locales)
 wine_scenario(ipwizard.meets ipwizard/meets.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
 wine_scenario(ipwizard.meets_ja ipwizard/meets.sh $<TARGET_FILE:ipwizard> $<TARGET_FILE:dialog_driver>)
 set_property(TEST wine.ipwizard.meets_ja APPEND PROPERTY ENVIRONMENT "MEETS_LANGUAGE=ja;LOCPATH=${SUITE_LOCALES}")

@@ -5,9 +5,10 @@
 # add command ends with skipassource=true; netsh refuses 10.0.0.2 (exit 1, its message) and
 # accepts 10.0.0.3 with 0 without adding it: the box after the run names both, and the
 # completion page follows. Then a removal of lan0's first address, the option checked before
-# REMOVE is clicked: the option is unavailable and the preview does not name it; it warns,
-# Cancel is its default, Enter runs nothing, and the wizard is left with Cancel and Yes. In
-# English, or in Japanese under a Japanese user locale (MEETS_LANGUAGE=ja).
+# REMOVE is clicked: the option is unavailable and the preview does not name it; without a
+# connection on the address it warns of nothing, its Cancel runs nothing, and the wizard is
+# left with Cancel and Yes. In English, or in Japanese under a Japanese user locale
+# (MEETS_LANGUAGE=ja).
 #   meets.sh WIZARD_EXE DRIVER_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,14 +31,14 @@ notice_en="This operation will take a while to finish.\r\nPlease wait for the ne
 if [ "$language" = en ]; then
   add_preview="Add 4 IP addresses to \"lan0\": 10.0.0.1 to 10.0.0.4, subnet mask 255.0.0.0.\r\n\r\nThe new IP addresses will not be used for this computer's outgoing connections and will not be registered in DNS.\r\n\r\nIP addresses already on the adapter, which netsh will refuse: 1 (10.0.0.2)\r\n\r\n$notice_en"
   summary="netsh reported a failure for 1 of 4 IP addresses:\r\n10.0.0.2: The object already exists.\r\n\r\nIP addresses that netsh accepted but that are not on the adapter: 1 (10.0.0.3)\r\n\r\nThe next screen lists the adapter's IP addresses as they are now."
-  remove_preview="Remove 1 IP address from \"lan0\": 192.168.0.1.\r\n\r\nWarning: this removes 192.168.0.1, the adapter's first IP address. This computer may lose its network connections, including a remote desktop session.\r\n\r\n$notice_en"
+  remove_preview="Remove 1 IP address from \"lan0\": 192.168.0.1.\r\n\r\n$notice_en"
   stop='Are you sure you want to stop the wizard?'
 else
   caption='IP アドレスの追加と削除ウィザード'
   notice_ja='この操作が完了するまで、しばらく時間がかかります。\r\n次の画面が表示されるまでお待ちください。'
   add_preview="「lan0」に IP アドレスを 4 個追加します: 10.0.0.1 から 10.0.0.4 まで (サブネット マスク 255.0.0.0)。\r\n\r\n追加する IP アドレスは、このコンピューターからの接続には使われず、DNS にも登録されません。\r\n\r\n既にアダプターにあり、netsh によって拒否される IP アドレス: 1 個 (10.0.0.2)\r\n\r\n$notice_ja"
   summary='4 個中 1 個の IP アドレスについて、netsh がエラーを報告しました:\r\n10.0.0.2: The object already exists.\r\n\r\nnetsh が受け付けたが、アダプターにない IP アドレス: 1 個 (10.0.0.3)\r\n\r\n次の画面に、このアダプターの現在の IP アドレスが表示されます。'
-  remove_preview="「lan0」から IP アドレス 192.168.0.1 を削除します。\r\n\r\n警告: アダプターの最初の IP アドレス 192.168.0.1 が削除されます。このコンピューターのネットワーク接続 (リモート デスクトップ接続を含む) が切断される可能性があります。\r\n\r\n$notice_ja"
+  remove_preview="「lan0」から IP アドレス 192.168.0.1 を削除します。\r\n\r\n$notice_ja"
   stop='ウィザードを中止しますか?'
 fi
 ipwizard_start
@@ -67,7 +68,7 @@ gone
 STEPS
 ipwizard_finish "${expected[@]}"
 
-# The removal of the adapter's first address, from a new start.
+# The removal of the adapter's first address, from a new start, cancelled.
 ipwizard_start
 steps <<STEPS
 $to_lan0
@@ -86,7 +87,7 @@ enabled IDC_SKIP_AS_SOURCE 0
 mouse IDC_NEXT
 seebox $remove_preview
 shot 6-preview-remove
-keys Return
+boxmouse IDCANCEL
 $address
 nobox
 shot 7-back-on-the-page
