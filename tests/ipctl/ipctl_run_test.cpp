@@ -525,3 +525,194 @@ TEST_F(IpctlConnections, TheRefusalInJapanese) {
 }
 
 }  // namespace
+
+namespace {
+
+// LAN 2 (index 4) reaches gateway 192.168.0.254 through its default route; it holds
+// 192.168.0.1, which shares 24 bits with the gateway, and 192.168.0.200, which shares 26: the
+// outgoing address.
+class IpctlOutgoing : public IpctlRun {
+ protected:
+  void SetUp() override {
+    IpctlRun::SetUp();
+    simwin::Adapters()[0].addresses.push_back("192.168.0.200");
+    simwin::SimRoute route;
+    route.nextHop = "192.168.0.254";
+    route.interfaceIndex = 4;
+    simwin::Routes() = {route};
+    simwin::SetStandardStream(STD_OUTPUT_HANDLE, simwin::StreamKind::Pipe);
+  }
+  static std::string Output() { return simwin::StreamBytes(STD_OUTPUT_HANDLE); }
+  static int Change(const WCHAR* verb, const WCHAR* start, const WCHAR* count, std::vector<const WCHAR*> more = {}) {
+    std::vector<const WCHAR*> argv{TEXT("ipctl"), verb, TEXT("--adapter"), TEXT("LAN 2"), TEXT("--start"), start,
+                                   TEXT("--count"), count};
+    if (verb[0] == TEXT('a')) argv.insert(argv.end(), {TEXT("--mask"), TEXT("24")});
+    argv.insert(argv.end(), more.begin(), more.end());
+    return RunIpctl(static_cast<int>(argv.size()), argv.data());
+  }
+};
+
+// What a run moves is told before its lines, and where the address went after them; a run
+// that moves nothing says nothing new. By the system's answer and, as under Wine, by the rule.
+TEST_F(IpctlOutgoing, TheOutputSaysWhatARunMovesBeforeAndWhereItWentAfter) {
+  struct Case {
+    const char* what;
+    bool wine;
+    const WCHAR* verb;
+    const WCHAR* start;
+    const WCHAR* count;
+    std::vector<const WCHAR*> more;
+    std::function<void()> machine;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"an addition next to the gateway", false, TEXT("add"), TEXT("192.168.0.253"), TEXT("1"), {}, nullptr,
+       "This computer's outgoing connections through gateway 192.168.0.254 will use 192.168.0.253 instead of "
+       "192.168.0.200.\r\n"
+       "The new addresses will be registered in DNS under this computer's name when the adapter registers its "
+       "addresses.\r\n"
+       "With --skip-as-source, the added addresses are never used as the source address and are not registered in "
+       "DNS.\r\n"
+       "192.168.0.253 added\r\n"
+       "The outgoing address through gateway 192.168.0.254 changed from 192.168.0.200 to 192.168.0.253.\r\n"
+       "Done: 1 addresses added to \"LAN 2\", 0 already there.\r\n"},
+      {"the same under Wine, an adapter that registers nothing", true, TEXT("add"), TEXT("192.168.0.253"), TEXT("1"),
+       {}, [] { simwin::Adapters()[0].dnsRegistration = false; },
+       "This computer's outgoing connections through gateway 192.168.0.254 will use 192.168.0.253 instead of "
+       "192.168.0.200.\r\n"
+       "With --skip-as-source, the added addresses are never used as the source address and are not registered in "
+       "DNS.\r\n"
+       "192.168.0.253 added\r\n"
+       "The outgoing address through gateway 192.168.0.254 changed from 192.168.0.200 to 192.168.0.253.\r\n"
+       "Done: 1 addresses added to \"LAN 2\", 0 already there.\r\n"},
+      {"a tie: may", true, TEXT("add"), TEXT("192.168.0.193"), TEXT("1"), {},
+       [] { simwin::Adapters()[0].dnsRegistration = false; },
+       "This computer's outgoing connections through gateway 192.168.0.254 may use 192.168.0.193 instead of "
+       "192.168.0.200.\r\n"
+       "With --skip-as-source, the added addresses are never used as the source address and are not registered in "
+       "DNS.\r\n"
+       "192.168.0.193 added\r\n"
+       "The outgoing address through gateway 192.168.0.254 changed from 192.168.0.200 to 192.168.0.200 or "
+       "192.168.0.193.\r\n"
+       "Done: 1 addresses added to \"LAN 2\", 0 already there.\r\n"},
+      {"kept out of source selection", false, TEXT("add"), TEXT("192.168.0.253"), TEXT("1"),
+       {TEXT("--skip-as-source")}, nullptr,
+       "192.168.0.253 added\r\nDone: 1 addresses added to \"LAN 2\", 0 already there.\r\n"},
+      {"far from the gateway", false, TEXT("add"), TEXT("10.0.0.1"), TEXT("2"), {}, nullptr,
+       "10.0.0.1 added\r\n10.0.0.2 added\r\nDone: 2 addresses added to \"LAN 2\", 0 already there.\r\n"},
+      {"a removal of the outgoing address", false, TEXT("remove"), TEXT("192.168.0.200"), TEXT("1"), {}, nullptr,
+       "192.168.0.200 is the address this computer's outgoing connections through gateway 192.168.0.254 use.\r\n"
+       "192.168.0.1 will take its place.\r\n"
+       "192.168.0.200 removed\r\n"
+       "The outgoing address through gateway 192.168.0.254 changed from 192.168.0.200 to 192.168.0.1.\r\n"
+       "Done: 1 addresses removed from \"LAN 2\", 0 already absent.\r\n"},
+      {"a removal of every address", true, TEXT("remove"), TEXT("192.168.0.1"), TEXT("200"), {}, nullptr,
+       "192.168.0.200 is the address this computer's outgoing connections through gateway 192.168.0.254 use.\r\n"
+       "No address left on the adapter can take its place.\r\n"
+       "192.168.0.1 removed\r\n192.168.0.200 removed\r\n"
+       "The outgoing address through gateway 192.168.0.254 changed from 192.168.0.200 to none.\r\n"
+       "Done: 2 addresses removed from \"LAN 2\", 198 already absent.\r\n"},
+      {"a removal of another address", false, TEXT("remove"), TEXT("192.168.0.1"), TEXT("1"), {}, nullptr,
+       "192.168.0.1 removed\r\nDone: 1 addresses removed from \"LAN 2\", 0 already absent.\r\n"},
+      {"no gateway", false, TEXT("add"), TEXT("192.168.0.253"), TEXT("1"), {}, [] { simwin::Routes().clear(); },
+       "192.168.0.253 added\r\nDone: 1 addresses added to \"LAN 2\", 0 already there.\r\n"},
+      {"routes that cannot be read", false, TEXT("add"), TEXT("192.168.0.253"), TEXT("1"), {},
+       [] { simwin::FailCall("GetIpForwardTable2", ERROR_NOT_SUPPORTED, simwin::EveryCall); },
+       "192.168.0.253 added\r\nDone: 1 addresses added to \"LAN 2\", 0 already there.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    simwin::SetBestRouteUnsupported(c.wine);
+    if (c.machine) c.machine();
+    EXPECT_EQ(Change(c.verb, c.start, c.count, c.more), ExitAsAsked);
+    EXPECT_EQ(Output(), c.output);
+    EXPECT_TRUE(Errors().empty()) << Narrow(Errors());
+    TearDown();
+  }
+}
+
+// The JSON's outgoingAddress: before and after the run, the gateway, the forecast and the
+// DNS-registration flag; a check forecasts and reads nothing after; routes that cannot be
+// read give null.
+TEST_F(IpctlOutgoing, TheJsonCarriesTheOutgoingAddressBeforeAndAfter) {
+  EXPECT_EQ(Change(TEXT("add"), TEXT("192.168.0.253"), TEXT("1"), {TEXT("--json")}), ExitAsAsked);
+  EXPECT_NE(Output().find("\"outgoingAddress\":{\"gateway\":\"192.168.0.254\",\"before\":[\"192.168.0.200\"],"
+                          "\"after\":[\"192.168.0.253\"],\"changed\":true,"
+                          "\"predicted\":{\"move\":\"will\",\"addresses\":[\"192.168.0.253\"]},"
+                          "\"fromSystem\":true,\"registersInDns\":true}"),
+            std::string::npos)
+      << Output();
+
+  SetUp();
+  simwin::SetBestRouteUnsupported(true);
+  EXPECT_EQ(Change(TEXT("add"), TEXT("192.168.0.253"), TEXT("1"), {TEXT("--check"), TEXT("--json")}), ExitNotAsAsked);
+  EXPECT_NE(Output().find("\"outgoingAddress\":{\"gateway\":\"192.168.0.254\",\"before\":[\"192.168.0.200\"],"
+                          "\"after\":null,\"changed\":null,"
+                          "\"predicted\":{\"move\":\"will\",\"addresses\":[\"192.168.0.253\"]},"
+                          "\"fromSystem\":false,\"registersInDns\":true}"),
+            std::string::npos)
+      << Output();
+  EXPECT_TRUE(Commands().empty());
+
+  SetUp();
+  simwin::Adapters()[0].dnsRegistration = false;
+  EXPECT_EQ(Change(TEXT("remove"), TEXT("192.168.0.200"), TEXT("1"), {TEXT("--json")}), ExitAsAsked);
+  EXPECT_NE(Output().find("\"outgoingAddress\":{\"gateway\":\"192.168.0.254\",\"before\":[\"192.168.0.200\"],"
+                          "\"after\":[\"192.168.0.1\"],\"changed\":true,"
+                          "\"predicted\":{\"move\":\"will\",\"addresses\":[\"192.168.0.1\"]},"
+                          "\"fromSystem\":true,\"registersInDns\":false}"),
+            std::string::npos)
+      << Output();
+
+  SetUp();
+  EXPECT_EQ(Change(TEXT("add"), TEXT("10.0.0.1"), TEXT("1"), {TEXT("--skip-as-source"), TEXT("--json")}), ExitAsAsked);
+  EXPECT_NE(Output().find("\"before\":[\"192.168.0.200\"],\"after\":[\"192.168.0.200\"],\"changed\":false,"
+                          "\"predicted\":{\"move\":null,\"addresses\":[]}"),
+            std::string::npos)
+      << Output();
+
+  SetUp();
+  simwin::Routes().clear();
+  EXPECT_EQ(Change(TEXT("add"), TEXT("10.0.0.1"), TEXT("1"), {TEXT("--json")}), ExitAsAsked);
+  EXPECT_NE(Output().find("\"outgoingAddress\":{\"gateway\":null,\"before\":[],\"after\":[],\"changed\":false,"),
+            std::string::npos)
+      << Output();
+
+  SetUp();
+  simwin::SetIpHelperDll(simwin::IpHelperDll::BeforeVista);
+  EXPECT_EQ(Change(TEXT("add"), TEXT("10.0.0.1"), TEXT("1"), {TEXT("--json")}), ExitAsAsked);
+  EXPECT_NE(Output().find("\"outgoingAddress\":null,"), std::string::npos) << Output();
+}
+
+// The after-read waits for duplicate address detection: an added address still tentative is
+// no source, and is read once it is preferred.
+TEST_F(IpctlOutgoing, TheReadAfterTheRunFollowsTheWaitForDetection) {
+  const simwin::ProcessHandler apply = SimulatedNetsh();
+  simwin::SetProcessHandler([apply](const simwin::ProcessStart& start) {
+    simwin::ProcessOutcome outcome = apply(start);
+    simwin::Adapters()[0].detection["192.168.0.253"] = {simwin::VirtualClock() + 2000, 4};
+    return outcome;
+  });
+  EXPECT_EQ(Change(TEXT("add"), TEXT("192.168.0.253"), TEXT("1"), {TEXT("--json")}), ExitAsAsked);
+  EXPECT_NE(Output().find("\"after\":[\"192.168.0.253\"],\"changed\":true"), std::string::npos) << Output();
+}
+
+// The forecast and the move after it in Japanese.
+TEST_F(IpctlOutgoing, TheTextsInJapanese) {
+  simwin::Adapters()[0].dnsRegistration = false;
+  MessageProc::SetLanguageMode(ModeJapanese);
+  simwin::SetStandardStream(STD_OUTPUT_HANDLE, simwin::StreamKind::Console);
+  EXPECT_EQ(Change(TEXT("remove"), TEXT("192.168.0.200"), TEXT("1")), ExitAsAsked);
+  MessageProc::SetLanguageMode(ModeUserLocale);
+  EXPECT_NE(Screen().find(u"192.168.0.200 は、ゲートウェイ 192.168.0.254 を経由するこのコンピューターの送信接続に"
+                          u"使われているアドレスです。\n削除後は 192.168.0.1 が代わりに使われます。\n"),
+            std::u16string::npos)
+      << Utf8(Screen());
+  EXPECT_NE(Screen().find(u"ゲートウェイ 192.168.0.254 を経由する送信接続のアドレスが 192.168.0.200 から 192.168.0.1 "
+                          u"に変わりました。\n"),
+            std::u16string::npos)
+      << Utf8(Screen());
+}
+
+}  // namespace
