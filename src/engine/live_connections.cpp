@@ -34,7 +34,8 @@ std::uint16_t ConfiguredRemoteDesktopPort() {
 }
 
 LiveConnections CountLiveConnections(std::uint32_t start, std::uint32_t count, const TcpConnection* rows,
-                                     std::size_t rowCount, std::uint16_t remoteDesktopPort) {
+                                     std::size_t rowCount, std::uint16_t remoteDesktopPort,
+                                     const bool* leaveOut) {
   LiveConnections live;
   live.read = true;
   live.remoteDesktopPort = remoteDesktopPort;
@@ -46,6 +47,7 @@ LiveConnections CountLiveConnections(std::uint32_t start, std::uint32_t count, c
     const TcpConnection& row = rows[i];
     const std::uint32_t place = row.localAddress - run.start;
     if (!row.established || place >= length || place >= MaxRunAddresses) continue;
+    if (leaveOut != nullptr && leaveOut[place]) continue;
     AddressConnections& on = byPlace[place];
     ++on.count;
     on.kinds |= ConnectionKindOfPort(row.localPort, remoteDesktopPort);
@@ -81,7 +83,7 @@ std::uint16_t NetworkPort(const DWORD& field) {
 
 }  // namespace
 
-int ReadLiveConnections(std::uint32_t start, std::uint32_t count, LiveConnections& live) {
+int ReadLiveConnections(std::uint32_t start, std::uint32_t count, LiveConnections& live, const bool* leaveOut) {
   live = LiveConnections();
   AdapterRecords records;
   const MIB_TCPTABLE* table = nullptr;
@@ -93,6 +95,6 @@ int ReadLiveConnections(std::uint32_t start, std::uint32_t count, LiveConnection
     const MIB_TCPROW& row = table->table[i];
     rows[i] = {NetworkAddress(row.dwLocalAddr), NetworkPort(row.dwLocalPort), row.dwState == MIB_TCP_STATE_ESTAB};
   }
-  live = CountLiveConnections(start, count, rows.get(), rowCount, ConfiguredRemoteDesktopPort());
+  live = CountLiveConnections(start, count, rows.get(), rowCount, ConfiguredRemoteDesktopPort(), leaveOut);
   return ConnectionsRead;
 }

@@ -66,15 +66,19 @@ struct LiveConnections {
 // local address lies in the run of count addresses from start, by address of the run, each
 // named by ConnectionKindOfPort with remoteDesktopPort. Connections in any other state, or on
 // an address outside the run (another address of the adapter, another adapter's, the
-// loopback), do not count. The result is marked read.
+// loopback), do not count. leaveOut, when given, holds by place in the run the addresses the
+// removal leaves alone (not on the adapter: what is made on them is not cut); they do not
+// count either. The result is marked read.
 LiveConnections CountLiveConnections(std::uint32_t start, std::uint32_t count, const TcpConnection* rows,
-                                     std::size_t rowCount, std::uint16_t remoteDesktopPort);
+                                     std::size_t rowCount, std::uint16_t remoteDesktopPort,
+                                     const bool* leaveOut = nullptr);
 
 constexpr int ConnectionsRead = 1;
 constexpr int ConnectionsUnknown = -1;  // the table could not be read (or no memory)
 
 // A fresh read of the machine's IPv4 TCP connection table (GetTcpTable from iphlpapi.dll in
 // the system folder, adapter_records.h's ReadTcpTable) and of the remote-desktop port, counted
-// for the run by CountLiveConnections. ConnectionsRead, or ConnectionsUnknown with live left
-// unread (read false). Needs no administrator rights.
-int ReadLiveConnections(std::uint32_t start, std::uint32_t count, LiveConnections& live);
+// for the run by CountLiveConnections, with its leaveOut. ConnectionsRead, or ConnectionsUnknown
+// with live left unread (read false). Needs no administrator rights.
+int ReadLiveConnections(std::uint32_t start, std::uint32_t count, LiveConnections& live,
+                        const bool* leaveOut = nullptr);

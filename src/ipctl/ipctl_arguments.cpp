@@ -54,6 +54,7 @@ enum Option : unsigned {
   OptionCheck = 1u << 6,
   OptionJson = 1u << 7,
   OptionWait = 1u << 8,
+  OptionAllowDisconnect = 1u << 9,
 };
 
 struct OptionRow {
@@ -67,12 +68,13 @@ constexpr OptionRow OptionTable[] = {
     {"--start", OptionStart, true},           {"--count", OptionCount, true},
     {"--mask", OptionMask, true},             {"--skip-as-source", OptionSkipAsSource, false},
     {"--check", OptionCheck, false},          {"--json", OptionJson, false},
-    {"--wait", OptionWait, true},
+    {"--wait", OptionWait, true},             {"--allow-disconnect", OptionAllowDisconnect, false},
 };
 
 constexpr unsigned AdapterOptions = OptionAdapter | OptionDefaultRoute | OptionJson;
-constexpr unsigned RemoveOptions = AdapterOptions | OptionStart | OptionCount | OptionMask | OptionCheck | OptionWait;
-constexpr unsigned AddOptions = RemoveOptions | OptionSkipAsSource;
+constexpr unsigned ChangeOptions = AdapterOptions | OptionStart | OptionCount | OptionMask | OptionCheck | OptionWait;
+constexpr unsigned RemoveOptions = ChangeOptions | OptionAllowDisconnect;
+constexpr unsigned AddOptions = ChangeOptions | OptionSkipAsSource;
 
 const OptionRow* FindOption(const WCHAR* argument) {
   for (const OptionRow& row : OptionTable) {
@@ -160,6 +162,9 @@ bool ReadIpctlArguments(int argc, const WCHAR* const* argv, IpctlCommand& comman
   for (int i = 2; i < argc; ++i) {
     const WCHAR* argument = argv[i];
     const OptionRow* row = FindOption(argument);
+    // An addition cuts no connection: the option is named as the removal's, not as unknown.
+    if (row != nullptr && row->option == OptionAllowDisconnect && command.verb == Verb::Add)
+      return Refuse(error, AllowDisconnectAddMessage, argument);
     if (row == nullptr || (allowed & row->option) == 0) return Refuse(error, UnknownOptionMessage, argument, verbWord);
     if ((given & row->option) != 0) return Refuse(error, RepeatedOptionMessage, argument);
     given |= row->option;
@@ -204,6 +209,9 @@ bool ReadIpctlArguments(int argc, const WCHAR* const* argv, IpctlCommand& comman
         command.check = true;
         break;
       case OptionJson:
+        break;
+      case OptionAllowDisconnect:
+        command.allowDisconnect = true;
         break;
       case OptionWait:
         if (!ReadNumber(value, 5, command.waitSeconds) || command.waitSeconds > MaxWaitSeconds)

@@ -4,7 +4,7 @@
 //   ipctl add    (--adapter NAME | --default-route) --start A.B.C.D[/LEN] --count N --mask MASK
 //                [--skip-as-source] [--check] [--json] [--wait SECONDS]
 //   ipctl remove (--adapter NAME | --default-route) --start A.B.C.D[/LEN] --count N [--mask MASK]
-//                [--check] [--json] [--wait SECONDS]
+//                [--allow-disconnect] [--check] [--json] [--wait SECONDS]
 //   ipctl show   (--adapter NAME | --default-route) [--json]
 //   ipctl --help | -h | /?
 //
@@ -40,6 +40,7 @@ struct IpctlCommand {
   bool skipAsSource = false;
   bool check = false;
   bool json = false;
+  bool allowDisconnect = false;  // remove: go on even where established connections would be cut
   std::uint32_t waitSeconds = DefaultWaitSeconds;
 };
 

@@ -16,7 +16,7 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
           "  ipctl add    (--adapter 名前 | --default-route) --start A.B.C.D[/長さ] --count 数 --mask マスク\r\n"
           "               [--skip-as-source] [--check] [--json] [--wait 秒]\r\n"
           "  ipctl remove (--adapter 名前 | --default-route) --start A.B.C.D[/長さ] --count 数 [--mask マスク]\r\n"
-          "               [--check] [--json] [--wait 秒]\r\n"
+          "               [--allow-disconnect] [--check] [--json] [--wait 秒]\r\n"
           "  ipctl show   (--adapter 名前 | --default-route) [--json]\r\n"
           "\r\n"
           "  --adapter 名前     netsh に渡すアダプター名 (\"イーサネット 2\" など)\r\n"
@@ -25,11 +25,13 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
           "  --count 数         アドレスの数 (1 ～ 256)\r\n"
           "  --mask マスク      サブネット マスク (255.255.255.0) またはプレフィックス長 (24)\r\n"
           "  --skip-as-source   追加したアドレスを送信元アドレスに使わず、DNS にも登録しません\r\n"
+          "  --allow-disconnect 開いている接続が切断される場合や接続を確認できない場合も削除します\r\n"
           "  --check            何も変更せず、指定の状態なら 0、そうでなければ 1 で終了します\r\n"
           "  --json             標準出力に JSON ドキュメントを 1 つ書き込みます\r\n"
           "  --wait 秒          スイートの別の実行を待つ時間 (既定 300 秒)\r\n"
           "\r\n"
           "終了コード: 0 指定の状態, 1 指定の状態ではない (--check), 2 一部のアドレスが指定の状態ではない,\r\n"
+          "3 開いている接続が切断されるか、接続を確認できないため削除しなかった,\r\n"
           "87 コマンド ラインの誤り, 740 管理者の権限が必要, 1168 アダプターがない, 1618 別の実行が使用中\r\n"),
      TEXT("Adds or removes a run of consecutive IPv4 addresses on one network adapter, one netsh\r\n"
           "command per address. Addresses already as asked are left alone.\r\n"
@@ -37,7 +39,7 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
           "  ipctl add    (--adapter NAME | --default-route) --start A.B.C.D[/LEN] --count N --mask MASK\r\n"
           "               [--skip-as-source] [--check] [--json] [--wait SECONDS]\r\n"
           "  ipctl remove (--adapter NAME | --default-route) --start A.B.C.D[/LEN] --count N [--mask MASK]\r\n"
-          "               [--check] [--json] [--wait SECONDS]\r\n"
+          "               [--allow-disconnect] [--check] [--json] [--wait SECONDS]\r\n"
           "  ipctl show   (--adapter NAME | --default-route) [--json]\r\n"
           "\r\n"
           "  --adapter NAME     the adapter's name as netsh takes it (\"Ethernet 2\")\r\n"
@@ -47,11 +49,13 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
           "  --mask MASK        a subnet mask (255.255.255.0) or a prefix length (24)\r\n"
           "  --skip-as-source   added addresses are never this computer's source address\r\n"
           "                     and are not registered in DNS\r\n"
+          "  --allow-disconnect remove even where open connections would be cut or cannot be checked\r\n"
           "  --check            change nothing: exit 0 when the adapter is as asked, 1 when not\r\n"
           "  --json             write one JSON document on standard output\r\n"
           "  --wait SECONDS     how long to wait for another run of the suite (default 300)\r\n"
           "\r\n"
           "Exit codes: 0 as asked, 1 not as asked (--check), 2 some addresses not as asked,\r\n"
+          "3 nothing removed: open connections would be cut, or could not be checked,\r\n"
           "87 wrong command line, 740 needs administrator rights, 1168 no such adapter,\r\n"
           "1618 another run holds the computer.\r\n")},
     {UsageHintMessage, TEXT("使い方は \"ipctl --help\" で表示されます。"), TEXT("Type \"ipctl --help\" for the usage.")},
@@ -149,6 +153,72 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
     {OutputFailedMessage, TEXT("標準出力に書き込めませんでした。"), TEXT("Standard output could not be written.")},
     {StoppedWaitingMessage, TEXT("別の変更の終了を待っている間に中止しました。何も変更されていません。"),
      TEXT("Stopped while waiting for another change to end. Nothing was changed.")},
+    {AllowDisconnectAddMessage, TEXT("%1 は remove のオプションです。アドレスの追加で接続が切断されることはありません。"),
+     TEXT("%1 is an option of remove: adding addresses cuts no connection.")},
+    {ConnectionsLine, TEXT("%1 には開いている接続が %2 個あります。"), TEXT("%1 carries %2 open connections.")},
+    {ConnectionsKindsLine, TEXT("%1 には開いている接続が %2 個あり、その中に%3があります。"),
+     TEXT("%1 carries %2 open connections, among them %3.")},
+    {ConnectionLine, TEXT("%1 には開いている接続が 1 個あります。"), TEXT("%1 carries an open connection.")},
+    {ConnectionKindLine, TEXT("%1 には開いている接続 (%2) が 1 個あります。"), TEXT("%1 carries an open connection: %2.")},
+    {MoreConnectionsLine, TEXT("ほかに %1 個のアドレスに開いている接続が %2 個あります。"),
+     TEXT("%1 more addresses carry %2 open connections.")},
+    {RemoteDesktopKind, TEXT("リモート デスクトップ セッション"), TEXT("a remote desktop session")},
+    {RemoteManagementKind, TEXT("リモート管理 (WinRM) セッション"), TEXT("a remote management (WinRM) session")},
+    {SshKind, TEXT("SSH セッション"), TEXT("an SSH session")},
+    {FileSharingKind, TEXT("ファイル共有 (SMB)"), TEXT("file sharing (SMB)")},
+    {ListSeparator, TEXT("、"), TEXT(", ")},
+    {ListLastSeparator, TEXT("、"), TEXT(" and ")},
+    {AlternativeSeparator, TEXT(" または "), TEXT(" or ")},
+    {WouldDisconnectMessage,
+     TEXT("アドレスを削除するとこれらの接続が切断されるため、何も変更されていません。それでも削除する場合は "
+          "--allow-disconnect を指定してください。"),
+     TEXT("Nothing was changed: removing the addresses would cut these connections. Give --allow-disconnect to "
+          "remove them anyway.")},
+    {ConnectionsUnknownMessage,
+     TEXT("これらのアドレスの開いている接続を確認できませんでした。何も変更されていません。確認せずに削除する場合は "
+          "--allow-disconnect を指定してください。"),
+     TEXT("The open connections on these addresses could not be checked. Nothing was changed: give "
+          "--allow-disconnect to remove them without this check.")},
+    {DisconnectAllowedNote,
+     TEXT("--allow-disconnect が指定されたため削除を続行しました。削除したアドレスの接続は切断されました。"),
+     TEXT("--allow-disconnect: the removal went on, and the connections on the addresses it removed were cut.")},
+    {ConnectionsUnknownAllowedNote,
+     TEXT("これらのアドレスの開いている接続を確認できませんでしたが、--allow-disconnect が指定されたため削除を続行しました。"),
+     TEXT("The open connections on these addresses could not be checked; the removal went on (--allow-disconnect).")},
+    {CheckWouldDisconnectNote,
+     TEXT("削除するとこれらの接続は切断されます。--allow-disconnect を指定しない削除は拒否されます (終了コード 3)。"),
+     TEXT("A removal would cut these connections; without --allow-disconnect it is refused (exit code 3).")},
+    {CheckConnectionsUnknownNote,
+     TEXT("これらのアドレスの開いている接続を確認できませんでした。--allow-disconnect を指定しない削除は拒否されます "
+          "(終了コード 3)。"),
+     TEXT("The open connections on these addresses could not be checked; a removal without --allow-disconnect is "
+          "refused (exit code 3).")},
+    {OutgoingWillLine, TEXT("ゲートウェイ %1 を経由するこのコンピューターの送信接続には、%3 の代わりに %2 が使われます。"),
+     TEXT("This computer's outgoing connections through gateway %1 will use %2 instead of %3.")},
+    {OutgoingMayLine,
+     TEXT("ゲートウェイ %1 を経由するこのコンピューターの送信接続には、%3 の代わりに %2 が使われる可能性があります。"),
+     TEXT("This computer's outgoing connections through gateway %1 may use %2 instead of %3.")},
+    {OutgoingNewLine, TEXT("ゲートウェイ %1 を経由するこのコンピューターの送信接続には %2 が使われます。"),
+     TEXT("This computer's outgoing connections through gateway %1 will use %2.")},
+    {DnsRegistrationLine,
+     TEXT("追加するアドレスは、アダプターがアドレスを DNS に登録するときに、このコンピューターの名前で登録されます。"),
+     TEXT("The new addresses will be registered in DNS under this computer's name when the adapter registers its "
+          "addresses.")},
+    {SkipAsSourceHint,
+     TEXT("--skip-as-source を指定すると、追加するアドレスは送信元アドレスとして使われず、DNS にも登録されません。"),
+     TEXT("With --skip-as-source, the added addresses are never used as the source address and are not registered "
+          "in DNS.")},
+    {OutgoingRemovedLine, TEXT("%1 は、ゲートウェイ %2 を経由するこのコンピューターの送信接続に使われているアドレスです。"),
+     TEXT("%1 is the address this computer's outgoing connections through gateway %2 use.")},
+    {OutgoingMayRemovedLine,
+     TEXT("%1 は、ゲートウェイ %2 を経由するこのコンピューターの送信接続に使われている可能性があるアドレスです。"),
+     TEXT("%1 may be the address this computer's outgoing connections through gateway %2 use.")},
+    {OutgoingReplacementLine, TEXT("削除後は %1 が代わりに使われます。"), TEXT("%1 will take its place.")},
+    {OutgoingNoReplacementLine, TEXT("アダプターに残るアドレスには、代わりに使えるものがありません。"),
+     TEXT("No address left on the adapter can take its place.")},
+    {OutgoingMovedLine, TEXT("ゲートウェイ %1 を経由する送信接続のアドレスが %2 から %3 に変わりました。"),
+     TEXT("The outgoing address through gateway %1 changed from %2 to %3.")},
+    {NoAddressWord, TEXT("なし"), TEXT("none")},
 };
 
 void RegisterIpctlMessages() { RegisterMessages(IpctlMessages, IpctlMessageCount); }

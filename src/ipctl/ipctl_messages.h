@@ -61,9 +61,41 @@ enum IpctlMessageId : int {
   ShowNotConnected = 1352,
   StoppedWaitingMessage = 1354,     // a stop asked for while waiting for another run
   OutputFailedMessage = 1355,       // standard output could not be written
+  AllowDisconnectAddMessage = 1356, // %1 the option, given to add
+  // The established connections a removal would cut, read before it.
+  ConnectionsLine = 1357,           // %1 the address, %2 its connections: none of a named kind
+  ConnectionsKindsLine = 1358,      // %1 the address, %2 its connections, %3 their named kinds
+  ConnectionLine = 1359,            // %1 the address: one connection, of no named kind
+  ConnectionKindLine = 1360,        // %1 the address, %2 the kind of its one connection
+  MoreConnectionsLine = 1361,       // %1 further addresses, %2 their connections
+  RemoteDesktopKind = 1362,
+  RemoteManagementKind = 1363,
+  SshKind = 1364,
+  FileSharingKind = 1365,
+  ListSeparator = 1366,             // between the kinds of a list
+  ListLastSeparator = 1367,         // before its last kind
+  AlternativeSeparator = 1368,      // between addresses any of which the system may choose
+  WouldDisconnectMessage = 1369,    // the removal refused: it would cut them
+  ConnectionsUnknownMessage = 1370, // the removal refused: the connections could not be checked
+  DisconnectAllowedNote = 1371,     // the removal went on with --allow-disconnect
+  ConnectionsUnknownAllowedNote = 1372,
+  CheckWouldDisconnectNote = 1373,  // --check: a removal would cut them
+  CheckConnectionsUnknownNote = 1374,
+  // The outgoing address through the adapter's gateway.
+  OutgoingWillLine = 1375,          // %1 the gateway, %2 the new address, %3 the one in use
+  OutgoingMayLine = 1376,           // the same where the rule ties them
+  OutgoingNewLine = 1377,           // %1 the gateway, %2 the new address: none is in use
+  DnsRegistrationLine = 1378,
+  SkipAsSourceHint = 1379,
+  OutgoingRemovedLine = 1380,       // %1 the address of the run, %2 the gateway
+  OutgoingMayRemovedLine = 1381,    // the same where it is one of a tie
+  OutgoingReplacementLine = 1382,   // %1 the address that takes its place
+  OutgoingNoReplacementLine = 1383,
+  OutgoingMovedLine = 1384,         // %1 the gateway, %2 the address before the run, %3 after
+  NoAddressWord = 1385,
 };
 
-constexpr int IpctlMessageCount = 54;
+constexpr int IpctlMessageCount = 84;
 extern const BilingualMessage IpctlMessages[IpctlMessageCount];
 
 // Registers every text, then chooses the language for the rest of the process.

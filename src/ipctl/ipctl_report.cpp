@@ -86,6 +86,207 @@ void AppendJsonAddress(ByteText& json, std::uint32_t address) {
   AppendJsonString(json, text);
 }
 
+// Addresses any of which may be the one: "10.0.0.2 or 10.0.0.3"; the word for none when empty.
+WideText Alternatives(const AddressTally& tally) {
+  if (tally.count == 0) return IpctlText(NoAddressWord);
+  WideText text;
+  const std::uint32_t shown = tally.count < static_cast<std::uint32_t>(ShownAddresses) ? tally.count : ShownAddresses;
+  for (std::uint32_t i = 0; i < shown; ++i) {
+    if (i > 0) text += IpctlText(AlternativeSeparator);
+    text += Dotted(tally.shown[i]);
+  }
+  return text;
+}
+
+// The named kinds among kinds (Connection* bits), as a list; empty when none is named.
+WideText KindList(unsigned kinds) {
+  static const struct {
+    unsigned kind;
+    int word;
+  } named[] = {{ConnectionRemoteDesktop, RemoteDesktopKind},
+               {ConnectionRemoteManagement, RemoteManagementKind},
+               {ConnectionSsh, SshKind},
+               {ConnectionFileSharing, FileSharingKind}};
+  int total = 0;
+  for (const auto& item : named) total += (kinds & item.kind) != 0 ? 1 : 0;
+  WideText list;
+  int placed = 0;
+  for (const auto& item : named) {
+    if ((kinds & item.kind) == 0) continue;
+    if (placed > 0) list += IpctlText(placed + 1 == total ? ListLastSeparator : ListSeparator);
+    list += IpctlText(item.word);
+    ++placed;
+  }
+  return list;
+}
+
+// The line of an address of the run that carries connections.
+WideText ConnectionsOf(const AddressConnections& on) {
+  const WideText address = Dotted(on.address);
+  const WideText kinds = KindList(on.kinds);
+  if (on.count == 1)
+    return kinds.empty() ? MessageText(ConnectionLine, address.c_str())
+                         : MessageText(ConnectionKindLine, address.c_str(), kinds.c_str());
+  const WideText count = Decimal(on.count);
+  return kinds.empty() ? MessageText(ConnectionsLine, address.c_str(), count.c_str())
+                       : MessageText(ConnectionsKindsLine, address.c_str(), count.c_str(), kinds.c_str());
+}
+
+// What a removal cuts, address by address, and what becomes of the run for it (the last
+// line: refused, went on, or what a run would do).
+void AppendConnections(WideText& lines, const RunReport& report) {
+  const LiveConnections& live = report.connections;
+  if (!live.read) {
+    AppendLine(lines, MessageText(report.check             ? CheckConnectionsUnknownNote
+                                  : report.disconnectRefused ? ConnectionsUnknownMessage
+                                                             : ConnectionsUnknownAllowedNote));
+    return;
+  }
+  std::uint32_t shownConnections = 0;
+  for (std::uint32_t i = 0; i < live.addresses && i < static_cast<std::uint32_t>(ShownAddresses); ++i) {
+    AppendLine(lines, ConnectionsOf(live.shown[i]));
+    shownConnections += live.shown[i].count;
+  }
+  if (live.addresses > static_cast<std::uint32_t>(ShownAddresses))
+    AppendLine(lines, MessageText(MoreConnectionsLine, Decimal(live.addresses - ShownAddresses).c_str(),
+                                  Decimal(live.total - shownConnections).c_str()));
+  AppendLine(lines, MessageText(report.check             ? CheckWouldDisconnectNote
+                                : report.disconnectRefused ? WouldDisconnectMessage
+                                                           : DisconnectAllowedNote));
+}
+
+// What the run would do to the outgoing address, told before it.
+void AppendOutgoingForecast(WideText& lines, const RunReport& report) {
+  const OutgoingForecast& forecast = report.forecast;
+  if (!report.outgoingRead || forecast.move == OutgoingMove::None) return;
+  const OutgoingAddress& outgoing = report.outgoingBefore;
+  const WideText gateway = Dotted(outgoing.nextHop);
+  const bool may = forecast.move == OutgoingMove::May;
+  if (report.operation == Operation::Add) {
+    const WideText to = Alternatives(forecast.to);
+    if (outgoing.now.count == 0) AppendLine(lines, MessageText(OutgoingNewLine, gateway.c_str(), to.c_str()));
+    else
+      AppendLine(lines, MessageText(may ? OutgoingMayLine : OutgoingWillLine, gateway.c_str(), to.c_str(),
+                                    Alternatives(outgoing.now).c_str()));
+    if (outgoing.registersInDns) AppendLine(lines, MessageText(DnsRegistrationLine));
+    AppendLine(lines, MessageText(SkipAsSourceHint));
+    return;
+  }
+  // The run's addresses that are (or may be) the outgoing address.
+  AddressTally taken;
+  const std::uint32_t shown =
+      outgoing.now.count < static_cast<std::uint32_t>(ShownAddresses) ? outgoing.now.count : ShownAddresses;
+  for (std::uint32_t i = 0; i < shown; ++i)
+    if (outgoing.now.shown[i] - report.start < report.count) Tally(taken, outgoing.now.shown[i]);
+  if (taken.count == 0) return;
+  WideText names;
+  for (std::uint32_t i = 0; i < taken.count; ++i) {
+    if (i > 0) names += IpctlText(ListSeparator);
+    names += Dotted(taken.shown[i]);
+  }
+  AppendLine(lines, MessageText(may ? OutgoingMayRemovedLine : OutgoingRemovedLine, names.c_str(), gateway.c_str()));
+  AppendLine(lines, forecast.replacement.best.count == 0
+                        ? MessageText(OutgoingNoReplacementLine)
+                        : MessageText(OutgoingReplacementLine, Alternatives(forecast.replacement.best).c_str()));
+}
+
+bool OutgoingMoved(const RunReport& report) {
+  return report.outgoingRead && report.outgoingAfterRead && OutgoingChanged(report.outgoingBefore, report.outgoingAfter);
+}
+
+void AppendJsonAddresses(ByteText& json, const AddressTally& tally) {
+  json += '[';
+  for (std::uint32_t i = 0; i < tally.count && i < static_cast<std::uint32_t>(ShownAddresses); ++i) {
+    if (i > 0) json += ',';
+    AppendJsonAddress(json, tally.shown[i]);
+  }
+  json += ']';
+}
+
+void AppendJsonKinds(ByteText& json, unsigned kinds) {
+  static const struct {
+    unsigned kind;
+    const char* word;
+  } words[] = {{ConnectionRemoteDesktop, "remote-desktop"},
+               {ConnectionRemoteManagement, "remote-management"},
+               {ConnectionSsh, "ssh"},
+               {ConnectionFileSharing, "file-sharing"},
+               {ConnectionOther, "other"}};
+  json += '[';
+  bool first = true;
+  for (const auto& item : words) {
+    if ((kinds & item.kind) == 0) continue;
+    json += first ? "\"" : ",\"";
+    json += item.word;
+    json += '"';
+    first = false;
+  }
+  json += ']';
+}
+
+// "connections": what a removal cuts (null for an addition).
+void AppendJsonConnections(ByteText& json, const RunReport& report) {
+  json += ",\"connections\":";
+  if (report.operation != Operation::Remove) {
+    json += "null";
+    return;
+  }
+  const LiveConnections& live = report.connections;
+  json += "{\"checked\":";
+  json += live.read ? "true" : "false";
+  json += ",\"count\":";
+  if (live.read) AppendJsonNumber(json, live.total);
+  else json += "null";
+  json += ",\"kinds\":";
+  AppendJsonKinds(json, live.kinds);
+  json += ",\"addresses\":[";
+  for (std::uint32_t i = 0; i < live.addresses && i < static_cast<std::uint32_t>(ShownAddresses); ++i) {
+    const AddressConnections& on = live.shown[i];
+    json += i == 0 ? "{\"address\":" : ",{\"address\":";
+    AppendJsonAddress(json, on.address);
+    json += ",\"count\":";
+    AppendJsonNumber(json, on.count);
+    json += ",\"kinds\":";
+    AppendJsonKinds(json, on.kinds);
+    json += '}';
+  }
+  json += "],\"moreAddresses\":";
+  AppendJsonNumber(json, live.addresses > static_cast<std::uint32_t>(ShownAddresses) ? live.addresses - ShownAddresses : 0);
+  json += '}';
+}
+
+// "outgoingAddress": null when it could not be read.
+void AppendJsonOutgoing(ByteText& json, const RunReport& report) {
+  json += ",\"outgoingAddress\":";
+  if (!report.outgoingRead) {
+    json += "null";
+    return;
+  }
+  const OutgoingAddress& before = report.outgoingBefore;
+  json += "{\"gateway\":";
+  if (before.gateway) AppendJsonAddress(json, before.nextHop);
+  else json += "null";
+  json += ",\"before\":";
+  AppendJsonAddresses(json, before.now);
+  json += ",\"after\":";
+  if (report.outgoingAfterRead) AppendJsonAddresses(json, report.outgoingAfter.now);
+  else json += "null";
+  json += ",\"changed\":";
+  json += !report.outgoingAfterRead ? "null" : OutgoingMoved(report) ? "true" : "false";
+  const OutgoingForecast& forecast = report.forecast;
+  json += ",\"predicted\":{\"move\":";
+  json += forecast.move == OutgoingMove::Will ? "\"will\"" : forecast.move == OutgoingMove::May ? "\"may\"" : "null";
+  json += ",\"addresses\":";
+  AppendJsonAddresses(json, forecast.move == OutgoingMove::None ? AddressTally()
+                            : report.operation == Operation::Add ? forecast.to
+                                                                 : forecast.replacement.best);
+  json += "},\"fromSystem\":";
+  json += before.fromSystem ? "true" : "false";
+  json += ",\"registersInDns\":";
+  json += before.registersInDns ? "true" : "false";
+  json += '}';
+}
+
 const char* OperationWord(Operation operation) { return operation == Operation::Add ? "add" : "remove"; }
 
 }  // namespace
@@ -130,6 +331,9 @@ bool StartReport(RunReport& report, const IpctlCommand& command, const WCHAR* ad
   report.count = command.count <= MaxRunAddresses ? command.count : 0;
   report.mask = command.mask;
   report.skipAsSource = command.skipAsSource && report.operation == Operation::Add;
+  report.allowDisconnect = command.allowDisconnect && report.operation == Operation::Remove;
+  // Until a read says otherwise: nothing is cut.
+  report.connections.read = true;
   if (adapterName != nullptr) report.adapterName = adapterName;
   if (adapterDescription != nullptr) report.adapterDescription = adapterDescription;
   report.entries.reset(new (std::nothrow) AddressEntry[report.count == 0 ? 1 : report.count]);
@@ -148,6 +352,28 @@ void NoteBefore(RunReport& report, const FoundAddress* present, std::size_t coun
     if (already) entry.outcome = adding ? AddressOutcome::Already : AddressOutcome::Absent;
     else if (report.check) entry.outcome = adding ? AddressOutcome::WouldAdd : AddressOutcome::WouldRemove;
   }
+}
+
+void NoteConnections(RunReport& report, bool connectionsRead, const LiveConnections& connections) {
+  if (report.operation != Operation::Remove) return;
+  report.connections = connections;
+  report.connections.read = connectionsRead;
+  report.disconnectRefused = !report.check && !report.allowDisconnect && WouldDisconnect(report);
+}
+
+bool WouldDisconnect(const RunReport& report) {
+  return report.operation == Operation::Remove && (!report.connections.read || report.connections.total > 0);
+}
+
+void NoteOutgoingBefore(RunReport& report, const OutgoingAddress& outgoing, const OutgoingForecast& forecast) {
+  report.outgoingRead = true;
+  report.outgoingBefore = outgoing;
+  report.forecast = forecast;
+}
+
+void NoteOutgoingAfter(RunReport& report, const OutgoingAddress& outgoing) {
+  report.outgoingAfterRead = true;
+  report.outgoingAfter = outgoing;
 }
 
 void NoteRefused(RunReport& report, const Refusal& refusal) {
@@ -187,6 +413,7 @@ void NoteAfter(RunReport& report, std::uint32_t handled, bool readable, const Fo
 }
 
 int ReportExitCode(const RunReport& report) {
+  if (report.disconnectRefused) return ExitWouldDisconnect;
   bool asAsked = true;
   for (std::uint32_t place = 0; place < report.count; ++place)
     asAsked = asAsked && IsAsAsked(report.entries[place].outcome);
@@ -206,6 +433,14 @@ WideText ReportLines(const RunReport& report, ReportPart part) {
   const bool output = part != ReportPart::Errors;
   const bool errors = part != ReportPart::Output;
   WideText lines;
+  if (report.disconnectRefused) {
+    if (errors) AppendConnections(lines, report);
+    return lines;
+  }
+  if (output) {
+    AppendOutgoingForecast(lines, report);
+    if (WouldDisconnect(report)) AppendConnections(lines, report);
+  }
   std::uint32_t changed = 0, already = 0, notAsAsked = 0, wouldChange = 0;
   for (std::uint32_t place = 0; place < report.count; ++place) {
     const AddressEntry& entry = report.entries[place];
@@ -242,6 +477,10 @@ WideText ReportLines(const RunReport& report, ReportPart part) {
                                        total.c_str(), name));
     return lines;
   }
+  if (OutgoingMoved(report))
+    AppendLine(lines, MessageText(OutgoingMovedLine, Dotted(report.outgoingBefore.nextHop).c_str(),
+                                  Alternatives(report.outgoingBefore.now).c_str(),
+                                  Alternatives(report.outgoingAfter.now).c_str()));
   if (report.stopped) AppendLine(lines, MessageText(StoppedSummary, Decimal(report.handled).c_str(), total.c_str()));
   if (ReportExitCode(report) == ExitAsAsked) {
     AppendLine(lines, MessageText(adding ? AddDoneSummary : RemoveDoneSummary, Decimal(changed).c_str(),
@@ -288,6 +527,8 @@ ByteText ReportJson(const RunReport& report, int exitCode) {
   else json += "null";
   json += ",\"skipAsSource\":";
   json += report.skipAsSource ? "true" : "false";
+  json += ",\"allowDisconnect\":";
+  json += report.allowDisconnect ? "true" : "false";
   json += ",\"addresses\":[";
   for (std::uint32_t place = 0; place < report.count; ++place) {
     const AddressEntry& entry = report.entries[place];
@@ -315,8 +556,15 @@ ByteText ReportJson(const RunReport& report, int exitCode) {
   json += report.stopped ? "true" : "false";
   json += ",\"adapterLost\":";
   json += report.adapterLost ? "true" : "false";
+  AppendJsonConnections(json, report);
+  json += ",\"disconnect\":";
+  json += report.operation != Operation::Remove ? "null"
+          : !WouldDisconnect(report)            ? "\"none\""
+          : report.allowDisconnect              ? "\"allowed\""
+                                                : "\"refused\"";
+  AppendJsonOutgoing(json, report);
   json += ",\"readBack\":\"";
-  json += report.check ? "none" : report.readBackFailed ? "failed" : report.notConnected ? "not-connected" : "checked";
+  json += report.check || report.disconnectRefused ? "none" : report.readBackFailed ? "failed" : report.notConnected ? "not-connected" : "checked";
   json += "\",\"exitCode\":";
   AppendJsonNumber(json, exitCode);
   json += "}\n";

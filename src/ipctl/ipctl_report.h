@@ -14,6 +14,8 @@
 #include "support/growing_text.h"
 
 #include "engine/change_outcome.h"
+#include "engine/live_connections.h"
+#include "engine/outgoing_address.h"
 #include "ipctl/ipctl_arguments.h"
 
 using WideText = GrowingText<WCHAR>;
@@ -23,6 +25,9 @@ using ByteText = GrowingText<char>;
 constexpr int ExitAsAsked = 0;         // every address of the run is as asked
 constexpr int ExitNotAsAsked = 1;      // --check only: the adapter is not as asked
 constexpr int ExitIncomplete = 2;      // the run ended with addresses not as asked
+// remove: nothing changed, no netsh started: the removal would cut established connections,
+// or the connection table could not be read, and --allow-disconnect was not given
+constexpr int ExitWouldDisconnect = 3;
 constexpr int ExitBadCommandLine = 87;       // ERROR_INVALID_PARAMETER
 constexpr int ExitNeedsElevation = 740;      // ERROR_ELEVATION_REQUIRED
 constexpr int ExitNoAdapter = 1168;          // ERROR_NOT_FOUND
@@ -69,6 +74,21 @@ struct RunReport {
   bool adapterLost = false;    // the adapter went, or its name became unusable, mid-run
   bool readBackFailed = false;
   bool notConnected = false;   // the adapter is not connected: nothing could be confirmed
+
+  // REMOVE: the established connections on the addresses the run removes, as read before it
+  // (read false: the table could not be read); nothing is known to be cut where the run
+  // removes nothing.
+  bool allowDisconnect = false;
+  LiveConnections connections;
+  bool disconnectRefused = false;  // the run was refused for them: ExitWouldDisconnect
+
+  // The outgoing address through the adapter's gateway, read before the run with what the run
+  // would do to it, and read again after it (after the wait for detection).
+  bool outgoingRead = false;  // false: the routes or addresses could not be read
+  OutgoingAddress outgoingBefore;
+  OutgoingForecast forecast;
+  bool outgoingAfterRead = false;  // false in a check, or when the read after failed
+  OutgoingAddress outgoingAfter;
 };
 
 // A report of the command's run, every address NotRun; false when memory cannot be had.
@@ -78,6 +98,15 @@ bool StartReport(RunReport& report, const IpctlCommand& command, const WCHAR* ad
 // asked, WouldAdd or WouldRemove for the others when the report is a check. alreadyDone, when
 // given, gets by place which addresses the run hands to no netsh.
 void NoteBefore(RunReport& report, const FoundAddress* present, std::size_t count, bool* alreadyDone);
+// REMOVE: the connections read before the run (connectionsRead false: the table could not be
+// read) on the addresses it removes; a run that is no check is refused, unless
+// --allow-disconnect was given, when any would be cut or the table could not be read.
+void NoteConnections(RunReport& report, bool connectionsRead, const LiveConnections& connections);
+// Whether a removal would cut connections, or cannot tell.
+bool WouldDisconnect(const RunReport& report);
+// The outgoing address read before the run (the forecast made from it), and after it.
+void NoteOutgoingBefore(RunReport& report, const OutgoingAddress& outgoing, const OutgoingForecast& forecast);
+void NoteOutgoingAfter(RunReport& report, const OutgoingAddress& outgoing);
 // netsh's refusal of an address of the run.
 void NoteRefused(RunReport& report, const Refusal& refusal);
 // What the run did with the addresses it handed to netsh (handled: how many from the start it
@@ -90,10 +119,12 @@ int ReportExitCode(const RunReport& report);
 
 // The lines for a person: one per address that changed, was refused or is not as asked (each
 // would-be change, for a check), a note on what could not be confirmed, and the summary.
-// Output: the changes, the would-be changes, a note that the adapter is not connected and the
-// summary, for standard output. Errors: the addresses not as asked after a run (refused,
-// missing, duplicate, still there, not run) and why the run could not be made or checked
-// whole, for standard error; none after a run that succeeded.
+// Output: what the run moves of the outgoing address and the connections it cuts (or would),
+// the changes, the would-be changes, a note that the adapter is not connected, the outgoing
+// address moved by the run, and the summary, for standard output. Errors: the addresses not as
+// asked after a run (refused, missing, duplicate, still there, not run) and why the run could
+// not be made or checked whole, for standard error; none after a run that succeeded. A run
+// refused for its connections has them and the refusal on standard error and nothing else.
 enum class ReportPart { All, Output, Errors };
 WideText ReportLines(const RunReport& report, ReportPart part = ReportPart::All);
 // One JSON document, ending in a line feed; non-ASCII characters are written as \u escapes,

@@ -6,6 +6,8 @@
 #include "engine/adapter_reads.h"
 #include "engine/adapter_select.h"
 #include "engine/change_runner.h"
+#include "engine/live_connections.h"
+#include "engine/outgoing_address.h"
 #include "engine/run_lock.h"
 #include "ipctl/console_output.h"
 #include "ipctl/ipctl_messages.h"
@@ -244,19 +246,45 @@ int Report(Streams& streams, const IpctlCommand& command, const RunReport& repor
   return exitCode;
 }
 
+// The reads before a run or a check, into the report: the adapter's addresses and which of
+// the run are already as asked (alreadyDone, MaxRunAddresses of them, by place), the
+// established connections on the addresses a removal takes, and the outgoing address with what
+// the run would do to it. due tells whether any address is left for netsh. False when the
+// adapter cannot be read; connections or routes that cannot be read are noted as such.
+bool ReadBefore(RunReport& report, const WCHAR* description, AdapterAddressList& present, bool* alreadyDone,
+                bool& due) {
+  if (ReadAdapterAddresses(description, present) != ListingComplete) return false;
+  NoteBefore(report, present.items.get(), present.count, alreadyDone);
+  due = false;
+  for (std::uint32_t place = 0; place < report.count; ++place) due = due || !alreadyDone[place];
+  if (report.operation == Operation::Remove && due) {
+    LiveConnections live;
+    const int read = ReadLiveConnections(report.start, report.count, live, alreadyDone);
+    NoteConnections(report, read == ConnectionsRead, live);
+  }
+  OutgoingState state;
+  if (ReadOutgoingState(description, state) == OutgoingRead)
+    NoteOutgoingBefore(report, state.outgoing,
+                       ForecastOutgoing(state.outgoing, state.candidates.get(), state.count, report.operation,
+                                        report.start, report.count, report.skipAsSource));
+  return true;
+}
+
 // add and remove, with or without --check.
 int Change(Streams& streams, const IpctlCommand& command, const ChosenAdapter& adapter) {
   if (!NameFitsQuotes(adapter.friendlyName.get()))
     return Fail(streams, command, ExitIncomplete, MessageText(UnsafeNameMessage, adapter.friendlyName.get()));
   RunReport report;
-  if (!StartReport(report, command, adapter.friendlyName.get(), adapter.description.get()))
+  std::unique_ptr<bool[]> alreadyDone(new (std::nothrow) bool[MaxRunAddresses]());
+  if (!alreadyDone || !StartReport(report, command, adapter.friendlyName.get(), adapter.description.get()))
     return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+  const WCHAR* description = adapter.description.get();
 
   if (command.check) {
     AdapterAddressList present;
-    if (ReadAdapterAddresses(adapter.description.get(), present) != ListingComplete)
+    bool due = false;
+    if (!ReadBefore(report, description, present, alreadyDone.get(), due))
       return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
-    NoteBefore(report, present.items.get(), present.count, nullptr);
     return Report(streams, command, report);
   }
 
@@ -269,6 +297,8 @@ int Change(Streams& streams, const IpctlCommand& command, const ChosenAdapter& a
   int exitCode = ExitIncomplete;
   {
     RunLock lock = TakeAddressRunLock(command.waitSeconds * 1000u, stopEvent);
+    AdapterAddressList present;
+    bool due = false;
     if (lock.result == RunLockResult::Busy) {
       WCHAR seconds[DecimalChars];
       DecimalText(command.waitSeconds, seconds);
@@ -276,38 +306,40 @@ int Change(Streams& streams, const IpctlCommand& command, const ChosenAdapter& a
                                  : Fail(streams, command, ExitAnotherRun, MessageText(BusyMessage, seconds));
     } else if (lock.result == RunLockResult::Failed) {
       exitCode = Fail(streams, command, ExitIncomplete, MessageText(LockFailedMessage, SystemText(lock.error).c_str()));
+    } else if (!ReadBefore(report, description, present, alreadyDone.get(), due)) {
+      exitCode = Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+    } else if (report.disconnectRefused) {
+      // Nothing is handed to netsh: the connections, or that they could not be checked, and
+      // the refusal are the report.
+      exitCode = Report(streams, command, report);
     } else {
-      std::unique_ptr<bool[]> alreadyDone(new (std::nothrow) bool[MaxRunAddresses]());
-      AdapterAddressList present;
-      if (!alreadyDone || ReadAdapterAddresses(adapter.description.get(), present) != ListingComplete) {
-        exitCode = Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+      if (due) {
+        RunRequest request;
+        request.operation = report.operation;
+        request.adapterDescription = description;
+        request.start = command.start;
+        request.count = command.count;
+        if (command.mask != 0) FormatDottedQuad(command.mask, request.mask);
+        request.skipAsSource = report.skipAsSource;
+        request.alreadyDone = alreadyDone.get();
+        RunWatch watch{&report, &streams.out, streams.out.console && !command.json};
+        ChangeObserver observer = {AddressStarting, RunStopRequested, &watch, AddressDone};
+        ChangeOutcome outcome;
+        const int result = RunAddressChange(request, RunOptions(), &observer, &outcome);
+        ClearLine(streams.out);
+        report.stopped = result == ChangeStopped;
+        report.adapterLost = result == ChangeAdapterNotFound;
+        ReadBack(report, description, outcome);
+        // After the wait for detection: an added address is no source while it is tentative.
+        OutgoingAddress after;
+        if (report.outgoingRead && ReadOutgoingAddress(description, after) == OutgoingRead)
+          NoteOutgoingAfter(report, after);
       } else {
-        NoteBefore(report, present.items.get(), present.count, alreadyDone.get());
-        bool due = false;
-        for (std::uint32_t place = 0; place < report.count; ++place) due = due || !alreadyDone[place];
-        if (due) {
-          RunRequest request;
-          request.operation = report.operation;
-          request.adapterDescription = adapter.description.get();
-          request.start = command.start;
-          request.count = command.count;
-          if (command.mask != 0) FormatDottedQuad(command.mask, request.mask);
-          request.skipAsSource = report.skipAsSource;
-          request.alreadyDone = alreadyDone.get();
-          RunWatch watch{&report, &streams.out, streams.out.console && !command.json};
-          ChangeObserver observer = {AddressStarting, RunStopRequested, &watch, AddressDone};
-          ChangeOutcome outcome;
-          const int result = RunAddressChange(request, RunOptions(), &observer, &outcome);
-          ClearLine(streams.out);
-          report.stopped = result == ChangeStopped;
-          report.adapterLost = result == ChangeAdapterNotFound;
-          ReadBack(report, adapter.description.get(), outcome);
-        } else {
-          // Nothing to hand to netsh: the read before the run is the read-back.
-          NoteAfter(report, report.count, true, present.items.get(), present.count, present.connected);
-        }
-        exitCode = Report(streams, command, report);
+        // Nothing to hand to netsh: the read before the run is the read-back.
+        NoteAfter(report, report.count, true, present.items.get(), present.count, present.connected);
+        if (report.outgoingRead) NoteOutgoingAfter(report, report.outgoingBefore);
       }
+      exitCode = Report(streams, command, report);
     }
   }
   if (reported.Valid()) SetEvent(reported.Get());

@@ -97,6 +97,20 @@ TEST_F(LiveConnectionsTest, TheFirstAddressesAreNamedAndTheRestCounted) {
   EXPECT_EQ(Shown(live), "8/8 4: .30=1/4 .60=1/4 .90=1/4 .120=1/4 .150=1/4");
 }
 
+// A removal leaves alone the addresses of the run that are not on the adapter: what is made on
+// them is not cut and does not count, wherever they lie in the run.
+TEST_F(LiveConnectionsTest, AddressesLeftOutDoNotCount) {
+  simwin::TcpConnections() = {Connection("10.0.0.5", 3389), Connection("10.0.0.6", 22), Connection("10.0.0.7", 445)};
+  const bool leaveOut[] = {true, false, true};
+  LiveConnections live;
+  ASSERT_EQ(ReadLiveConnections(Ip(10, 0, 0, 5), 3, live, leaveOut), ConnectionsRead);
+  EXPECT_EQ(Shown(live), "1/1 " + std::to_string(ConnectionSsh) + ": .6=1/" + std::to_string(ConnectionSsh));
+  const bool all[] = {true, true, true};
+  ASSERT_EQ(ReadLiveConnections(Ip(10, 0, 0, 5), 3, live, all), ConnectionsRead);
+  EXPECT_TRUE(live.read);
+  EXPECT_EQ(Shown(live), "0/0 0:");
+}
+
 // The remote-desktop port: the configured DWORD from 1 to 65535; anything else, or nothing
 // readable, is 3389; the key is closed on every way out.
 TEST_F(LiveConnectionsTest, TheRemoteDesktopPortIsTheConfiguredOneOr3389) {

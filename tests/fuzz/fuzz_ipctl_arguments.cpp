@@ -7,6 +7,7 @@
 
 #include "engine/change_outcome.h"
 #include "fuzz_text.h"
+#include "engine/live_connections.h"
 #include "ipctl/ipctl_arguments.h"
 #include "ipctl/ipctl_messages.h"
 #include "ipctl/ipctl_report.h"
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IpctlCommand command;
   ArgumentError error;
   if (!ReadIpctlArguments(static_cast<int>(argv.size()), argv.data(), command, error)) {
-    if (error.message < UsageMessage || error.message > OutputFailedMessage) std::abort();
+    if (error.message < UsageMessage || error.message > AllowDisconnectAddMessage) std::abort();
     for (const WCHAR* p : {error.first, error.second}) {
       if (p != nullptr && p != error.number && !PointsIntoAnArgument(p)) std::abort();
     }
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (command.defaultRoute == (command.adapterName != nullptr)) std::abort();
   if (command.adapterName != nullptr && (!PointsIntoAnArgument(command.adapterName) || !NameFitsQuotes(command.adapterName)))
     std::abort();
+  // Only a removal can cut connections.
+  if (command.allowDisconnect && command.verb != Verb::Remove) std::abort();
   if (command.verb == Verb::Show) return 0;
   if (command.count < 1 || command.count > MaxRunAddresses) std::abort();
   if (static_cast<std::uint64_t>(command.start) + command.count > 0x100000000ull) std::abort();
@@ -55,7 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunReport report;
   if (!StartReport(report, command, command.adapterName, TEXT("adapter"))) std::abort();
   NoteBefore(report, nullptr, 0, nullptr);
-  NoteAfter(report, command.count, true, nullptr, 0, true);
+  // A remote desktop session on the run's last address: refused unless allowed.
+  const TcpConnection session = {command.start + command.count - 1, DefaultRemoteDesktopPort, true};
+  NoteConnections(report, true, CountLiveConnections(command.start, command.count, &session, 1, DefaultRemoteDesktopPort));
+  if ((ReportExitCode(report) == ExitWouldDisconnect) !=
+      (command.verb == Verb::Remove && !command.check && !command.allowDisconnect))
+    std::abort();
+  if (!report.disconnectRefused) NoteAfter(report, command.count, true, nullptr, 0, true);
   const ByteText json = ReportJson(report, ReportExitCode(report));
   for (std::size_t i = 0; i < json.size(); ++i) {
     if (static_cast<unsigned char>(json[i]) >= 0x80) std::abort();

@@ -36,6 +36,7 @@ TEST(IpctlArguments, WellFormedLinesAreReadWhole) {
     std::uint32_t start, count, mask;
     bool skip, check, json;
     std::uint32_t wait;
+    bool allowDisconnect = false;
   };
   const Case cases[] = {
       {"add with a dotted mask",
@@ -61,6 +62,14 @@ TEST(IpctlArguments, WellFormedLinesAreReadWhole) {
        Line{TEXT("remove"), TEXT("--adapter"), TEXT("LAN"), TEXT("--start"), TEXT("255.255.255.0"), TEXT("--count"),
             TEXT("256")},
        Verb::Remove, TEXT("LAN"), Address(255, 255, 255, 0), 256, 0, false, false, false, DefaultWaitSeconds},
+      {"a removal that may cut connections, in any letter case",
+       Line{TEXT("remove"), TEXT("--adapter"), TEXT("LAN"), TEXT("--start"), TEXT("10.0.0.5"), TEXT("--count"),
+            TEXT("1"), TEXT("--Allow-DISCONNECT")},
+       Verb::Remove, TEXT("LAN"), Address(10, 0, 0, 5), 1, 0, false, false, false, DefaultWaitSeconds, true},
+      {"a check of such a removal",
+       Line{TEXT("remove"), TEXT("--allow-disconnect"), TEXT("--check"), TEXT("--adapter"), TEXT("LAN"),
+            TEXT("--start"), TEXT("10.0.0.5"), TEXT("--count"), TEXT("1")},
+       Verb::Remove, TEXT("LAN"), Address(10, 0, 0, 5), 1, 0, false, true, false, DefaultWaitSeconds, true},
       {"show", Line{TEXT("show"), TEXT("--default-route"), TEXT("--json")}, Verb::Show, nullptr, 0, 0, 0, false, false,
        true, DefaultWaitSeconds},
       {"help wins wherever it stands", Line{TEXT("add"), TEXT("--count"), TEXT("0"), TEXT("/?")}, Verb::Help, nullptr, 0,
@@ -85,6 +94,7 @@ TEST(IpctlArguments, WellFormedLinesAreReadWhole) {
     EXPECT_EQ(command.check, c.check);
     EXPECT_EQ(command.json, c.json);
     EXPECT_EQ(command.waitSeconds, c.wait);
+    EXPECT_EQ(command.allowDisconnect, c.allowDisconnect);
   }
 }
 
@@ -103,6 +113,15 @@ TEST(IpctlArguments, EveryMalformedLineIsRefusedWithWhatIsWrong) {
        TEXT("--force")},
       {"an option of another verb", Line{TEXT("remove"), RUN, TEXT("--skip-as-source")}, UnknownOptionMessage,
        TEXT("--skip-as-source")},
+      {"allowing a disconnection to an addition, which cuts none",
+       Line{TEXT("add"), RUN, TEXT("--mask"), TEXT("24"), TEXT("--ALLOW-disconnect")}, AllowDisconnectAddMessage,
+       TEXT("--ALLOW-disconnect")},
+      {"allowing a disconnection to show", Line{TEXT("show"), TEXT("--default-route"), TEXT("--allow-disconnect")},
+       UnknownOptionMessage, TEXT("--allow-disconnect")},
+      {"a value for --allow-disconnect", Line{TEXT("remove"), RUN, TEXT("--allow-disconnect=yes")},
+       UnknownOptionMessage, TEXT("--allow-disconnect=yes")},
+      {"--allow-disconnect twice", Line{TEXT("remove"), RUN, TEXT("--allow-disconnect"), TEXT("--allow-disconnect")},
+       RepeatedOptionMessage, TEXT("--allow-disconnect")},
       {"a run's option for show", Line{TEXT("show"), TEXT("--default-route"), TEXT("--count"), TEXT("1")},
        UnknownOptionMessage, TEXT("--count")},
       {"a word without its option", Line{TEXT("add"), RUN, TEXT("24")}, UnknownOptionMessage, TEXT("24")},

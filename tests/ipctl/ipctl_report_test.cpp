@@ -159,12 +159,13 @@ TEST_F(IpctlReport, TheJsonDocumentHoldsEveryAddressAndEscapesAllButAscii) {
             "{\"operation\":\"add\",\"check\":false,"
             "\"adapter\":{\"name\":\"\\u30ed\\u30fc\\u30ab\\u30eb \\\"1\\\"\",\"description\":\"Intel(R) Ethernet\"},"
             "\"start\":\"10.0.0.1\",\"count\":3,\"mask\":\"255.255.255.0\",\"skipAsSource\":false,"
-            "\"addresses\":[{\"address\":\"10.0.0.1\",\"outcome\":\"added\"},"
+            "\"allowDisconnect\":false,\"addresses\":[{\"address\":\"10.0.0.1\",\"outcome\":\"added\"},"
             "{\"address\":\"10.0.0.2\",\"outcome\":\"refused\",\"netsh\":{\"started\":true,\"ended\":false,"
             "\"exitCode\":1,\"message\":\"Element not found.\\\\\"}},"
             "{\"address\":\"10.0.0.3\",\"outcome\":\"refused\",\"netsh\":{\"started\":true,\"ended\":true,"
             "\"exitCode\":0,\"message\":\"\"}}],"
-            "\"stopped\":false,\"adapterLost\":false,\"readBack\":\"checked\",\"exitCode\":2}\n");
+            "\"stopped\":false,\"adapterLost\":false,\"connections\":null,\"disconnect\":null,"
+            "\"outgoingAddress\":null,\"readBack\":\"checked\",\"exitCode\":2}\n");
 
   EXPECT_EQ(Bytes(ErrorJson(nullptr, ExitBadCommandLine, TEXT("\"x\"\tis\r\nnot"))),
             "{\"operation\":null,\"exitCode\":87,\"error\":\"\\\"x\\\"\\u0009is\\u000d\\u000anot\"}\n");
