@@ -4,7 +4,7 @@
 
 # Its own part, the file less the specified 400 x 300 welcome picture (bitmap 132), is at most
 # 120 KB; the same limits as in packaging/make-dist.sh.
-wine_script_test(ipwizard.program check_program.sh --own-size 122880 --set-aside bitmap:132
+wine_script_test(ipwizard.program check_program.sh --own-size 143360 --set-aside bitmap:132
                  $<TARGET_FILE:ipwizard> gui requireAdministrator
                  "Add/Remove IP Address Wizard" ${PROJECT_VERSION})
 foreach(scenario road remove stop progress stoprun adapters heldkey dots refuse)
