@@ -30,6 +30,12 @@
 #                       the one for $hang_address (when set) is never answered, the one
 #                       for $ignore_address ends with 0 and is not applied
 #   mask_bits MASK      the number of leading one bits of a dotted mask
+#   lan_session ADDRESS PORT FROM
+#                       (once the scenario has begun, ADDRESS and FROM on the namespace's
+#                       interfaces) an established TCP connection to a listener on
+#                       ADDRESS:PORT from a client whose own end is bound to FROM, both held
+#                       open until the scenario ends or $lan_session_pid is killed; returns
+#                       once the connection is made
 
 # The status of a script that met a fault of Wine's own.
 LAN_WINE_FAULT=75
@@ -120,4 +126,27 @@ answer_netsh() {
     done
   ) &
   scenario_helper $!
+}
+
+lan_session() {
+  local ready=$SCENARIO_DIR/session-$1-$2.ready
+  python3 - "$1" "$2" "$3" "$ready" <<'PY' &
+import socket, sys, time
+address, port, source, ready = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+listener = socket.socket()
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+listener.bind((address, port))
+listener.listen(1)
+client = socket.socket()
+client.bind((source, 0))
+client.connect((address, port))
+server_end, _ = listener.accept()
+with open(ready, "w") as made:
+    made.write("connected\n")
+while True:
+    time.sleep(60)
+PY
+  lan_session_pid=$!
+  scenario_helper "$lan_session_pid"
+  wait_for_file "$ready" 30 || fail "the connection to $1:$2 from $3 was not made"
 }

@@ -17,25 +17,7 @@ answer_netsh 0
 ip addr add 192.168.0.5/24 dev lan0
 # The server's end on 192.168.0.5:3389, the client's bound to 192.168.0.1; both held open
 # until the scenario ends.
-python3 -c '
-import socket, time
-listener = socket.socket()
-listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-listener.bind(("192.168.0.5", 3389))
-listener.listen(1)
-client = socket.socket()
-client.bind(("192.168.0.1", 0))
-client.connect(("192.168.0.5", 3389))
-server, _ = listener.accept()
-time.sleep(600)
-' &
-scenario_helper $!
-established() { ss -Htn state established '( sport = :3389 )' | grep -c '192.168.0.5:3389' || true; }
-for _ in $(seq 50); do
-  [ "$(established)" -ge 1 ] && break
-  sleep 0.1
-done
-[ "$(established)" -ge 1 ] || fail "the session to 192.168.0.5:3389 was not established"
+lan_session 192.168.0.5 3389 192.168.0.1
 
 removal=(remove --adapter lan0 --start 192.168.0.5 --count 1)
 run_ipctl refused "${removal[@]}"

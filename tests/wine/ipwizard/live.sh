@@ -19,25 +19,8 @@ answer_netsh 0
 ip addr add 192.168.0.5/24 dev lan0
 
 # The session: a listener on 192.168.0.5:3389 and a client whose own end is 192.168.0.1,
-# connected to it; "connected" in $ready once both ends are established. It lasts until killed.
-ready=$SCENARIO_DIR/session.ready
-python3 - "$ready" <<'PY' &
-import socket, sys, time
-listener = socket.socket()
-listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-listener.bind(("192.168.0.5", 3389))
-listener.listen(1)
-client = socket.socket()
-client.bind(("192.168.0.1", 0))
-client.connect(("192.168.0.5", 3389))
-server_end, _ = listener.accept()
-with open(sys.argv[1], "w") as ready:
-    ready.write("connected\n")
-while True:
-    time.sleep(60)
-PY
-session_pid=$!
-wait_for_file "$ready" 30 || fail "the remote desktop session was not set up"
+# connected to it.
+lan_session 192.168.0.5 3389 192.168.0.1
 
 # Wine's adapter records leave the DNS-registration flag off: no line about DNS.
 if [ "$language" = en ]; then
@@ -79,8 +62,8 @@ run_driver remove
 [ ! -s "$log" ] || fail "Enter in the removal's notice ran netsh"
 
 # The session ends and the address goes; lan0 gets its gateway.
-kill "$session_pid"
-wait "$session_pid" 2>/dev/null || true
+kill "$lan_session_pid"
+wait "$lan_session_pid" 2>/dev/null || true
 ip addr del 192.168.0.5/24 dev lan0
 ip route add default via 192.168.0.254 dev lan0
 
