@@ -75,12 +75,6 @@ WideText EntryLine(const AddressEntry& entry) {
   return WideText();
 }
 
-void AppendJsonNumber(ByteText& json, long long value) {
-  WCHAR text[DecimalChars];
-  DecimalText(value, text);
-  for (const WCHAR* at = text; *at != 0; ++at) json += static_cast<char>(*at);
-}
-
 void AppendJsonAddress(ByteText& json, std::uint32_t address) {
   const WideText text = Dotted(address);
   AppendJsonString(json, text);
@@ -489,24 +483,6 @@ WideText ReportLines(const RunReport& report, ReportPart part) {
     AppendLine(lines, MessageText(NotDoneSummary, Decimal(notAsAsked).c_str(), total.c_str(), name));
   }
   return lines;
-}
-
-void AppendJsonString(ByteText& json, const WCHAR* text, std::size_t length) {
-  static const char hex[] = "0123456789abcdef";
-  json += '"';
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned unit = static_cast<unsigned>(text[i]) & 0xFFFFu;
-    if (unit == '"' || unit == '\\') {
-      json += '\\';
-      json += static_cast<char>(unit);
-    } else if (unit >= 0x20 && unit < 0x7F) {
-      json += static_cast<char>(unit);
-    } else {
-      json += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) json += hex[(unit >> shift) & 0xF];
-    }
-  }
-  json += '"';
 }
 
 ByteText ReportJson(const RunReport& report, int exitCode) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "support/growing_text.h"
+#include "support/json_text.h"
 
 #include "engine/change_outcome.h"
 #include "engine/live_connections.h"
@@ -134,11 +135,6 @@ ByteText ReportJson(const RunReport& report, int exitCode);
 // "show" or null for none), the exit code and the message.
 ByteText ErrorJson(const char* operation, int exitCode, const WideText& message);
 
-// JSON text of a string, quoted, with every character outside printable ASCII escaped.
-void AppendJsonString(ByteText& json, const WCHAR* text, std::size_t length);
-inline void AppendJsonString(ByteText& json, const WideText& text) {
-  AppendJsonString(json, text.data(), text.size());
-}
 
 // A message of ipctl_messages.h with its arguments filled in.
 WideText MessageText(int id, const WCHAR* first = nullptr, const WCHAR* second = nullptr,
