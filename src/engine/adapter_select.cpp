@@ -25,11 +25,32 @@ bool Usable(const IP_ADAPTER_ADDRESSES& adapter) {
   return adapter.Description != nullptr && adapter.FriendlyName != nullptr;
 }
 
+// The adapter's GUID as the system names it ("{...}", ASCII in AdapterName); empty when it has
+// none or it is no GUID's text.
+std::unique_ptr<WCHAR[]> GuidText(const char* name) {
+  std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[AdapterGuidChars]());
+  if (!text || name == nullptr) return text;
+  std::size_t length = 0;
+  while (length < AdapterGuidChars - 1 && name[length] != 0) ++length;
+  if (name[length] != 0) return text;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 0x21 || c > 0x7E) {
+      text[0] = 0;
+      return text;
+    }
+    text[i] = static_cast<WCHAR>(c);
+  }
+  text[length] = 0;
+  return text;
+}
+
 int Choose(const IP_ADAPTER_ADDRESSES& adapter, ChosenAdapter& chosen) {
   ChosenAdapter made;
   made.description = CopyText(adapter.Description);
   made.friendlyName = CopyText(adapter.FriendlyName);
-  if (!made.description || !made.friendlyName) return AdapterQueryFailed;
+  made.guid = GuidText(adapter.AdapterName);
+  if (!made.description || !made.friendlyName || !made.guid) return AdapterQueryFailed;
   made.interfaceIndex = adapter.IfIndex;
   made.luid = adapter.Luid;
   chosen = std::move(made);
@@ -84,6 +105,25 @@ int FindAdapterByName(const WCHAR* name, ChosenAdapter& chosen) {
     const int compared = CompareStringOrdinal(adapter->FriendlyName, -1, name, static_cast<int>(length), TRUE);
     if (compared == 0) return AdapterQueryFailed;
     if (compared == CSTR_EQUAL) return Choose(*adapter, chosen);
+  }
+  return AdapterNotFound;
+}
+
+int FindAdapterByGuid(const WCHAR* guid, ChosenAdapter& chosen) {
+  chosen = ChosenAdapter();
+  const std::size_t length = guid == nullptr ? 0 : BoundedLength(guid, AdapterGuidChars);
+  if (length == 0 || length >= AdapterGuidChars) return AdapterNotFound;
+  AdapterRecords records;
+  const IP_ADAPTER_ADDRESSES* adapter = nullptr;
+  const int read = ReadAdaptersAddresses(records, adapter);
+  if (read == NoRecords) return AdapterNotFound;
+  if (read != RecordsRead) return AdapterQueryFailed;
+  for (; adapter != nullptr; adapter = adapter->Next) {
+    if (!Usable(*adapter)) continue;
+    const std::unique_ptr<WCHAR[]> text = GuidText(adapter->AdapterName);
+    if (!text) return AdapterQueryFailed;
+    if (text[0] != 0 && CompareStringOrdinal(text.get(), -1, guid, static_cast<int>(length), TRUE) == CSTR_EQUAL)
+      return Choose(*adapter, chosen);
   }
   return AdapterNotFound;
 }

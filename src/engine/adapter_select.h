@@ -15,9 +15,16 @@
 // An adapter chosen for a run: its description, by which the runner finds it again for every
 // address (RunRequest::adapterDescription); its friendly name, the connection name netsh is
 // given; its IPv4 interface index and LUID.
+// Room for an adapter's GUID as the system names it, "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}",
+// and a terminator; longer names are no GUID.
+constexpr std::size_t AdapterGuidChars = 40;
+
 struct ChosenAdapter {
   std::unique_ptr<WCHAR[]> description;
   std::unique_ptr<WCHAR[]> friendlyName;
+  // Its GUID (the adapter record's AdapterName), which stays when the connection is renamed;
+  // empty when the system gives none.
+  std::unique_ptr<WCHAR[]> guid;
   std::uint32_t interfaceIndex = 0;
   NET_LUID luid = {};
 };
@@ -36,6 +43,10 @@ constexpr std::size_t MaxConnectionNameChars = 256;
 // one longer than MaxConnectionNameChars; an adapter without a description is passed over, as
 // a run could not find it again. chosen is emptied first and filled only when AdapterChosen.
 int FindAdapterByName(const WCHAR* name, ChosenAdapter& chosen);
+
+// The IPv4 adapter whose GUID is guid (as ChosenAdapter::guid has it), without regard to
+// letter case, whatever its connection name is now. AdapterNotFound for a null or empty guid.
+int FindAdapterByGuid(const WCHAR* guid, ChosenAdapter& chosen);
 
 // The IPv4 adapter that carries the IPv4 default route (0.0.0.0/0, GetIpForwardTable2) of the
 // lowest metric, a route's metric being its own plus its interface's (the adapter record's

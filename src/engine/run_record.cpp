@@ -392,6 +392,44 @@ bool ReadRecordJson(const char* text, std::size_t length, RunRecord& record) {
   return true;
 }
 
+namespace {
+
+const FoundAddress* FindFound(const FoundAddress* found, std::size_t count, std::uint32_t address) {
+  for (std::size_t i = 0; found != nullptr && i < count; ++i)
+    if (found[i].value == address) return &found[i];
+  return nullptr;
+}
+
+}  // namespace
+
+void NoteRunOutcomes(RunRecord& record, const ChangeOutcome& outcome, const FoundAddress* present,
+                     std::size_t presentCount, const FoundAddress* after, std::size_t afterCount) {
+  const bool adding = record.operation == Operation::Add;
+  for (std::uint32_t place = 0; place < record.addressCount; ++place) {
+    RecordedAddress& entry = record.addresses[place];
+    entry.address = record.start + place;
+    const bool there = FindFound(present, presentCount, entry.address) != nullptr;
+    if (there == adding) {
+      entry.outcome = adding ? RecordedOutcome::Already : RecordedOutcome::Absent;
+    } else if (place >= outcome.handled) {
+      entry.outcome = RecordedOutcome::NotRun;
+    } else if (place < MaxRunAddresses && outcome.refusedAt[place]) {
+      entry.outcome = RecordedOutcome::Refused;
+    } else if (after == nullptr) {
+      entry.outcome = adding ? RecordedOutcome::Added : RecordedOutcome::Removed;
+    } else {
+      const FoundAddress* found = FindFound(after, afterCount, entry.address);
+      if (adding) {
+        entry.outcome = found == nullptr                ? RecordedOutcome::Missing
+                        : found->dadState == DadDuplicate ? RecordedOutcome::Duplicate
+                                                          : RecordedOutcome::Added;
+      } else {
+        entry.outcome = found == nullptr ? RecordedOutcome::Removed : RecordedOutcome::StillThere;
+      }
+    }
+  }
+}
+
 bool RecordTakenBack(const RunRecord* const* newestFirst, std::size_t count, const WCHAR* id) {
   for (std::size_t i = 0; i < count; ++i) {
     const RunRecord& record = *newestFirst[i];

@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "engine/address_rules.h"
+#include "engine/change_outcome.h"
 #include "support/growing_text.h"
 
 constexpr int RecordFormat = 1;
@@ -127,6 +128,14 @@ RecordBytes RecordJson(const RunRecord& record);
 // operation or id that does not read, more than MaxRecordAddresses addresses. Unknown members
 // are passed over, so that a later format's additions do not make a record unreadable.
 bool ReadRecordJson(const char* text, std::size_t length, RunRecord& record);
+
+// Each address's outcome of a run of record.count addresses from record.start (its addresses
+// made by StartRecord), from the adapter as read before the run (present), what netsh did
+// (outcome: handled, refusals by place) and the adapter as read after it (after, or null when
+// that read failed: what netsh accepted then counts as done). An address already as asked
+// before the run is Already or Absent whatever netsh said of it.
+void NoteRunOutcomes(RunRecord& record, const ChangeOutcome& outcome, const FoundAddress* present,
+                     std::size_t presentCount, const FoundAddress* after, std::size_t afterCount);
 
 // The run an undo takes back, from the records newest first (count of them): the newest run
 // (not an undo) that no complete undo after it has taken back. -1 when there is none.

@@ -1,6 +1,7 @@
 #include "ipctl/ipctl_arguments.h"
 
 #include "engine/change_outcome.h"
+#include "engine/run_record.h"
 #include "ipctl/ipctl_messages.h"
 #include "support/bounded_text.h"
 
@@ -55,6 +56,7 @@ enum Option : unsigned {
   OptionJson = 1u << 7,
   OptionWait = 1u << 8,
   OptionAllowDisconnect = 1u << 9,
+  OptionRun = 1u << 10,
 };
 
 struct OptionRow {
@@ -69,12 +71,15 @@ constexpr OptionRow OptionTable[] = {
     {"--mask", OptionMask, true},             {"--skip-as-source", OptionSkipAsSource, false},
     {"--check", OptionCheck, false},          {"--json", OptionJson, false},
     {"--wait", OptionWait, true},             {"--allow-disconnect", OptionAllowDisconnect, false},
+    {"--run", OptionRun, true},
 };
 
 constexpr unsigned AdapterOptions = OptionAdapter | OptionDefaultRoute | OptionJson;
 constexpr unsigned ChangeOptions = AdapterOptions | OptionStart | OptionCount | OptionMask | OptionCheck | OptionWait;
 constexpr unsigned RemoveOptions = ChangeOptions | OptionAllowDisconnect;
 constexpr unsigned AddOptions = ChangeOptions | OptionSkipAsSource;
+constexpr unsigned UndoOptions = OptionRun | OptionCheck | OptionJson | OptionAllowDisconnect | OptionWait;
+constexpr unsigned HistoryOptions = OptionJson;
 
 const OptionRow* FindOption(const WCHAR* argument) {
   for (const OptionRow& row : OptionTable) {
@@ -148,6 +153,12 @@ bool ReadIpctlArguments(int argc, const WCHAR* const* argv, IpctlCommand& comman
   } else if (IsWord(verbWord, "show")) {
     command.verb = Verb::Show;
     allowed = AdapterOptions;
+  } else if (IsWord(verbWord, "undo")) {
+    command.verb = Verb::Undo;
+    allowed = UndoOptions;
+  } else if (IsWord(verbWord, "history")) {
+    command.verb = Verb::History;
+    allowed = HistoryOptions;
   } else {
     return Refuse(error, UnknownVerbMessage, verbWord);
   }
@@ -217,8 +228,13 @@ bool ReadIpctlArguments(int argc, const WCHAR* const* argv, IpctlCommand& comman
         if (!ReadNumber(value, 5, command.waitSeconds) || command.waitSeconds > MaxWaitSeconds)
           return Refuse(error, BadWaitMessage, value);
         break;
+      case OptionRun:
+        if (!IsRecordId(value, BoundedLength(value, RecordIdChars))) return Refuse(error, BadRunIdMessage, value);
+        command.runId = value;
+        break;
     }
   }
+  if (command.verb == Verb::Undo || command.verb == Verb::History) return true;
 
   if (command.defaultRoute == (command.adapterName != nullptr)) return Refuse(error, AdapterChoiceMessage);
   if (command.adapterName != nullptr && !NameFitsQuotes(command.adapterName))

@@ -6,6 +6,8 @@
 //   ipctl remove (--adapter NAME | --default-route) --start A.B.C.D[/LEN] --count N [--mask MASK]
 //                [--allow-disconnect] [--check] [--json] [--wait SECONDS]
 //   ipctl show   (--adapter NAME | --default-route) [--json]
+//   ipctl undo   [--run ID] [--check] [--json] [--allow-disconnect] [--wait SECONDS]
+//   ipctl history [--json]
 //   ipctl --help | -h | /?
 //
 // Verbs and option names are read without regard to ASCII letter case; an option's value
@@ -22,7 +24,7 @@
 
 #include "engine/address_rules.h"
 
-enum class Verb { Help, Add, Remove, Show };
+enum class Verb { Help, Add, Remove, Show, Undo, History };
 
 // How long a run waits for another run of the suite when the command does not say.
 constexpr std::uint32_t DefaultWaitSeconds = 300;
@@ -42,6 +44,7 @@ struct IpctlCommand {
   bool json = false;
   bool allowDisconnect = false;  // remove: go on even where established connections would be cut
   std::uint32_t waitSeconds = DefaultWaitSeconds;
+  const WCHAR* runId = nullptr;  // undo --run: a record's id (checked), pointing into the arguments
 };
 
 // Why a command line was refused: a message of ipctl_messages.h and its arguments (pointing

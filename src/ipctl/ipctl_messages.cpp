@@ -18,6 +18,11 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
           "  ipctl remove (--adapter 名前 | --default-route) --start A.B.C.D[/長さ] --count 数 [--mask マスク]\r\n"
           "               [--allow-disconnect] [--check] [--json] [--wait 秒]\r\n"
           "  ipctl show   (--adapter 名前 | --default-route) [--json]\r\n"
+          "  ipctl undo   [--run ID] [--check] [--json] [--allow-disconnect] [--wait 秒]\r\n"
+          "  ipctl history [--json]\r\n"
+          "\r\n"
+          "  undo は記録された最新の実行 (または --run ID の実行) の変更を元に戻します。\r\n"
+          "  history は記録された実行を新しい順に一覧表示します。\r\n"
           "\r\n"
           "  --adapter 名前     netsh に渡すアダプター名 (\"イーサネット 2\" など)\r\n"
           "  --default-route    メトリックが最小の IPv4 既定ルートを持つアダプター\r\n"
@@ -32,7 +37,8 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
           "\r\n"
           "終了コード: 0 指定の状態, 1 指定の状態ではない (--check), 2 一部のアドレスが指定の状態ではない,\r\n"
           "3 開いている接続が切断されるか、接続を確認できないため削除しなかった,\r\n"
-          "87 コマンド ラインの誤り, 740 管理者の権限が必要, 1168 アダプターがない, 1618 別の実行が使用中\r\n"),
+          "5 記録のフォルダーが安全ではない, 87 コマンド ラインの誤り, 740 管理者の権限が必要,\r\n"
+          "1168 アダプターまたは実行の記録がない, 1618 別の実行が使用中\r\n"),
      TEXT("Adds or removes a run of consecutive IPv4 addresses on one network adapter, one netsh\r\n"
           "command per address. Addresses already as asked are left alone.\r\n"
           "\r\n"
@@ -41,6 +47,11 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
           "  ipctl remove (--adapter NAME | --default-route) --start A.B.C.D[/LEN] --count N [--mask MASK]\r\n"
           "               [--allow-disconnect] [--check] [--json] [--wait SECONDS]\r\n"
           "  ipctl show   (--adapter NAME | --default-route) [--json]\r\n"
+          "  ipctl undo   [--run ID] [--check] [--json] [--allow-disconnect] [--wait SECONDS]\r\n"
+          "  ipctl history [--json]\r\n"
+          "\r\n"
+          "  undo takes back what the newest recorded run not yet undone changed (or run ID);\r\n"
+          "  history lists the recorded runs, newest first.\r\n"
           "\r\n"
           "  --adapter NAME     the adapter's name as netsh takes it (\"Ethernet 2\")\r\n"
           "  --default-route    the adapter of the IPv4 default route with the lowest metric\r\n"
@@ -56,13 +67,13 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
           "\r\n"
           "Exit codes: 0 as asked, 1 not as asked (--check), 2 some addresses not as asked,\r\n"
           "3 nothing removed: open connections would be cut, or could not be checked,\r\n"
-          "87 wrong command line, 740 needs administrator rights, 1168 no such adapter,\r\n"
-          "1618 another run holds the computer.\r\n")},
+          "5 the records' folder is not safe, 87 wrong command line, 740 needs administrator rights,\r\n"
+          "1168 no such adapter or recorded run, 1618 another run holds the computer.\r\n")},
     {UsageHintMessage, TEXT("使い方は \"ipctl --help\" で表示されます。"), TEXT("Type \"ipctl --help\" for the usage.")},
-    {NoVerbMessage, TEXT("コマンドがありません。add、remove、show のいずれかを指定してください。"),
-     TEXT("No command given: add, remove or show.")},
-    {UnknownVerbMessage, TEXT("\"%1\" はコマンドではありません。add、remove、show のいずれかを指定してください。"),
-     TEXT("\"%1\" is not a command: add, remove or show.")},
+    {NoVerbMessage, TEXT("コマンドがありません。add、remove、show、undo、history のいずれかを指定してください。"),
+     TEXT("No command given: add, remove, show, undo or history.")},
+    {UnknownVerbMessage, TEXT("\"%1\" はコマンドではありません。add、remove、show、undo、history のいずれかを指定してください。"),
+     TEXT("\"%1\" is not a command: add, remove, show, undo or history.")},
     {UnknownOptionMessage, TEXT("\"%1\" は %2 のオプションではありません。"), TEXT("\"%1\" is not an option of %2.")},
     {MissingValueMessage, TEXT("%1 には値が必要です。"), TEXT("%1 needs a value.")},
     {RepeatedOptionMessage, TEXT("%1 が 2 回指定されています。"), TEXT("%1 is given twice.")},
@@ -219,6 +230,41 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
     {OutgoingMovedLine, TEXT("ゲートウェイ %1 を経由する送信接続のアドレスが %2 から %3 に変わりました。"),
      TEXT("The outgoing address through gateway %1 changed from %2 to %3.")},
     {NoAddressWord, TEXT("なし"), TEXT("none")},
+    {BadRunIdMessage, TEXT("\"%1\" は実行の記録の ID (20270104-120000-123 など) ではありません。"),
+     TEXT("\"%1\" is not the id of a recorded run (such as 20270104-120000-123).")},
+    {RecordsUnsafeText,
+     TEXT("フォルダー %1 は SYSTEM と Administrators 以外のアカウントが書き込めるか、ジャンクションです。"
+          "記録はここに書き込まれず、ここから読み取られません。フォルダーを削除するか (パッケージが作り直します)、"
+          "所有者を Administrators にして、ほかのアカウントの書き込みを許可しないでください。"),
+     TEXT("The folder %1 can be written to by accounts other than SYSTEM and the Administrators, or is a junction: "
+          "no record is written to it or read from it. Remove it (the package makes it again), or make the "
+          "Administrators its owner and let nobody else write to it.")},
+    {RecordsFailedText, TEXT("フォルダー %1 の記録を使用できません: %2"),
+     TEXT("The records in %1 could not be used: %2")},
+    {NotRecordedMessage, TEXT("この実行は記録されませんでした。%1"), TEXT("This run was not recorded. %1")},
+    {RecordedNote, TEXT("記録 %1 として保存しました。"), TEXT("Recorded as %1.")},
+    {EventFailedMessage, TEXT("アプリケーション ログにイベントを書き込めませんでした: %1"),
+     TEXT("The event could not be written to the Application log: %1")},
+    {NothingToUndoMessage, TEXT("元に戻す実行の記録はありません。"), TEXT("No recorded run is left to undo.")},
+    {NoSuchRunMessage, TEXT("実行 %1 の記録はありません。"), TEXT("There is no record of run %1.")},
+    {RunIsUndoMessage,
+     TEXT("%1 は元に戻す操作の記録です。元に戻す操作は元に戻せません。%2 などの実行の ID を指定してください。"),
+     TEXT("%1 is the record of an undo, which is not itself undone: give the id of a run, such as %2.")},
+    {UndoAdapterGoneMessage, TEXT("実行 %1 のアダプター \"%2\" %3 はこのコンピューターにありません。"),
+     TEXT("The adapter of run %1, \"%2\" %3, is not on this computer.")},
+    {UndoHeader, TEXT("実行 %1 (%2) を元に戻します: %3"), TEXT("Undoing run %1 of %2: %3")},
+    {UndoWhatAdd, TEXT("アダプター \"%3\" に %2 から %1 個のアドレスを追加しました。"),
+     TEXT("it added %1 addresses from %2 on \"%3\".")},
+    {UndoWhatRemove, TEXT("アダプター \"%3\" から %2 から %1 個のアドレスを削除しました。"),
+     TEXT("it removed %1 addresses from %2 on \"%3\".")},
+    {UndoLeftNothing, TEXT("実行 %1 の変更はもう残っていません。元に戻すものはありません。"),
+     TEXT("Nothing of run %1 is left to take back.")},
+    {HistoryNone, TEXT("記録された実行はありません。"), TEXT("No run has been recorded.")},
+    {HistoryUnreadableNote, TEXT("読み取れない記録ファイル %1 個を除きました。"),
+     TEXT("%1 record files could not be read and are left out.")},
+    {HistoryUndoneNote, TEXT("%1 で元に戻されました"), TEXT("undone by %1")},
+    {HistoryUndoOf, TEXT("%1 を元に戻す"), TEXT("undo of %1")},
+    {RecordsNoneFolderMessage, TEXT("実行はまだ記録されていません。"), TEXT("No run has been recorded yet.")},
 };
 
 void RegisterIpctlMessages() { RegisterMessages(IpctlMessages, IpctlMessageCount); }

@@ -93,9 +93,29 @@ enum IpctlMessageId : int {
   OutgoingNoReplacementLine = 1383,
   OutgoingMovedLine = 1384,         // %1 the gateway, %2 the address before the run, %3 after
   NoAddressWord = 1385,
+  // The records of runs, undo and history.
+  BadRunIdMessage = 1386,           // %1 the text
+  RecordsUnsafeText = 1387,         // %1 the folder
+  RecordsFailedText = 1388,         // %1 the folder, %2 the system's text of the error
+  NotRecordedMessage = 1389,        // %1 why (one of the two above)
+  RecordedNote = 1390,              // %1 the record's id
+  EventFailedMessage = 1391,        // %1 the system's text of the error
+  NothingToUndoMessage = 1392,
+  NoSuchRunMessage = 1393,          // %1 the id
+  RunIsUndoMessage = 1394,          // %1 the id of an undo, %2 the id it took back
+  UndoAdapterGoneMessage = 1395,    // %1 the run's id, %2 the adapter's name then, %3 its GUID
+  UndoHeader = 1396,                // %1 the run's id, %2 its time, %3 what it did
+  UndoWhatAdd = 1397,               // %1 addresses, %2 the first, %3 the adapter's name then
+  UndoWhatRemove = 1398,
+  UndoLeftNothing = 1399,           // %1 the run's id: nothing of it left to take back
+  HistoryNone = 1400,
+  HistoryUnreadableNote = 1401,     // %1 files left out
+  HistoryUndoneNote = 1402,         // %1 the id of the undo that took the run back
+  HistoryUndoOf = 1403,             // %1 the id it took back
+  RecordsNoneFolderMessage = 1404,  // undo: no record has been written yet (the folder is missing)
 };
 
-constexpr int IpctlMessageCount = 84;
+constexpr int IpctlMessageCount = 103;
 extern const BilingualMessage IpctlMessages[IpctlMessageCount];
 
 // Registers every text, then chooses the language for the rest of the process.

@@ -336,10 +336,20 @@ bool StartReport(RunReport& report, const IpctlCommand& command, const WCHAR* ad
   return true;
 }
 
+std::uint32_t InsideCount(const RunReport& report) {
+  std::uint32_t inside = 0;
+  for (std::uint32_t place = 0; place < report.count; ++place) inside += report.entries[place].outside ? 0 : 1;
+  return inside;
+}
+
 void NoteBefore(RunReport& report, const FoundAddress* present, std::size_t count, bool* alreadyDone) {
   const bool adding = report.operation == Operation::Add;
   for (std::uint32_t place = 0; place < report.count; ++place) {
     AddressEntry& entry = report.entries[place];
+    if (entry.outside) {
+      if (alreadyDone != nullptr) alreadyDone[place] = true;
+      continue;
+    }
     const bool there = Find(present, count, entry.address) != nullptr;
     const bool already = there == adding;
     if (alreadyDone != nullptr) alreadyDone[place] = already;
@@ -375,7 +385,13 @@ void NoteRefused(RunReport& report, const Refusal& refusal) {
   if (place >= report.count) return;
   AddressEntry& entry = report.entries[place];
   entry.refused = true;
+  entry.ran = true;
   entry.refusal = refusal;
+}
+
+void NoteRan(RunReport& report, std::uint32_t address) {
+  const std::uint32_t place = address - report.start;
+  if (place < report.count) report.entries[place].ran = true;
 }
 
 void NoteAfter(RunReport& report, std::uint32_t handled, bool readable, const FoundAddress* found, std::size_t count,
@@ -386,8 +402,9 @@ void NoteAfter(RunReport& report, std::uint32_t handled, bool readable, const Fo
   report.notConnected = readable && !connected;
   // Without a link no detection runs, and what the adapter shows is not known to be in use.
   const bool checkable = readable && connected;
-  for (std::uint32_t place = 0; place < report.handled; ++place) {
+  for (std::uint32_t place = 0; place < report.count; ++place) {
     AddressEntry& entry = report.entries[place];
+    if (entry.outside || (place >= report.handled && !entry.ran)) continue;
     const bool already = entry.outcome == AddressOutcome::Already || entry.outcome == AddressOutcome::Absent;
     if (entry.refused && !already) {
       entry.outcome = AddressOutcome::Refused;
@@ -410,7 +427,7 @@ int ReportExitCode(const RunReport& report) {
   if (report.disconnectRefused) return ExitWouldDisconnect;
   bool asAsked = true;
   for (std::uint32_t place = 0; place < report.count; ++place)
-    asAsked = asAsked && IsAsAsked(report.entries[place].outcome);
+    asAsked = asAsked && (report.entries[place].outside || IsAsAsked(report.entries[place].outcome));
   if (report.check) return asAsked ? ExitAsAsked : ExitNotAsAsked;
   return asAsked && !report.stopped && !report.adapterLost && !report.readBackFailed ? ExitAsAsked : ExitIncomplete;
 }
@@ -438,6 +455,7 @@ WideText ReportLines(const RunReport& report, ReportPart part) {
   std::uint32_t changed = 0, already = 0, notAsAsked = 0, wouldChange = 0;
   for (std::uint32_t place = 0; place < report.count; ++place) {
     const AddressEntry& entry = report.entries[place];
+    if (entry.outside) continue;
     switch (entry.outcome) {
       case AddressOutcome::Added:
       case AddressOutcome::Removed:
@@ -460,11 +478,13 @@ WideText ReportLines(const RunReport& report, ReportPart part) {
   }
   if (errors && report.adapterLost) AppendLine(lines, MessageText(AdapterLostMessage));
   if (errors && report.readBackFailed) AppendLine(lines, MessageText(ReadBackFailedNote));
+  if (errors && !report.recordProblem.empty())
+    AppendLine(lines, MessageText(NotRecordedMessage, report.recordProblem.c_str()));
   if (output && report.notConnected) AppendLine(lines, MessageText(NotConnectedNote));
   if (!output) return lines;
   const WCHAR* name = report.adapterName.c_str();
   const bool adding = report.operation == Operation::Add;
-  const WideText total = Decimal(report.count);
+  const WideText total = Decimal(InsideCount(report));
   if (report.check) {
     if (wouldChange == 0) AppendLine(lines, MessageText(adding ? AddCheckedSummary : RemoveCheckedSummary, total.c_str(), name));
     else AppendLine(lines, MessageText(adding ? WouldAddSummary : WouldRemoveSummary, Decimal(wouldChange).c_str(),
@@ -482,13 +502,17 @@ WideText ReportLines(const RunReport& report, ReportPart part) {
   } else {
     AppendLine(lines, MessageText(NotDoneSummary, Decimal(notAsAsked).c_str(), total.c_str(), name));
   }
+  if (!report.recordId.empty()) AppendLine(lines, MessageText(RecordedNote, report.recordId.c_str()));
   return lines;
 }
 
 ByteText ReportJson(const RunReport& report, int exitCode) {
   ByteText json = "{\"operation\":\"";
   json += OperationWord(report.operation);
-  json += "\",\"check\":";
+  json += "\",\"undoes\":";
+  if (report.undoes.empty()) json += "null";
+  else AppendJsonString(json, report.undoes);
+  json += ",\"check\":";
   json += report.check ? "true" : "false";
   json += ",\"adapter\":{\"name\":";
   AppendJsonString(json, report.adapterName);
@@ -497,7 +521,7 @@ ByteText ReportJson(const RunReport& report, int exitCode) {
   json += "},\"start\":";
   AppendJsonAddress(json, report.start);
   json += ",\"count\":";
-  AppendJsonNumber(json, report.count);
+  AppendJsonNumber(json, InsideCount(report));
   json += ",\"mask\":";
   if (report.mask != 0) AppendJsonAddress(json, report.mask);
   else json += "null";
@@ -506,9 +530,12 @@ ByteText ReportJson(const RunReport& report, int exitCode) {
   json += ",\"allowDisconnect\":";
   json += report.allowDisconnect ? "true" : "false";
   json += ",\"addresses\":[";
+  bool first = true;
   for (std::uint32_t place = 0; place < report.count; ++place) {
     const AddressEntry& entry = report.entries[place];
-    json += place == 0 ? "{\"address\":" : ",{\"address\":";
+    if (entry.outside) continue;
+    json += first ? "{\"address\":" : ",{\"address\":";
+    first = false;
     AppendJsonAddress(json, entry.address);
     json += ",\"outcome\":\"";
     json += OutcomeWord(entry.outcome);
@@ -541,7 +568,19 @@ ByteText ReportJson(const RunReport& report, int exitCode) {
   AppendJsonOutgoing(json, report);
   json += ",\"readBack\":\"";
   json += report.check || report.disconnectRefused ? "none" : report.readBackFailed ? "failed" : report.notConnected ? "not-connected" : "checked";
-  json += "\",\"exitCode\":";
+  json += "\",\"record\":";
+  if (!report.recordId.empty()) {
+    json += "{\"id\":";
+    AppendJsonString(json, report.recordId);
+    json += ",\"problem\":null}";
+  } else if (!report.recordProblem.empty()) {
+    json += "{\"id\":null,\"problem\":";
+    AppendJsonString(json, report.recordProblem);
+    json += '}';
+  } else {
+    json += "null";
+  }
+  json += ",\"exitCode\":";
   AppendJsonNumber(json, exitCode);
   json += "}\n";
   return json;

@@ -29,6 +29,8 @@ constexpr int ExitIncomplete = 2;      // the run ended with addresses not as as
 // remove: nothing changed, no netsh started: the removal would cut established connections,
 // or the connection table could not be read, and --allow-disconnect was not given
 constexpr int ExitWouldDisconnect = 3;
+// undo, history: the records' folder can be written to by others, or is a junction
+constexpr int ExitRecordsUnsafe = 5;         // ERROR_ACCESS_DENIED
 constexpr int ExitBadCommandLine = 87;       // ERROR_INVALID_PARAMETER
 constexpr int ExitNeedsElevation = 740;      // ERROR_ELEVATION_REQUIRED
 constexpr int ExitNoAdapter = 1168;          // ERROR_NOT_FOUND
@@ -58,6 +60,10 @@ struct AddressEntry {
   bool tentative = false;  // Added, but duplicate address detection had not finished
   bool refused = false;    // refusal holds netsh's refusal
   Refusal refusal = {};
+  bool ran = false;        // handed to netsh
+  // An undo: the address is no part of the run taken back (the run left it alone, or it is
+  // in the range of the undo only between two that are): left out of everything reported.
+  bool outside = false;
 };
 
 struct RunReport {
@@ -90,7 +96,15 @@ struct RunReport {
   OutgoingForecast forecast;
   bool outgoingAfterRead = false;  // false in a check, or when the read after failed
   OutgoingAddress outgoingAfter;
+
+  // The record of the run: its id once written, or why it was not (empty when no record was
+  // due: a check, or nothing handed to netsh). An undo names the record it takes back.
+  WideText recordId;
+  WideText recordProblem;
+  WideText undoes;
 };
+// Addresses of the report that are part of the run (an undo leaves some of its range out).
+std::uint32_t InsideCount(const RunReport& report);
 
 // A report of the command's run, every address NotRun; false when memory cannot be had.
 bool StartReport(RunReport& report, const IpctlCommand& command, const WCHAR* adapterName,
@@ -110,8 +124,10 @@ void NoteOutgoingBefore(RunReport& report, const OutgoingAddress& outgoing, cons
 void NoteOutgoingAfter(RunReport& report, const OutgoingAddress& outgoing);
 // netsh's refusal of an address of the run.
 void NoteRefused(RunReport& report, const Refusal& refusal);
+// An address handed to netsh.
+void NoteRan(RunReport& report, std::uint32_t address);
 // What the run did with the addresses it handed to netsh (handled: how many from the start it
-// got to), checked against the adapter as read after it: found/count, or readable false when
+// got to; an address noted as ran counts as handled wherever it stands), checked against the adapter as read after it: found/count, or readable false when
 // that read failed.
 void NoteAfter(RunReport& report, std::uint32_t handled, bool readable, const FoundAddress* found, std::size_t count,
                bool connected);

@@ -8,7 +8,10 @@
 #include "engine/change_runner.h"
 #include "engine/live_connections.h"
 #include "engine/outgoing_address.h"
+#include "engine/record_store.h"
+#include "engine/run_events.h"
 #include "engine/run_lock.h"
+#include "engine/run_record.h"
 #include "ipctl/console_output.h"
 #include "ipctl/ipctl_messages.h"
 #include "ipctl/ipctl_report.h"
@@ -57,6 +60,8 @@ const char* VerbWord(Verb verb) {
     case Verb::Add: return "add";
     case Verb::Remove: return "remove";
     case Verb::Show: return "show";
+    case Verb::Undo: return "undo";
+    case Verb::History: return "history";
     case Verb::Help: break;
   }
   return nullptr;
@@ -209,8 +214,10 @@ void AddressStarting(void* context, std::uint32_t done, std::uint32_t total, con
 
 bool RunStopRequested(void*) { return StopRequested(); }
 
-void AddressDone(void* context, std::uint32_t, const Refusal* refusal) {
-  if (refusal != nullptr) NoteRefused(*static_cast<RunWatch*>(context)->report, *refusal);
+void AddressDone(void* context, std::uint32_t address, const Refusal* refusal) {
+  RunReport& report = *static_cast<RunWatch*>(context)->report;
+  NoteRan(report, address);
+  if (refusal != nullptr) NoteRefused(report, *refusal);
 }
 
 // Reads the adapter after the run into the report; an addition still in duplicate address
@@ -270,25 +277,188 @@ bool ReadBefore(RunReport& report, const WCHAR* description, AdapterAddressList&
   return true;
 }
 
-// add and remove, with or without --check.
-int Change(Streams& streams, const IpctlCommand& command, const ChosenAdapter& adapter) {
-  if (!NameFitsQuotes(adapter.friendlyName.get()))
-    return Fail(streams, command, ExitIncomplete, MessageText(UnsafeNameMessage, adapter.friendlyName.get()));
-  RunReport report;
-  std::unique_ptr<bool[]> alreadyDone(new (std::nothrow) bool[MaxRunAddresses]());
-  if (!alreadyDone || !StartReport(report, command, adapter.friendlyName.get(), adapter.description.get()))
-    return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
-  const WCHAR* description = adapter.description.get();
+// What a run does beyond the command's own range: an undo names the record it takes back and,
+// when it adds back, the prefix length and skip-as-source flag of each address by place.
+struct RunPlan {
+  const RunRecord* undoes = nullptr;
+  std::unique_ptr<UndoAddress[]> byPlace;
+};
 
-  if (command.check) {
-    AdapterAddressList present;
-    bool due = false;
-    if (!ReadBefore(report, description, present, alreadyDone.get(), due))
-      return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
-    return Report(streams, command, report);
+RecordedOutcome RecordedOf(AddressOutcome outcome) {
+  switch (outcome) {
+    case AddressOutcome::Added: return RecordedOutcome::Added;
+    case AddressOutcome::Removed: return RecordedOutcome::Removed;
+    case AddressOutcome::Already: return RecordedOutcome::Already;
+    case AddressOutcome::Absent: return RecordedOutcome::Absent;
+    case AddressOutcome::Refused: return RecordedOutcome::Refused;
+    case AddressOutcome::Missing: return RecordedOutcome::Missing;
+    case AddressOutcome::Duplicate: return RecordedOutcome::Duplicate;
+    case AddressOutcome::StillThere: return RecordedOutcome::StillThere;
+    default: break;
   }
+  return RecordedOutcome::NotRun;
+}
 
-  // From here a Ctrl+C, a closed console or the session's end stops the run after its address.
+// Why records cannot be used, in words.
+WideText ProblemText(const RecordsProblem& problem) {
+  if (problem.result == RecordsUnsafe) return MessageText(RecordsUnsafeText, problem.folder.c_str());
+  return MessageText(RecordsFailedText, problem.folder.c_str(), SystemText(problem.error).c_str());
+}
+
+// Writes the run's record and its event; the record's id, or why there is none, into the report.
+void Record(Streams& streams, RunReport& report, const ChosenAdapter& adapter, const AdapterListing& before,
+            const RunPlan& plan, const RecordFolder* folder) {
+  RunRecord record;
+  if (!StartRecord(record, InsideCount(report))) return;
+  record.undo = plan.undoes != nullptr;
+  if (record.undo) {
+    for (std::size_t i = 0; i < RecordIdChars; ++i) record.undoes[i] = plan.undoes->id[i];
+    report.undoes = plan.undoes->id;
+  }
+  record.operation = report.operation;
+  record.count = record.addressCount;
+  record.mask = report.mask;
+  record.skipAsSource = report.skipAsSource;
+  record.stopped = report.stopped || report.adapterLost;
+  record.adapterName = adapter.friendlyName.get();
+  record.adapterGuid = adapter.guid.get();
+  record.adapterDescription = adapter.description.get();
+  std::uint32_t at = 0;
+  for (std::uint32_t place = 0; place < report.count; ++place) {
+    const AddressEntry& entry = report.entries[place];
+    if (entry.outside) continue;
+    RecordedAddress& recorded = record.addresses[at++];
+    recorded.address = entry.address;
+    recorded.outcome = RecordedOf(entry.outcome);
+    if (plan.byPlace) {
+      recorded.prefixLength = plan.byPlace[place].prefixLength;
+      recorded.skipAsSource = plan.byPlace[place].skipAsSource;
+    } else if (report.operation == Operation::Remove) {
+      for (std::size_t i = 0; i < before.count; ++i) {
+        if (before.items[i].value != entry.address) continue;
+        recorded.prefixLength = before.items[i].prefixLength <= 32 ? before.items[i].prefixLength : UnknownPrefix;
+        recorded.skipAsSource = before.items[i].skipAsSource;
+      }
+    }
+  }
+  record.start = record.addressCount > 0 ? record.addresses[0].address : report.start;
+  StampRecord(record, TEXT("ipctl"));
+  if (folder != nullptr) {
+    RecordsProblem problem;
+    if (WriteRecord(*folder, record, problem) == RecordsDone) report.recordId = record.id;
+    else report.recordProblem = ProblemText(problem);
+  }
+  if (report.recordId.empty()) record.id[0] = TEXT('-'), record.id[1] = 0;
+  if (!ReportRunEvent(record))
+    WriteText(streams.error, MessageText(EventFailedMessage, SystemText(GetLastError()).c_str()) + TEXT("\r\n"));
+}
+
+// The adapter's addresses with their prefix lengths, before a removal takes them: what its
+// record keeps so that an undo adds them back as they were.
+void ReadBeforeListing(const RunReport& report, const WCHAR* description, AdapterListing& listing) {
+  if (report.operation == Operation::Remove) ReadAdapterListing(description, listing);
+}
+
+// Hands the run to the engine: once for an addition or a removal, once for each prefix length
+// and skip-as-source flag of an undo that adds back.
+void RunEngine(RunReport& report, const IpctlCommand& command, const WCHAR* description, const RunPlan& plan,
+               const bool* alreadyDone, Streams& streams, ChangeOutcome& merged) {
+  RunWatch watch{&report, &streams.out, streams.out.console && !command.json};
+  ChangeObserver observer = {AddressStarting, RunStopRequested, &watch, AddressDone};
+  std::unique_ptr<bool[]> skip(new (std::nothrow) bool[MaxRunAddresses]());
+  std::unique_ptr<bool[]> grouped(new (std::nothrow) bool[MaxRunAddresses]());
+  if (!skip || !grouped) {
+    report.adapterLost = true;
+    return;
+  }
+  for (;;) {
+    // The next group: the first address due that no group has taken, and all due like it.
+    std::uint32_t first = report.count;
+    for (std::uint32_t place = 0; place < report.count && first == report.count; ++place)
+      if (!alreadyDone[place] && !grouped[place]) first = place;
+    if (first == report.count) return;
+    RunRequest request;
+    request.operation = report.operation;
+    request.adapterDescription = description;
+    request.start = report.start;
+    request.count = report.count;
+    request.skipAsSource = report.skipAsSource;
+    std::uint32_t mask = report.mask;
+    if (plan.byPlace) {
+      const UndoAddress& like = plan.byPlace[first];
+      mask = PrefixMask(like.prefixLength <= 32 && like.prefixLength >= 1 ? like.prefixLength : 32);
+      request.skipAsSource = like.skipAsSource;
+    }
+    for (std::uint32_t place = 0; place < report.count; ++place) {
+      const bool same = !plan.byPlace || (plan.byPlace[place].prefixLength == plan.byPlace[first].prefixLength &&
+                                          plan.byPlace[place].skipAsSource == plan.byPlace[first].skipAsSource);
+      const bool take = !alreadyDone[place] && !grouped[place] && same;
+      skip[place] = !take;
+      if (take) grouped[place] = true;
+    }
+    if (mask != 0) FormatDottedQuad(mask, request.mask);
+    request.alreadyDone = skip.get();
+    ChangeOutcome outcome;
+    const int result = RunAddressChange(request, RunOptions(), &observer, &outcome);
+    merged.start = outcome.start;
+    merged.total = outcome.total;
+    merged.handled = outcome.handled;
+    for (std::uint32_t place = 0; place < MaxRunAddresses; ++place)
+      merged.refusedAt[place] = merged.refusedAt[place] || outcome.refusedAt[place];
+    merged.refused += outcome.refused;
+    report.stopped = report.stopped || result == ChangeStopped;
+    report.adapterLost = report.adapterLost || result == ChangeAdapterNotFound;
+    if (result != ChangeDone) return;
+  }
+}
+
+// The part of a run under the run lock: the reads before it, the run, the read-back, the record
+// and the report. The exit code.
+int RunLocked(Streams& streams, const IpctlCommand& command, const ChosenAdapter& adapter, RunReport& report,
+              const RunPlan& plan, bool* alreadyDone) {
+  const WCHAR* description = adapter.description.get();
+  AdapterAddressList present;
+  bool due = false;
+  if (!ReadBefore(report, description, present, alreadyDone, due))
+    return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+  // Nothing is handed to netsh: the connections, or that they could not be checked, and the
+  // refusal are the report.
+  if (report.disconnectRefused) return Report(streams, command, report);
+  // A run that hands nothing to netsh changes nothing and leaves no record; an undo always
+  // does, so that the next undo goes on to the run before.
+  const bool recorded = due || plan.undoes != nullptr;
+  RecordFolder folder;
+  RecordsProblem problem;
+  const bool folderOpen = recorded && OpenRecordFolder(true, folder, problem) == RecordsDone;
+  if (recorded && !folderOpen) report.recordProblem = ProblemText(problem);
+  AdapterListing before;
+  if (due) {
+    ReadBeforeListing(report, description, before);
+    ChangeOutcome outcome;
+    RunEngine(report, command, description, plan, alreadyDone, streams, outcome);
+    ClearLine(streams.out);
+    // Each address handed to netsh is marked as run: the read-back checks those wherever
+    // they stand, and what it was already as asked.
+    outcome.handled = plan.byPlace || report.stopped || report.adapterLost ? outcome.handled : report.count;
+    ReadBack(report, description, outcome);
+    // After the wait for detection: an added address is no source while it is tentative.
+    OutgoingAddress after;
+    if (report.outgoingRead && ReadOutgoingAddress(description, after) == OutgoingRead)
+      NoteOutgoingAfter(report, after);
+  } else {
+    // Nothing to hand to netsh: the read before the run is the read-back.
+    NoteAfter(report, report.count, true, present.items.get(), present.count, present.connected);
+    if (report.outgoingRead) NoteOutgoingAfter(report, report.outgoingBefore);
+  }
+  if (recorded) Record(streams, report, adapter, before, plan, folderOpen ? &folder : nullptr);
+  return Report(streams, command, report);
+}
+
+// Runs work with the run lock held, Ctrl+C, a closed console or the session's end stopping it
+// after the address at work; a check runs without the lock.
+template <typename Work>
+int UnderRunLock(Streams& streams, const IpctlCommand& command, Work work) {
+  if (command.check) return work();
   UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   UniqueHandle reported(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   stopEvent = stop.Get();
@@ -297,8 +467,6 @@ int Change(Streams& streams, const IpctlCommand& command, const ChosenAdapter& a
   int exitCode = ExitIncomplete;
   {
     RunLock lock = TakeAddressRunLock(command.waitSeconds * 1000u, stopEvent);
-    AdapterAddressList present;
-    bool due = false;
     if (lock.result == RunLockResult::Busy) {
       WCHAR seconds[DecimalChars];
       DecimalText(command.waitSeconds, seconds);
@@ -306,40 +474,8 @@ int Change(Streams& streams, const IpctlCommand& command, const ChosenAdapter& a
                                  : Fail(streams, command, ExitAnotherRun, MessageText(BusyMessage, seconds));
     } else if (lock.result == RunLockResult::Failed) {
       exitCode = Fail(streams, command, ExitIncomplete, MessageText(LockFailedMessage, SystemText(lock.error).c_str()));
-    } else if (!ReadBefore(report, description, present, alreadyDone.get(), due)) {
-      exitCode = Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
-    } else if (report.disconnectRefused) {
-      // Nothing is handed to netsh: the connections, or that they could not be checked, and
-      // the refusal are the report.
-      exitCode = Report(streams, command, report);
     } else {
-      if (due) {
-        RunRequest request;
-        request.operation = report.operation;
-        request.adapterDescription = description;
-        request.start = command.start;
-        request.count = command.count;
-        if (command.mask != 0) FormatDottedQuad(command.mask, request.mask);
-        request.skipAsSource = report.skipAsSource;
-        request.alreadyDone = alreadyDone.get();
-        RunWatch watch{&report, &streams.out, streams.out.console && !command.json};
-        ChangeObserver observer = {AddressStarting, RunStopRequested, &watch, AddressDone};
-        ChangeOutcome outcome;
-        const int result = RunAddressChange(request, RunOptions(), &observer, &outcome);
-        ClearLine(streams.out);
-        report.stopped = result == ChangeStopped;
-        report.adapterLost = result == ChangeAdapterNotFound;
-        ReadBack(report, description, outcome);
-        // After the wait for detection: an added address is no source while it is tentative.
-        OutgoingAddress after;
-        if (report.outgoingRead && ReadOutgoingAddress(description, after) == OutgoingRead)
-          NoteOutgoingAfter(report, after);
-      } else {
-        // Nothing to hand to netsh: the read before the run is the read-back.
-        NoteAfter(report, report.count, true, present.items.get(), present.count, present.connected);
-        if (report.outgoingRead) NoteOutgoingAfter(report, report.outgoingBefore);
-      }
-      exitCode = Report(streams, command, report);
+      exitCode = work();
     }
   }
   if (reported.Valid()) SetEvent(reported.Get());
@@ -347,6 +483,230 @@ int Change(Streams& streams, const IpctlCommand& command, const ChosenAdapter& a
   stopEvent = nullptr;
   reportedEvent = nullptr;
   return exitCode;
+}
+
+// add and remove, with or without --check.
+int Change(Streams& streams, const IpctlCommand& command, const ChosenAdapter& adapter) {
+  if (!NameFitsQuotes(adapter.friendlyName.get()))
+    return Fail(streams, command, ExitIncomplete, MessageText(UnsafeNameMessage, adapter.friendlyName.get()));
+  RunReport report;
+  std::unique_ptr<bool[]> alreadyDone(new (std::nothrow) bool[MaxRunAddresses]());
+  if (!alreadyDone || !StartReport(report, command, adapter.friendlyName.get(), adapter.description.get()))
+    return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+  const RunPlan plan;
+  if (command.check) {
+    AdapterAddressList present;
+    bool due = false;
+    if (!ReadBefore(report, adapter.description.get(), present, alreadyDone.get(), due))
+      return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+    return Report(streams, command, report);
+  }
+  return UnderRunLock(streams, command,
+                      [&] { return RunLocked(streams, command, adapter, report, plan, alreadyDone.get()); });
+}
+
+// The records, read: RecordsDone, or the exit code of a failure already reported (an absent
+// folder is no failure: no records).
+int LoadRecords(Streams& streams, const IpctlCommand& command, RecordList& list) {
+  RecordFolder folder;
+  RecordsProblem problem;
+  const int opened = OpenRecordFolder(false, folder, problem);
+  if (opened == RecordsNoFolder) return RecordsDone;
+  if (opened == RecordsDone && ReadRecords(folder, list, problem) == RecordsDone) return RecordsDone;
+  return Fail(streams, command, problem.result == RecordsUnsafe ? ExitRecordsUnsafe : ExitIncomplete,
+              ProblemText(problem));
+}
+
+WideText Dotted(std::uint32_t address) {
+  WCHAR text[AddressTextChars];
+  FormatDottedQuad(address, text);
+  return WideText(text);
+}
+
+WideText TimeText(const RecordTime& time) {
+  WCHAR text[32];
+  FormatRecordTime(time, text);
+  return WideText(text);
+}
+
+// "it added 16 addresses from 10.0.0.1 on "Ethernet"".
+WideText WhatRunDid(const RunRecord& run) {
+  WCHAR count[DecimalChars];
+  DecimalText(run.count, count);
+  return MessageText(run.operation == Operation::Add ? UndoWhatAdd : UndoWhatRemove, count, Dotted(run.start).c_str(),
+                     run.adapterName.c_str());
+}
+
+// undo, with or without --check: the run it takes back is chosen under the run lock, so that
+// no run is recorded meanwhile.
+int Undo(Streams& streams, const IpctlCommand& command) {
+  return UnderRunLock(streams, command, [&]() -> int {
+    RecordList list;
+    const int loaded = LoadRecords(streams, command, list);
+    if (loaded != RecordsDone) return loaded;
+    std::unique_ptr<const RunRecord*[]> newestFirst(new (std::nothrow) const RunRecord*[list.count + 1]);
+    if (!newestFirst) return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+    for (std::size_t i = 0; i < list.count; ++i) newestFirst[i] = &list.records[i];
+    int chosen = -1;
+    if (command.runId != nullptr) {
+      for (std::size_t i = 0; i < list.count && chosen < 0; ++i)
+        if (CompareStringOrdinal(list.records[i].id, -1, command.runId, -1, FALSE) == CSTR_EQUAL)
+          chosen = static_cast<int>(i);
+      if (chosen < 0) return Fail(streams, command, ExitNoAdapter, MessageText(NoSuchRunMessage, command.runId));
+      if (list.records[chosen].undo)
+        return Fail(streams, command, ExitBadCommandLine,
+                    MessageText(RunIsUndoMessage, command.runId, list.records[chosen].undoes));
+    } else {
+      chosen = ChooseRunToUndo(newestFirst.get(), list.count);
+      if (chosen < 0) {
+        const WideText nothing = MessageText(NothingToUndoMessage);
+        if (command.json) WriteUtf8(streams.out, ErrorJson("undo", ExitAsAsked, nothing));
+        else WriteText(streams.out, nothing + TEXT("\r\n"));
+        return ExitAsAsked;
+      }
+    }
+    const RunRecord& run = list.records[chosen];
+    ChosenAdapter adapter;
+    const int found = FindAdapterByGuid(run.adapterGuid.c_str(), adapter);
+    if (found == AdapterQueryFailed) return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+    if (found != AdapterChosen)
+      return Fail(streams, command, ExitNoAdapter,
+                  MessageText(UndoAdapterGoneMessage, run.id, run.adapterName.c_str(), run.adapterGuid.c_str()));
+    if (!NameFitsQuotes(adapter.friendlyName.get()))
+      return Fail(streams, command, ExitIncomplete, MessageText(UnsafeNameMessage, adapter.friendlyName.get()));
+
+    // The undo's range: from the first address to take back to the last, the others left out.
+    std::unique_ptr<UndoAddress[]> targets(new (std::nothrow) UndoAddress[run.addressCount + 1]);
+    RunPlan plan;
+    plan.undoes = &run;
+    plan.byPlace.reset(new (std::nothrow) UndoAddress[MaxRunAddresses]());
+    std::unique_ptr<bool[]> alreadyDone(new (std::nothrow) bool[MaxRunAddresses]());
+    if (!targets || !plan.byPlace || !alreadyDone)
+      return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+    const std::uint32_t count = UndoTargets(run, targets.get());
+    std::uint32_t low = count > 0 ? targets[0].address : run.start, high = low;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (targets[i].address < low) low = targets[i].address;
+      if (targets[i].address > high) high = targets[i].address;
+    }
+    IpctlCommand range = command;
+    range.verb = run.operation == Operation::Add ? Verb::Remove : Verb::Add;
+    range.start = low;
+    range.count = count > 0 && high - low < MaxRunAddresses ? high - low + 1 : 0;
+    range.mask = 0;
+    range.skipAsSource = false;
+    RunReport report;
+    if (!StartReport(report, range, adapter.friendlyName.get(), adapter.description.get()))
+      return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+    report.undoes = run.id;
+    for (std::uint32_t place = 0; place < report.count; ++place) report.entries[place].outside = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t place = targets[i].address - low;
+      if (place >= report.count) continue;
+      report.entries[place].outside = false;
+      plan.byPlace[place] = targets[i];
+      if (plan.byPlace[place].prefixLength > 32) plan.byPlace[place].prefixLength = 32;
+    }
+    if (run.operation == Operation::Add) plan.byPlace.reset();
+    // One mask for all of them is the report's; several are told address by address.
+    if (plan.byPlace && count > 0) {
+      bool one = true;
+      for (std::uint32_t i = 1; i < count; ++i) one = one && targets[i].prefixLength == targets[0].prefixLength;
+      report.mask = one ? PrefixMask(plan.byPlace[targets[0].address - low].prefixLength) : 0;
+      report.skipAsSource = targets[0].skipAsSource;
+    }
+    if (!command.json)
+      WriteText(streams.out, MessageText(UndoHeader, run.id, TimeText(run.time).c_str(), WhatRunDid(run).c_str()) +
+                                 TEXT("\r\n"));
+    if (command.check) {
+      AdapterAddressList present;
+      bool due = false;
+      if (!ReadBefore(report, adapter.description.get(), present, alreadyDone.get(), due))
+        return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+      if (!due && !command.json) WriteText(streams.out, MessageText(UndoLeftNothing, run.id) + TEXT("\r\n"));
+      return Report(streams, command, report);
+    }
+    return RunLocked(streams, command, adapter, report, plan, alreadyDone.get());
+  });
+}
+
+// history: the records, newest first, as lines or one JSON document of the records as stored.
+int History(Streams& streams, const IpctlCommand& command) {
+  RecordList list;
+  const int loaded = LoadRecords(streams, command, list);
+  if (loaded != RecordsDone) return loaded;
+  std::unique_ptr<const RunRecord*[]> newestFirst(new (std::nothrow) const RunRecord*[list.count + 1]);
+  if (!newestFirst) return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
+  for (std::size_t i = 0; i < list.count; ++i) newestFirst[i] = &list.records[i];
+  if (command.json) {
+    ByteText json = "{\"operation\":\"history\",\"records\":[";
+    for (std::size_t i = 0; i < list.count; ++i) {
+      RecordBytes record = RecordJson(list.records[i]);
+      record.pop_back();  // its line feed
+      if (i > 0) json += ',';
+      json.append(record.data(), record.size());
+    }
+    json += "],\"unreadable\":";
+    AppendJsonNumber(json, static_cast<long long>(list.unreadable));
+    json += ",\"exitCode\":0}\n";
+    return WriteUtf8(streams.out, json) ? ExitAsAsked : ExitIncomplete;
+  }
+  WideText lines;
+  if (list.count == 0) lines += MessageText(HistoryNone) + TEXT("\r\n");
+  for (std::size_t i = 0; i < list.count; ++i) {
+    const RunRecord& record = list.records[i];
+    const RecordCounts counts = CountRecord(record);
+    WideText line = record.id;
+    line += TEXT("  ");
+    line += TimeText(record.time);
+    line += TEXT("  ");
+    line += record.userDomain;
+    if (!record.userDomain.empty()) line += TEXT("\\");
+    line += record.userName;
+    line += TEXT("  ");
+    line += record.program + TEXT(" ") + record.version;
+    line += TEXT("  ");
+    line += record.operation == Operation::Add ? TEXT("add ") : TEXT("remove ");
+    WCHAR number[DecimalChars];
+    DecimalText(record.count, number);
+    line += number;
+    line += TEXT(" ");
+    line += Dotted(record.start);
+    line += TEXT(" \"");
+    line += record.adapterName;
+    line += TEXT("\"  ");
+    for (const char* word = RecordResultWord(RecordResultOf(record)); *word != 0; ++word)
+      line += static_cast<WCHAR>(*word);
+    DecimalText(counts.changed, number);
+    line += TEXT(" (");
+    line += number;
+    line += TEXT("/");
+    DecimalText(record.addressCount, number);
+    line += number;
+    line += TEXT(")");
+    if (record.undo) {
+      line += TEXT("  ");
+      line += MessageText(HistoryUndoOf, record.undoes);
+    } else {
+      // The newest undo before it that took it back whole.
+      for (std::size_t k = 0; k < i; ++k) {
+        const RunRecord& later = list.records[i - 1 - k];
+        if (later.undo && CompareStringOrdinal(later.undoes, -1, record.id, -1, FALSE) == CSTR_EQUAL &&
+            RecordResultOf(later) == RecordResult::Done) {
+          line += TEXT("  ");
+          line += MessageText(HistoryUndoneNote, later.id);
+          break;
+        }
+      }
+    }
+    lines += line + TEXT("\r\n");
+  }
+  if (list.unreadable > 0) {
+    WCHAR number[DecimalChars];
+    DecimalText(static_cast<long long>(list.unreadable), number);
+    lines += MessageText(HistoryUnreadableNote, number) + TEXT("\r\n");
+  }
+  return WriteText(streams.out, lines) ? ExitAsAsked : ExitIncomplete;
 }
 
 }  // namespace
@@ -364,8 +724,10 @@ int RunIpctl(int argc, const WCHAR* const* argv) {
     return ExitBadCommandLine;
   }
   if (command.verb == Verb::Help) return WriteText(streams.out, MessageText(UsageMessage)) ? ExitAsAsked : ExitIncomplete;
-  if (command.verb != Verb::Show && !command.check && !RunsElevated())
+  if (command.verb != Verb::Show && command.verb != Verb::History && !command.check && !RunsElevated())
     return Fail(streams, command, ExitNeedsElevation, MessageText(NotElevatedMessage));
+  if (command.verb == Verb::Undo) return Undo(streams, command);
+  if (command.verb == Verb::History) return History(streams, command);
   ChosenAdapter adapter;
   const int chosen = ChooseAdapter(streams, command, adapter);
   if (chosen != AdapterChosen) return chosen;

@@ -24,6 +24,8 @@
 #include <ws2ipdef.h>
 #include <windows.h>
 #include <sddl.h>
+#include <aclapi.h>
+#include <shlobj.h>
 #include <iphlpapi.h>
 #include <setupapi.h>
 #include <cfgmgr32.h>

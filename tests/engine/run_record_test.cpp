@@ -252,4 +252,32 @@ TEST(UndoTargets, TakesBackOnlyWhatTheRunItselfChanged) {
   EXPECT_EQ(targets[1].prefixLength, UnknownPrefix);
 }
 
+TEST(NoteRunOutcomes, TellsEachAddressFromTheReadsAndNetsh) {
+  using O = RecordedOutcome;
+  // An addition of five from 10.0.0.1: .2 was there before, .3 refused, .4 accepted but gone,
+  // .5 never reached; a removal of the same, read after it and not.
+  RunRecord add = MakeRun("20270104-120000-123", Operation::Add, std::vector<O>(5, O::NotRun));
+  ChangeOutcome outcome;
+  outcome.handled = 4;
+  outcome.refusedAt[1] = true;  // netsh's refusal of what was already there changes nothing
+  outcome.refusedAt[2] = true;
+  const FoundAddress before[] = {{0x0A000002, 4}, {0x0A000009, 4}};
+  const FoundAddress after[] = {{0x0A000001, DadDuplicate}, {0x0A000002, 4}};
+  NoteRunOutcomes(add, outcome, before, 2, after, 2);
+  const std::vector<O> expected = {O::Duplicate, O::Already, O::Refused, O::Missing, O::NotRun};
+  for (std::uint32_t i = 0; i < 5; ++i) EXPECT_EQ(add.addresses[i].outcome, expected[i]) << i;
+
+  RunRecord remove = MakeRun("20270104-120000-123", Operation::Remove, std::vector<O>(3, O::NotRun));
+  ChangeOutcome all;
+  all.handled = 3;
+  const FoundAddress present[] = {{0x0A000001, 4}, {0x0A000002, 4}};
+  const FoundAddress left[] = {{0x0A000002, 4}};
+  NoteRunOutcomes(remove, all, present, 2, left, 1);
+  EXPECT_EQ(remove.addresses[0].outcome, O::Removed);
+  EXPECT_EQ(remove.addresses[1].outcome, O::StillThere);
+  EXPECT_EQ(remove.addresses[2].outcome, O::Absent);
+  NoteRunOutcomes(remove, all, present, 2, nullptr, 0);
+  EXPECT_EQ(remove.addresses[1].outcome, O::Removed) << "unread, what netsh accepted counts as done";
+}
+
 }  // namespace
