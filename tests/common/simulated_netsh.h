@@ -27,7 +27,22 @@ inline simwin::ProcessHandler SimulatedNetsh(unsigned activePolls = 0) {
         if (line.find(u" add address ") != WideString::npos) {
           list.push_back(narrow);
           if (line.find(u" skipassource=true") != WideString::npos) adapter.skipAsSource.insert(narrow);
+          // The address's on-link prefix length is its mask's.
+          const auto maskAt = line.find(u"mask=");
+          if (maskAt != WideString::npos) {
+            unsigned bits = 0, octet = 0;
+            for (auto at = maskAt + 5; at <= line.size(); ++at) {
+              if (at == line.size() || line[at] == u'.' || line[at] == u' ') {
+                for (; octet != 0; octet = (octet << 1) & 0xFF) bits += octet >> 7;
+                if (at == line.size() || line[at] == u' ') break;
+              } else {
+                octet = octet * 10 + static_cast<unsigned>(line[at] - u'0');
+              }
+            }
+            adapter.prefixLength[narrow] = static_cast<std::uint8_t>(bits);
+          }
         } else {
+          adapter.prefixLength.erase(narrow);
           adapter.skipAsSource.erase(narrow);
           adapter.detection.erase(narrow);
           for (auto it = list.begin(); it != list.end(); ++it)

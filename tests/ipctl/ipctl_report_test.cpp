@@ -156,7 +156,7 @@ TEST_F(IpctlReport, TheJsonDocumentHoldsEveryAddressAndEscapesAllButAscii) {
   const Found after = {{Base, Preferred}};
   NoteAfter(report, 3, true, after.data(), after.size(), true);
   EXPECT_EQ(Bytes(ReportJson(report, ReportExitCode(report))),
-            "{\"operation\":\"add\",\"check\":false,"
+            "{\"operation\":\"add\",\"undoes\":null,\"check\":false,"
             "\"adapter\":{\"name\":\"\\u30ed\\u30fc\\u30ab\\u30eb \\\"1\\\"\",\"description\":\"Intel(R) Ethernet\"},"
             "\"start\":\"10.0.0.1\",\"count\":3,\"mask\":\"255.255.255.0\",\"skipAsSource\":false,"
             "\"allowDisconnect\":false,\"addresses\":[{\"address\":\"10.0.0.1\",\"outcome\":\"added\"},"
@@ -165,7 +165,7 @@ TEST_F(IpctlReport, TheJsonDocumentHoldsEveryAddressAndEscapesAllButAscii) {
             "{\"address\":\"10.0.0.3\",\"outcome\":\"refused\",\"netsh\":{\"started\":true,\"ended\":true,"
             "\"exitCode\":0,\"message\":\"\"}}],"
             "\"stopped\":false,\"adapterLost\":false,\"connections\":null,\"disconnect\":null,"
-            "\"outgoingAddress\":null,\"readBack\":\"checked\",\"exitCode\":2}\n");
+            "\"outgoingAddress\":null,\"readBack\":\"checked\",\"record\":null,\"exitCode\":2}\n");
 
   EXPECT_EQ(Bytes(ErrorJson(nullptr, ExitBadCommandLine, TEXT("\"x\"\tis\r\nnot"))),
             "{\"operation\":null,\"exitCode\":87,\"error\":\"\\\"x\\\"\\u0009is\\u000d\\u000anot\"}\n");

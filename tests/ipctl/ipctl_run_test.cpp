@@ -256,7 +256,9 @@ TEST_F(IpctlRun, ProgressShowsOnAConsoleOnlyAndRedirectedTextIsInTheConsoleCodeP
   EXPECT_EQ(Run({TEXT("add"), TEXT("--adapter"), TEXT("LAN \u00e9"), TEXT("--start"), TEXT("10.0.0.1/24"),
                  TEXT("--count"), TEXT("1")}),
             ExitAsAsked);
-  EXPECT_EQ(simwin::StreamBytes(STD_OUTPUT_HANDLE), "10.0.0.1 added\r\nDone: 1 addresses added to \"LAN \x82\", 0 already there.\r\n");
+  EXPECT_EQ(simwin::StreamBytes(STD_OUTPUT_HANDLE),
+            "10.0.0.1 added\r\nDone: 1 addresses added to \"LAN \x82\", 0 already there.\r\n"
+            "Recorded as 20270104-120000-000.\r\n");
   EXPECT_TRUE(simwin::StreamText(STD_OUTPUT_HANDLE).empty());
 }
 
@@ -409,7 +411,8 @@ TEST_F(IpctlConnections, WhatARunDoesNotCutChangesNothing) {
                  TEXT("2")}),
             ExitAsAsked);
   EXPECT_EQ(simwin::StreamBytes(STD_OUTPUT_HANDLE),
-            "10.0.0.5 removed\r\nDone: 1 addresses removed from \"LAN 2\", 1 already absent.\r\n");
+            "10.0.0.5 removed\r\nDone: 1 addresses removed from \"LAN 2\", 1 already absent.\r\n"
+            "Recorded as 20270104-120000-000.\r\n");
 
   SetUp();
   simwin::SetStandardStream(STD_OUTPUT_HANDLE, simwin::StreamKind::Pipe);
@@ -418,7 +421,8 @@ TEST_F(IpctlConnections, WhatARunDoesNotCutChangesNothing) {
                  TEXT("1")}),
             ExitAsAsked);
   EXPECT_EQ(simwin::StreamBytes(STD_OUTPUT_HANDLE),
-            "10.0.0.5 added\r\nDone: 1 addresses added to \"LAN 2\", 0 already there.\r\n");
+            "10.0.0.5 added\r\nDone: 1 addresses added to \"LAN 2\", 0 already there.\r\n"
+            "Recorded as 20270104-120000-000.\r\n");
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -436,7 +440,7 @@ TEST_F(IpctlConnections, TheJsonNamesTheConnectionsOfARefusalAndOfACheck) {
   EXPECT_NE(json.find("\"allowDisconnect\":false,\"addresses\":[{\"address\":\"10.0.0.5\",\"outcome\":\"not-run\"}]"),
             std::string::npos)
       << json;
-  const std::string end = "\"readBack\":\"none\",\"exitCode\":3}\n";
+  const std::string end = "\"readBack\":\"none\",\"record\":null,\"exitCode\":3}\n";
   EXPECT_EQ(json.substr(json.size() - end.size()), end);
   EXPECT_TRUE(Commands().empty());
 
@@ -626,7 +630,8 @@ TEST_F(IpctlOutgoing, TheOutputSaysWhatARunMovesBeforeAndWhereItWentAfter) {
     simwin::SetBestRouteUnsupported(c.wine);
     if (c.machine) c.machine();
     EXPECT_EQ(Change(c.verb, c.start, c.count, c.more), ExitAsAsked);
-    EXPECT_EQ(Output(), c.output);
+    // Every run of the table changes the adapter, and its record is named last.
+    EXPECT_EQ(Output(), c.output + "Recorded as 20270104-120000-000.\r\n");
     EXPECT_TRUE(Errors().empty()) << Narrow(Errors());
     TearDown();
   }
