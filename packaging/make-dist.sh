@@ -28,7 +28,7 @@ programs=(
   "loopctl gui requireAdministrator 81920 -"
   "loopctl64 gui none 40960 -"
   "fwclean gui asInvoker 32768 -"
-  "ipctl console asInvoker 131072 -"
+  "ipctl console asInvoker 163840 -"
 )
 
 rm -rf "$dist"
