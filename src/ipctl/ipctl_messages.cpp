@@ -253,6 +253,7 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
     {UndoAdapterGoneMessage, TEXT("実行 %1 のアダプター \"%2\" %3 はこのコンピューターにありません。"),
      TEXT("The adapter of run %1, \"%2\" %3, is not on this computer.")},
     {UndoHeader, TEXT("実行 %1 (%2) を元に戻します: %3"), TEXT("Undoing run %1 of %2: %3")},
+    {UndoCheckHeader, TEXT("undo が元に戻すのは実行 %1 (%2) です: %3"), TEXT("undo would take back run %1 of %2: %3")},
     {UndoWhatAdd, TEXT("アダプター \"%3\" に %2 から %1 個のアドレスを追加しました。"),
      TEXT("it added %1 addresses from %2 on \"%3\".")},
     {UndoWhatRemove, TEXT("アダプター \"%3\" から %2 から %1 個のアドレスを削除しました。"),
@@ -264,7 +265,6 @@ const BilingualMessage IpctlMessages[IpctlMessageCount] = {
      TEXT("%1 record files could not be read and are left out.")},
     {HistoryUndoneNote, TEXT("%1 で元に戻されました"), TEXT("undone by %1")},
     {HistoryUndoOf, TEXT("%1 を元に戻す"), TEXT("undo of %1")},
-    {RecordsNoneFolderMessage, TEXT("実行はまだ記録されていません。"), TEXT("No run has been recorded yet.")},
 };
 
 void RegisterIpctlMessages() { RegisterMessages(IpctlMessages, IpctlMessageCount); }

@@ -112,7 +112,7 @@ enum IpctlMessageId : int {
   HistoryUnreadableNote = 1401,     // %1 files left out
   HistoryUndoneNote = 1402,         // %1 the id of the undo that took the run back
   HistoryUndoOf = 1403,             // %1 the id it took back
-  RecordsNoneFolderMessage = 1404,  // undo: no record has been written yet (the folder is missing)
+  UndoCheckHeader = 1405,           // undo --check: as UndoHeader
 };
 
 constexpr int IpctlMessageCount = 103;

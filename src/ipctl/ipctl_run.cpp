@@ -627,7 +627,7 @@ int Undo(Streams& streams, const IpctlCommand& command) {
       report.skipAsSource = targets[0].skipAsSource;
     }
     if (!command.json)
-      WriteText(streams.out, MessageText(UndoHeader, run.id, TimeText(run.time).c_str(), WhatRunDid(run).c_str()) +
+      WriteText(streams.out, MessageText(command.check ? UndoCheckHeader : UndoHeader, run.id, TimeText(run.time).c_str(), WhatRunDid(run).c_str()) +
                                  TEXT("\r\n"));
     if (command.check) {
       AdapterAddressList present;
