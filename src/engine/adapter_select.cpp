@@ -109,6 +109,22 @@ int FindAdapterByName(const WCHAR* name, ChosenAdapter& chosen) {
   return AdapterNotFound;
 }
 
+int FindAdapterByDescription(const WCHAR* description, ChosenAdapter& chosen) {
+  chosen = ChosenAdapter();
+  if (description == nullptr || description[0] == 0) return AdapterNotFound;
+  AdapterRecords records;
+  const IP_ADAPTER_ADDRESSES* adapter = nullptr;
+  const int read = ReadAdaptersAddresses(records, adapter);
+  if (read == NoRecords) return AdapterNotFound;
+  if (read != RecordsRead) return AdapterQueryFailed;
+  for (; adapter != nullptr; adapter = adapter->Next) {
+    adapter = FindAdapterByDescription(adapter, description);
+    if (adapter == nullptr) break;
+    if (Usable(*adapter)) return Choose(*adapter, chosen);
+  }
+  return AdapterNotFound;
+}
+
 int FindAdapterByGuid(const WCHAR* guid, ChosenAdapter& chosen) {
   chosen = ChosenAdapter();
   const std::size_t length = guid == nullptr ? 0 : BoundedLength(guid, AdapterGuidChars);
