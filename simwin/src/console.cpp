@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "errors.h"
+#include "file_system.h"
 #include "kernel_handles.h"
 #include "machine.h"
 #include "simwin/console_control.h"
@@ -200,6 +201,8 @@ DWORD GetFileType(HANDLE file) {
       case StreamKind::Pipe: type = FILE_TYPE_PIPE; break;
       default: break;  // no handle is handed out for None or Invalid
     }
+  } else if (simwin::detail::IsFileHandle(file)) {
+    type = FILE_TYPE_DISK;
   } else if (simwin::detail::OpenKernelObject(file, "pipe read") != 0 ||
              simwin::detail::OpenKernelObject(file, "pipe write") != 0) {
     type = FILE_TYPE_PIPE;
@@ -240,6 +243,7 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, LPDWORD written, LP
     Fault("WriteFile without lpNumberOfBytesWritten, which only an overlapped write may leave null");
     return Fail(ERROR_NOACCESS);
   }
+  if (simwin::detail::IsFileHandle(file)) return simwin::detail::FileWrite(file, buffer, count, written);
   const StandardHandle* h = Standard(file);
   if (h == nullptr) {
     if (simwin::detail::OpenKernelObject(file, "pipe write") != 0) {

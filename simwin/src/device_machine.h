@@ -64,7 +64,6 @@ struct DevicesState {
   DevicesState() { machines.push_back(std::make_unique<Machine>()); }
   std::vector<std::unique_ptr<Machine>> machines;  // [0] is the local machine
   std::vector<std::unique_ptr<DeviceSet>> sets;
-  std::vector<std::u16string> files;
   std::map<std::u16string, InfFile> infFiles;  // by folded path
   NewDev newDev = NewDev::Present;
   bool updateSucceeds = true;
@@ -72,6 +71,7 @@ struct DevicesState {
   DWORD updateError = 0;
   int liveNewDev = 0;  // loaded newdev.dll references
   int liveOle32 = 0;   // loaded ole32.dll references
+  int liveShell32 = 0; // loaded shell32.dll references
   int liveUser32 = 0;  // user32.dll references from LoadLibraryExW (it is loaded anyway)
   DEVINST nextDevInst = 1;
   Record record;

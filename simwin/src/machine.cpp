@@ -45,6 +45,10 @@ void ResetMachine() {
   detail::ResetDevices();
   detail::ResetConsole();
   detail::ResetToken();
+  detail::ResetTime();
+  detail::ResetFiles();
+  detail::ResetEventLog();
+  detail::ResetKnownFolders();
   State() = MachineState();
   // The calling thread's own state, as a new thread starts.
   SetLastError(0);
@@ -66,6 +70,9 @@ std::string HeldResources(const Allowance& allowed) {
   detail::ReportDevices(lines);
   detail::ReportIpHelper(lines);
   detail::ReportRegistry(lines);
+  detail::ReportFiles(lines);
+  detail::ReportEventLog(lines);
+  detail::ReportKnownFolders(lines);
   detail::ReportGdi(lines);
   detail::ReportUser32(lines);
   detail::ReportConsole(lines);

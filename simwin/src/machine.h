@@ -24,6 +24,11 @@ void ResetDevices();
 void ResetConsole();
 // The access token's SIDs and elevation (token.cpp).
 void ResetToken();
+// The file system, the machine's time, the event log and the known folders.
+void ResetFiles();
+void ResetTime();
+void ResetEventLog();
+void ResetKnownFolders();
 
 // Each area's lines of HeldResources, appended to lines in the order of the report.
 using Report = std::vector<std::string>;
@@ -46,6 +51,12 @@ void ReportConsole(Report& lines);
 void ReportIpHelper(Report& lines);
 // Registry keys not closed, bad closes.
 void ReportRegistry(Report& lines);
+// Find handles not closed, bad FindClose calls, faults of the file system's controls.
+void ReportFiles(Report& lines);
+// Event sources not deregistered, bad DeregisterEventSource calls.
+void ReportEventLog(Report& lines);
+// Known folder paths not freed, bad CoTaskMemFree calls.
+void ReportKnownFolders(Report& lines);
 
 // Moves the virtual clock on to `to` (never back) and lets the test's watcher look.
 void AdvanceClockTo(std::uint64_t to);
@@ -61,6 +72,12 @@ bool FreeIpHelper();
 int LiveIpHelperModules();
 // One of its functions by name, null when it lacks it or is not loaded.
 FARPROC IpHelperExport(LPCSTR name);
+
+// shell32.dll, loaded and freed by the module calls (system.cpp): whether it is there, and
+// its function (SHGetKnownFolderPath) and ole32's CoTaskMemFree by name, null when missing.
+bool Shell32Loads();
+FARPROC Shell32Export(LPCSTR name);
+FARPROC TaskMemoryExport(LPCSTR name);
 
 // Whether a window of the simulated dialogs exists (user32), for GDI's GetDC.
 bool WindowExists(HWND window);

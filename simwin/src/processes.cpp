@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "errors.h"
+#include "file_system.h"
 #include "kernel_handles.h"
 #include "process_attributes.h"
 #include "machine.h"
@@ -496,6 +497,7 @@ BOOL CloseHandle(HANDLE handle) {
   entry->open = false;
   State().calls.push_back(std::string("CloseHandle ") + Numbered(entry->kind, entry->number));
   if (std::strcmp(entry->kind, "mutex") == 0) simwin::detail::MutexHandleClosed(entry->number);
+  if (std::strcmp(entry->kind, "file") == 0) simwin::detail::FileHandleClosed(entry->number);
   return TRUE;
 }
 
@@ -540,6 +542,7 @@ BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD bytesRead, LPVOID overlapped) {
   if (simwin::detail::CallFails("ReadFile")) return FALSE;
+  if (simwin::detail::IsFileHandle(file)) return simwin::detail::FileRead(file, buffer, size, bytesRead, overlapped);
   const int number = simwin::detail::OpenKernelObject(file, "pipe read");
   if (number == 0 || overlapped != nullptr || (buffer == nullptr && size > 0)) {
     State().calls.push_back("ReadFile invalid");

@@ -147,6 +147,7 @@ void ReportDevices(Report& lines) {
   };
   add(s.liveNewDev, "newdev.dll");
   add(s.liveOle32, "ole32.dll");
+  add(s.liveShell32, "shell32.dll");
   add(s.liveUser32, "user32.dll");
   add(LiveIpHelperModules(), "iphlpapi.dll");
   if (count > 0) lines.push_back(Counted(count, "module not freed", "modules not freed") + modules);

@@ -1,5 +1,5 @@
-// Files, run-time modules, token privileges and restart requests of the simulated machine.
-// newdev.dll, ole32.dll, iphlpapi.dll and user32.dll are the modules that can be loaded
+// Full paths, run-time modules, token privileges and restart requests of the simulated machine.
+// newdev.dll, ole32.dll, shell32.dll, iphlpapi.dll and user32.dll are the modules that can be loaded
 // (user32.dll and comctl32.dll are also always there, for the functions programs look up by
 // name); a restart is recorded, never done.
 #include <algorithm>
@@ -18,7 +18,7 @@ using namespace devices;
 
 namespace {
 
-enum class SystemDll { User32 = 1, Comctl32, Ole32, NewDev, IpHlpApi, Kernel32 };
+enum class SystemDll { User32 = 1, Comctl32, Ole32, NewDev, IpHlpApi, Kernel32, Shell32 };
 
 // The handle of a system DLL: a fixed fake address like the program's own, never
 // dereferenced.
@@ -33,8 +33,6 @@ void* AddDllDirectoryStandIn(LPCWSTR) { return nullptr; }
 bool IsOpenToken(HANDLE token) { return detail::OpenKernelObject(token, "token") != 0; }
 
 }  // namespace
-
-void AddFile(const std::u16string& path) { State().files.push_back(Fold(path)); }
 
 void AddInfFile(const std::u16string& path, const GUID& classGuid, const std::u16string& className) {
   AddFile(path);
@@ -55,17 +53,7 @@ void SetDriverUpdate(bool succeeds, bool rebootRequired, DWORD error) {
 using namespace simwin;
 using namespace simwin::devices;
 
-// --- files ---
-
-DWORD GetFileAttributesW(LPCWSTR path) {
-  if (detail::CallFails("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
-  const auto& files = State().files;
-  if (std::find(files.begin(), files.end(), Fold(FromWide(path))) == files.end()) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  return FILE_ATTRIBUTE_NORMAL;
-}
+// --- paths ---
 
 DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* filePart) {
   if (detail::CallFails("GetFullPathNameW")) return 0;
@@ -140,6 +128,14 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
     ++s.liveUser32;
     return Handle(SystemDll::User32);
   }
+  if (named(u"shell32.dll")) {
+    if (!detail::Shell32Loads()) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    ++s.liveShell32;
+    return Handle(SystemDll::Shell32);
+  }
   if (named(u"iphlpapi.dll")) {
     if (detail::LoadIpHelper()) return Handle(SystemDll::IpHlpApi);
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -161,6 +157,10 @@ BOOL FreeLibrary(HMODULE module) {
   }
   if (module == Handle(SystemDll::User32) && s.liveUser32 > 0) {
     --s.liveUser32;
+    return TRUE;
+  }
+  if (module == Handle(SystemDll::Shell32) && s.liveShell32 > 0) {
+    --s.liveShell32;
     return TRUE;
   }
   if (module == Handle(SystemDll::IpHlpApi) && detail::FreeIpHelper()) return TRUE;
@@ -203,8 +203,14 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
       return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CoUninitialize));
     if (std::strcmp(name, "CoCreateInstance") == 0)
       return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CoCreateInstance));
+    if (const FARPROC proc = detail::TaskMemoryExport(name)) return proc;
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
+  }
+  if (module == Handle(SystemDll::Shell32) && s.liveShell32 > 0) {
+    const FARPROC proc = detail::Shell32Export(name);
+    if (proc == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
+    return proc;
   }
   if (module != Handle(SystemDll::NewDev) || s.liveNewDev == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -241,7 +247,7 @@ BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  *token = detail::OpenKernelHandle("token", ++s.record.tokensOpened);
+  *token = detail::OpenKernelHandle("token", ++s.record.tokensOpened, access);
   s.record.tokenAccess = access;
   return TRUE;
 }

@@ -1,4 +1,5 @@
-// The access token's groups and the SIDs a program allocates to ask about them (advapi32).
+// The access token's user and groups, the SIDs a program allocates to ask about them, and the
+// names of accounts (advapi32).
 // A SID is laid out as Windows lays it out (revision, count, the authority's six bytes, then
 // the 32-bit sub-authorities), so that a program may read it; simwin keeps every one it
 // allocated until the reset, freed or not, so that a freed one used again is told apart from
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "errors.h"
@@ -131,6 +133,57 @@ BOOL CheckTokenMembership(HANDLE token, PSID sid, PBOOL isMember) {
   const std::vector<Group> groups = TokenGroups();
   const auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return Names(bytes, g); });
   *isMember = group != groups.end() && group->enabled ? TRUE : FALSE;
+  return TRUE;
+}
+
+BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS informationClass, LPVOID information, DWORD length,
+                         DWORD* returned) {
+  if (simwin::detail::CallFails("GetTokenInformation")) return FALSE;
+  if (simwin::detail::OpenKernelObject(token, "token") == 0) return Fail(ERROR_INVALID_HANDLE);
+  if ((simwin::detail::KernelHandleAccess(token) & TOKEN_QUERY) == 0) return Fail(ERROR_ACCESS_DENIED);
+  if (informationClass != TokenUser || returned == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  std::vector<BYTE> sid;
+  simwin::detail::SidBytes(simwin::detail::UserSid(simwin::detail::CurrentAccount()), sid);
+  const DWORD needed = static_cast<DWORD>(sizeof(TOKEN_USER) + sid.size());
+  *returned = needed;
+  if (information == nullptr || length < needed) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  auto* const bytes = static_cast<BYTE*>(information);
+  std::memcpy(bytes + sizeof(TOKEN_USER), sid.data(), sid.size());
+  TOKEN_USER user{{bytes + sizeof(TOKEN_USER), 0}};
+  std::memcpy(bytes, &user, sizeof user);
+  return TRUE;
+}
+
+BOOL LookupAccountSidW(LPCWSTR system, PSID sid, LPWSTR name, LPDWORD nameLength, LPWSTR domain,
+                       LPDWORD domainLength, PSID_NAME_USE use) {
+  if (simwin::detail::CallFails("LookupAccountSidW")) return FALSE;
+  if (nameLength == nullptr || domainLength == nullptr || use == nullptr || (system != nullptr && system[0] != 0))
+    return Fail(ERROR_INVALID_PARAMETER);
+  const AllocatedSid* allocated = Allocated(sid);
+  if (allocated != nullptr && allocated->freed) {
+    ++State().freedUsed;
+    return Fail(ERROR_INVALID_SID);
+  }
+  const std::string text = simwin::detail::SidText(sid);
+  if (text.empty()) return Fail(ERROR_INVALID_SID);
+  std::u16string domainText;
+  std::u16string nameText;
+  int kind = 0;
+  if (!simwin::detail::AccountOfSid(text, domainText, nameText, kind)) return Fail(ERROR_NONE_MAPPED);
+  const auto nameNeeded = static_cast<DWORD>(nameText.size() + 1);
+  const auto domainNeeded = static_cast<DWORD>(domainText.size() + 1);
+  if (name == nullptr || domain == nullptr || *nameLength < nameNeeded || *domainLength < domainNeeded) {
+    *nameLength = nameNeeded;
+    *domainLength = domainNeeded;
+    return Fail(ERROR_INSUFFICIENT_BUFFER);
+  }
+  std::copy(nameText.begin(), nameText.end(), name);
+  name[nameText.size()] = 0;
+  std::copy(domainText.begin(), domainText.end(), domain);
+  domain[domainText.size()] = 0;
+  *nameLength = nameNeeded - 1;
+  *domainLength = domainNeeded - 1;
+  *use = static_cast<SID_NAME_USE>(kind);
   return TRUE;
 }
 

@@ -12,10 +12,14 @@ namespace {
 // The two folders under ProgramData, each checked before use.
 constexpr const WCHAR* SuiteFolderName = TEXT("\\Network Setup Suite");
 constexpr const WCHAR* RunsFolderName = TEXT("\\runs");
-// What a folder the programs make gets: SYSTEM and the Administrators full control, Users read
-// and traverse, inherited by the files and folders in it; protected, so that ProgramData's
-// own entries (which let every user add files and folders) do not flow in.
+// What a folder the programs make gets: the Administrators as its owner (as the package's
+// folder has), SYSTEM and the Administrators full control, Users read and traverse, inherited
+// by the files and folders in it; protected, so that ProgramData's own entries (which let
+// every user add files and folders) do not flow in. A token that may not give the group the
+// folder (ERROR_INVALID_OWNER) makes it its own, by its default owner.
 constexpr const WCHAR* FolderDescriptor =
+    TEXT("O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)");
+constexpr const WCHAR* FolderDescriptorOwnDefault =
     TEXT("D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)");
 // The rights that let someone put, change, remove or rename what a folder holds, or take the
 // folder over.
@@ -23,13 +27,6 @@ constexpr DWORD WriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELETE_C
                               WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 // The most record files looked at in a folder.
 constexpr std::size_t MaxListedRecords = 4 * KeptRecords;
-
-struct LocalMemory {
-  HLOCAL memory = nullptr;
-  ~LocalMemory() {
-    if (memory != nullptr) LocalFree(memory);
-  }
-};
 
 int Problem(RecordsProblem& problem, int result, DWORD error, const RecordText& folder) {
   problem.result = result;
@@ -80,16 +77,42 @@ bool IsTrustedInstaller(PSID sid) {
   return same;
 }
 
-bool TrustedAccount(PSID sid) {
-  return IsSid(sid, WinLocalSystemSid) || IsSid(sid, WinBuiltinAdministratorsSid) || IsTrustedInstaller(sid);
+// Wine keeps no access list on a file: whatever a program asks, every file and folder is owned
+// by the account Wine runs as, which has full control of it, and nobody else can write there.
+// Under Wine that account counts as the Administrators do (on Windows it never does: a folder of
+// an administrator's own lets that administrator's unelevated programs write).
+struct OwnAccount {
+  std::unique_ptr<BYTE[]> user;  // TOKEN_USER, under Wine only
+  PSID sid = nullptr;
+};
+
+OwnAccount WineAccount() {
+  OwnAccount own;
+  const HMODULE ntdll = GetModuleHandleW(TEXT("ntdll.dll"));
+  if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return own;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return own;
+  UniqueHandle owned(token);
+  DWORD needed = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+  if (needed == 0 || needed > 0x10000) return own;
+  own.user.reset(new (std::nothrow) BYTE[needed]);
+  if (!own.user || !GetTokenInformation(token, TokenUser, own.user.get(), needed, &needed)) return OwnAccount();
+  own.sid = reinterpret_cast<TOKEN_USER*>(own.user.get())->User.Sid;
+  return own;
+}
+
+bool TrustedAccount(PSID sid, const OwnAccount& own) {
+  return IsSid(sid, WinLocalSystemSid) || IsSid(sid, WinBuiltinAdministratorsSid) || IsTrustedInstaller(sid) ||
+         (own.sid != nullptr && EqualSid(sid, own.sid));
 }
 
 // Whether only trusted accounts can write to the folder: its owner is one of them and no entry
 // of its DACL that applies to the folder itself gives anyone else a right to write. An entry
 // for CREATOR OWNER gives nobody anything on the folder itself; a null DACL gives everyone
 // everything; an entry of a kind not read here counts against the folder.
-bool OnlyTrustedWrite(PSID owner, PACL dacl) {
-  if (owner == nullptr || !IsValidSid(owner) || !TrustedAccount(owner)) return false;
+bool OnlyTrustedWrite(PSID owner, PACL dacl, const OwnAccount& own) {
+  if (owner == nullptr || !IsValidSid(owner) || !TrustedAccount(owner, own)) return false;
   if (dacl == nullptr) return false;
   ACL_SIZE_INFORMATION size = {};
   if (!GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return false;
@@ -103,7 +126,7 @@ bool OnlyTrustedWrite(PSID owner, PACL dacl) {
     if ((allowed.Mask & WriteRights) == 0) continue;
     PSID sid = const_cast<DWORD*>(&allowed.SidStart);
     if (!IsValidSid(sid)) return false;
-    if (!TrustedAccount(sid) && !IsSid(sid, WinCreatorOwnerSid)) return false;
+    if (!TrustedAccount(sid, own) && !IsSid(sid, WinCreatorOwnerSid)) return false;
   }
   return true;
 }
@@ -112,7 +135,7 @@ bool OnlyTrustedWrite(PSID owner, PACL dacl) {
 // RecordsFailed with error.
 int CheckFolder(const RecordText& path, DWORD& error) {
   // The folder itself, not what a junction there leads to.
-  UniqueHandle folder(CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+  UniqueFile folder(CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!folder.Valid()) {
@@ -129,25 +152,30 @@ int CheckFolder(const RecordText& path, DWORD& error) {
     return RecordsUnsafe;
   PSID owner = nullptr;
   PACL dacl = nullptr;
-  LocalMemory descriptor;
+  PSECURITY_DESCRIPTOR received = nullptr;
   error = GetSecurityInfo(folder.Get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                          &owner, nullptr, &dacl, nullptr, &descriptor.memory);
+                          &owner, nullptr, &dacl, nullptr, &received);
+  const UniqueLocalMemory descriptor(received);
   if (error != ERROR_SUCCESS) return RecordsFailed;
-  return OnlyTrustedWrite(owner, dacl) ? RecordsDone : RecordsUnsafe;
+  return OnlyTrustedWrite(owner, dacl, WineAccount()) ? RecordsDone : RecordsUnsafe;
 }
 
 // Makes the folder with the records' access list, where it is missing.
 bool MakeFolder(const RecordText& path, DWORD& error) {
-  LocalMemory descriptor;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(FolderDescriptor, SDDL_REVISION_1, &descriptor.memory,
-                                                            nullptr)) {
+  for (const WCHAR* text : {FolderDescriptor, FolderDescriptorOwnDefault}) {
+    PSECURITY_DESCRIPTOR made = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, &made, nullptr)) {
+      error = GetLastError();
+      return false;
+    }
+    const UniqueLocalMemory descriptor(made);
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, made, FALSE};
+    if (CreateDirectoryW(path.c_str(), &attributes)) return true;
     error = GetLastError();
-    return false;
+    if (error == ERROR_ALREADY_EXISTS) return true;
+    if (error != ERROR_INVALID_OWNER) return false;
   }
-  SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor.memory, FALSE};
-  if (CreateDirectoryW(path.c_str(), &attributes)) return true;
-  error = GetLastError();
-  return error == ERROR_ALREADY_EXISTS;
+  return false;
 }
 
 RecordText FilePath(const RecordFolder& folder, const WCHAR* id) {
@@ -201,8 +229,8 @@ int ListRecords(const RecordFolder& folder, std::unique_ptr<RecordName[]>& names
   }
   const RecordText pattern = folder.path + TEXT("\\*.json");
   WIN32_FIND_DATAW found = {};
-  const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) {
+  UniqueFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+  if (!search.Valid()) {
     error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? RecordsDone : RecordsFailed;
   }
@@ -215,9 +243,9 @@ int ListRecords(const RecordFolder& folder, std::unique_ptr<RecordName[]>& names
     for (std::size_t i = 0; i < length - 5; ++i) names[count].id[i] = found.cFileName[i];
     names[count].id[length - 5] = 0;
     ++count;
-  } while (FindNextFileW(search, &found));
+  } while (FindNextFileW(search.Get(), &found));
   error = GetLastError();
-  FindClose(search);
+  search.Reset();
   std::sort(names.get(), names.get() + count, Newer);
   if (error != ERROR_NO_MORE_FILES && count < MaxListedRecords) return RecordsFailed;
   error = 0;
@@ -226,7 +254,7 @@ int ListRecords(const RecordFolder& folder, std::unique_ptr<RecordName[]>& names
 
 // The file's whole content, at most MaxRecordBytes; false for a file that cannot be read or is larger.
 bool ReadWhole(const RecordText& path, RecordBytes& content) {
-  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return false;
   LARGE_INTEGER size = {};
@@ -318,7 +346,7 @@ int WriteRecord(const RecordFolder& folder, RunRecord& record, RecordsProblem& p
     MakeRecordId(record.time, collision, record.id);
     const RecordBytes json = RecordJson(record);
     const RecordText path = FilePath(folder, record.id);
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
       error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;

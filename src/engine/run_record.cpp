@@ -438,11 +438,22 @@ bool RecordTakenBack(const RunRecord* const* newestFirst, std::size_t count, con
   return false;
 }
 
+namespace {
+
+bool ChangedAny(const RunRecord& record) {
+  for (std::uint32_t i = 0; i < record.addressCount; ++i)
+    if (RecordedChange(record.addresses[i].outcome)) return true;
+  return false;
+}
+
+}  // namespace
+
 int ChooseRunToUndo(const RunRecord* const* newestFirst, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const RunRecord& record = *newestFirst[i];
-    // Only undos newer than the run can have taken it back.
-    if (!record.undo && !RecordTakenBack(newestFirst, i, record.id)) return static_cast<int>(i);
+    // A run that changed nothing has nothing to take back; only undos newer than a run can
+    // have taken it back.
+    if (!record.undo && ChangedAny(record) && !RecordTakenBack(newestFirst, i, record.id)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -138,7 +138,8 @@ void NoteRunOutcomes(RunRecord& record, const ChangeOutcome& outcome, const Foun
                      std::size_t presentCount, const FoundAddress* after, std::size_t afterCount);
 
 // The run an undo takes back, from the records newest first (count of them): the newest run
-// (not an undo) that no complete undo after it has taken back. -1 when there is none.
+// (not an undo) that changed something and that no complete undo after it has taken back. -1
+// when there is none.
 int ChooseRunToUndo(const RunRecord* const* newestFirst, std::size_t count);
 // Whether the record of id has been taken back whole by a later undo among the records.
 bool RecordTakenBack(const RunRecord* const* newestFirst, std::size_t count, const WCHAR* id);

@@ -537,6 +537,20 @@ WideText WhatRunDid(const RunRecord& run) {
                      run.adapterName.c_str());
 }
 
+// An undo with nothing to take back: its message, or a JSON document that says the same.
+int Nothing(Streams& streams, const IpctlCommand& command, const WCHAR* runId, const WideText& message) {
+  if (!command.json) return WriteText(streams.out, message + TEXT("\r\n")) ? ExitAsAsked : ExitIncomplete;
+  ByteText json = "{\"operation\":\"undo\",\"undoes\":";
+  if (runId != nullptr) AppendJsonString(json, runId, BoundedLength(runId, RecordIdChars));
+  else json += "null";
+  json += ",\"check\":";
+  json += command.check ? "true" : "false";
+  json += ",\"addresses\":[],\"message\":";
+  AppendJsonString(json, message);
+  json += ",\"exitCode\":0}\n";
+  return WriteUtf8(streams.out, json) ? ExitAsAsked : ExitIncomplete;
+}
+
 // undo, with or without --check: the run it takes back is chosen under the run lock, so that
 // no run is recorded meanwhile.
 int Undo(Streams& streams, const IpctlCommand& command) {
@@ -558,12 +572,7 @@ int Undo(Streams& streams, const IpctlCommand& command) {
                     MessageText(RunIsUndoMessage, command.runId, list.records[chosen].undoes));
     } else {
       chosen = ChooseRunToUndo(newestFirst.get(), list.count);
-      if (chosen < 0) {
-        const WideText nothing = MessageText(NothingToUndoMessage);
-        if (command.json) WriteUtf8(streams.out, ErrorJson("undo", ExitAsAsked, nothing));
-        else WriteText(streams.out, nothing + TEXT("\r\n"));
-        return ExitAsAsked;
-      }
+      if (chosen < 0) return Nothing(streams, command, nullptr, MessageText(NothingToUndoMessage));
     }
     const RunRecord& run = list.records[chosen];
     ChosenAdapter adapter;
@@ -584,6 +593,8 @@ int Undo(Streams& streams, const IpctlCommand& command) {
     if (!targets || !plan.byPlace || !alreadyDone)
       return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
     const std::uint32_t count = UndoTargets(run, targets.get());
+    // A run that changed nothing (named with --run) leaves nothing to take back.
+    if (count == 0) return Nothing(streams, command, run.id, MessageText(UndoLeftNothing, run.id));
     std::uint32_t low = count > 0 ? targets[0].address : run.start, high = low;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (targets[i].address < low) low = targets[i].address;

@@ -24,8 +24,8 @@
 #include <ws2ipdef.h>
 #include <windows.h>
 #include <sddl.h>
+// GetSecurityInfo and GetNamedSecurityInfoW of files and folders.
 #include <aclapi.h>
-#include <shlobj.h>
 #include <iphlpapi.h>
 #include <setupapi.h>
 #include <cfgmgr32.h>
@@ -34,6 +34,9 @@
 #include <shellapi.h>
 #include <commctrl.h>
 #include <shobjidl.h>
+// SHGetKnownFolderPath (loaded at run time) and FOLDERID_ProgramData (from libuuid).
+#include <shlobj.h>
+#include <knownfolders.h>
 #include <shlwapi.h>
 #include <strsafe.h>
 #else

@@ -47,6 +47,22 @@ struct KernelHandleTraits {
 };
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 
+// Files and folders opened by CreateFileW; INVALID_HANDLE_VALUE when absent.
+struct FileHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type handle) { CloseHandle(handle); }
+};
+using UniqueFile = UniqueResource<FileHandleTraits>;
+
+// Searches of a folder (FindFirstFileExW); INVALID_HANDLE_VALUE when absent.
+struct FindHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type search) { FindClose(search); }
+};
+using UniqueFind = UniqueResource<FindHandleTraits>;
+
 // Mutexes this thread owns, with their handle: released, then closed; null when absent.
 struct OwnedMutexTraits {
   using Type = HANDLE;

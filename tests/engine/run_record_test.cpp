@@ -231,6 +231,10 @@ TEST(ChooseRunToUndo, WalksBackThroughTheRunsAsAnEditorsUndoDoes) {
   // An undo older than a run says nothing of it: a run made again after its undo is taken back anew.
   const RunRecord* redone[] = {&b, &undoB};
   EXPECT_EQ(ChooseRunToUndo(redone, 2), 0);
+  // A run that changed nothing is no step to take back.
+  const RunRecord refused = MakeRun("20270104-150000-000", Operation::Add, {O::Refused, O::Already});
+  const RunRecord* withRefused[] = {&refused, &b, &a};
+  EXPECT_EQ(ChooseRunToUndo(withRefused, 3), 1);
 }
 
 TEST(UndoTargets, TakesBackOnlyWhatTheRunItselfChanged) {

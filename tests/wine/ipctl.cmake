@@ -8,8 +8,9 @@ wine_script_test(ipctl.program check_program.sh --own-size 131072 $<TARGET_FILE:
 # The real program run as a fleet tool runs it, in a network namespace of its own whose lan0
 # it changes through the recording netsh (ipctl/common.sh); the exit-code probe gives the
 # codes a shell cannot see whole. live: a remote desktop session on an address to remove, and
-# a default gateway whose outgoing address an addition would move.
-foreach(scenario run arguments live)
+# a default gateway whose outgoing address an addition would move. records: the record of a
+# run read from its file, undo and its check, and history.
+foreach(scenario run arguments live records)
   wine_scenario(ipctl.${scenario} ipctl/${scenario}.sh $<TARGET_FILE:ipctl> $<TARGET_FILE:exit_code>)
 endforeach()
 # While the wizard's run holds the machine's lock of address runs (ipwizard driven by

@@ -118,7 +118,10 @@ answer_netsh() {
           prefix=$(mask_bits "$mask")
           ip addr add "$addr/$prefix" dev "$name" || true
         else
-          ip addr del "$addr/32" dev "$name" 2>/dev/null || ip addr del "$addr/24" dev "$name" || true
+          # netsh deletes an address whatever its prefix length: the one it has here.
+          prefix=$(ip -4 -o addr show dev "$name" | awk -v a="$addr" '{ split($4, p, "/"); if (p[1] == a) print p[2] }' |
+            head -n 1)
+          ip addr del "$addr/${prefix:-32}" dev "$name" || true
         fi
         echo 0 >>"$answers"
       done

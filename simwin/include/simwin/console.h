@@ -54,7 +54,9 @@ DWORD GetFileType(HANDLE file);
 // console's heap holds at once (simwin::SetConsoleWriteLimit). reserved must be null.
 BOOL WriteConsoleW(HANDLE output, const void* buffer, DWORD count, LPDWORD written, LPVOID reserved);
 // Synchronous writes of bytes to a standard output or error handle: to a console (which
-// shows them in its output code page), a file, a pipe or the NUL device. written is set to 0
+// shows them in its output code page), a file, a pipe or the NUL device; and to a file's
+// handle of CreateFileW (simwin/files.h). A full disk is FailCall("WriteFile", ERROR_DISK_FULL):
+// nothing is written. written is set to 0
 // before anything else and must not be null; overlapped must be null. A pipe whose reader
 // has gone fails with ERROR_BROKEN_PIPE (or the error the test chose); a pipe in non-blocking
 // mode takes what its buffer has room for and returns TRUE with *written below count.

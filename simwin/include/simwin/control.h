@@ -15,7 +15,9 @@ namespace simwin {
 // actions, message box answers, records or faults; a system with pointer and touch input;
 // no kernel handles, mutexes, events, security descriptors, device sets, loaded system
 // modules or GDI objects; the program running as an administrator; no adapters, TCP
-// connections, registry keys, devices, classes, files or remote machines; no injected
+// connections, registry keys, devices, classes, events reported or remote machines; drive C:
+// with its root and ProgramData alone (simwin/files_control.h), at 2027-01-04 12:00 UTC; the
+// accounts' default names; ProgramData at C:\ProgramData with shell32 there; no injected
 // failures; default paths, process handler and driver update; one monitor of 1024 x 768 at
 // 96 DPI; the virtual clock at 0; a console on all three standard handles, no control handler; no SIDs
 // and an elevated administrator's token; ANSI code page 1252 and OEM code page 437; and, for
@@ -34,7 +36,7 @@ struct Allowance {
 
 // Everything the program still holds, one line per kind, "" when it holds nothing; every
 // host test fixture ends with EXPECT_EQ(HeldResources(), ""). The lines, in this order:
-//   "2 kernel handles open: process #1, thread #1"   (processes, threads, mutexes, events, tokens)
+//   "2 kernel handles open: process #1, file #2"     (processes, threads, mutexes, events, tokens, files)
 //   "1 bad CloseHandle call"                         (a closed, unknown or null handle)
 //   "1 mutex owned: <name>"
 //   "1 mutex closed while owned: <name>"           (its last handle closed before a release)
@@ -49,6 +51,10 @@ struct Allowance {
 //   "1 TCP table change after a short buffer not made" (ChangeTcpTableAfterShortBuffer)
 //   "1 registry key not closed: <path>"              (RegOpenKeyExW without RegCloseKey)
 //   "1 bad RegCloseKey call"                         (a closed or unknown key)
+//   "1 find handle not closed"   "1 bad FindClose call"   (FindFirstFileExW, simwin/files.h)
+//   "file fault: <fault>"                            (a set-up of simwin/files_control.h refused)
+//   "1 event source not deregistered"   "1 bad DeregisterEventSource call"
+//   "1 task memory block not freed"   "1 bad CoTaskMemFree call"   (SHGetKnownFolderPath's path)
 //   "1 DC not released or deleted"   "1 bitmap not deleted"
 //   "1 window not destroyed"
 //   "1 COM start not ended"   "1 taskbar list not released"   "1 keyboard hook not removed"
@@ -84,7 +90,9 @@ void SetUserDefaultLocaleName(const std::u16string& name);
 //     <error>"; DialogBoxParamW and DialogBoxIndirectParamW give -1);
 //   GetAdaptersInfo and GetAdaptersAddresses return error itself (size queries included),
 //     and so do GetIpForwardTable2, GetIpInterfaceEntry, GetUnicastIpAddressTable,
-//     GetBestRoute2, GetTcpTable and the registry's RegOpenKeyExW, RegGetValueW and RegCloseKey;
+//     GetBestRoute2, GetTcpTable, the registry's RegOpenKeyExW, RegGetValueW and RegCloseKey,
+//     and GetSecurityInfo and GetNamedSecurityInfoW; SHGetKnownFolderPath returns it as its
+//     HRESULT (FailCall("SHGetKnownFolderPath", static_cast<DWORD>(E_FAIL)));
 //   CM_Get_Device_ID_ExW returns CR_INVALID_DEVNODE.
 // occurrence: the call that fails, counted from now (1: the next one, 2: the one after);
 // EveryCall: each call from now until ResetMachine. when, if not 0, limits the injection to

@@ -235,9 +235,6 @@ struct IP_ADDRESS_PREFIX {
 union SCOPE_ID {
   ULONG Value;
 };
-union LARGE_INTEGER {
-  std::int64_t QuadPart;
-};
 
 // A route. Its Metric is added to the metric of its interface (MIB_IPINTERFACE_ROW) to give
 // the metric by which the system prefers one route to another.

@@ -123,7 +123,7 @@ BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe, LPSECURITY_ATTRIBUTES attri
 // pipe is empty and every write end is closed.
 BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRead,
                    LPDWORD totalBytesAvailable, LPDWORD bytesLeftThisMessage);
-// Synchronous reads of a pipe's read end only: takes up to size bytes of what is waiting; an
+// Synchronous reads of a file's handle of CreateFileW (simwin/files.h), and of a pipe's read end: takes up to size bytes of what is waiting; an
 // empty pipe whose write ends are all closed fails with ERROR_BROKEN_PIPE. An empty pipe with
 // a write end open would block the thread for good: the call is logged as "blocks" and
 // fails with ERROR_IO_PENDING, so that a test sees it instead of hanging.

@@ -1,6 +1,7 @@
 // The test side of simwin's security: the account this process runs as, against which the
-// DACL of a kernel object is checked when it opens one (simwin/mutex_control.h) and by which
-// CheckTokenMembership answers, and what a DACL grants an account. The report of what is held
+// DACL of a kernel object, a file or a folder is checked when it opens one
+// (simwin/mutex_control.h, simwin/files_control.h) and by which CheckTokenMembership and
+// GetTokenInformation answer, the accounts' names, and what a DACL grants an account. The report of what is held
 // names descriptors not freed and bad frees, SIDs not freed, bad FreeSid calls and freed SIDs
 // used again (simwin/control.h).
 #pragma once
@@ -22,6 +23,21 @@ enum class Account { Administrator, System, StandardUser };
 
 // This process's account: Administrator until set, and after ResetMachine.
 void RunAs(Account account);
+
+// Each account has its own SID (SYSTEM's is S-1-5-18; the administrator's ends in -500, the
+// user's in -1001), as text; what it makes is owned by the Administrators group (an elevated
+// administrator), SYSTEM, or the user.
+std::u16string AccountSid(Account account);
+// The domain and name LookupAccountSidW gives for an account's SID. Until set, and after
+// ResetMachine: SERVER01\Administrator, NT AUTHORITY\SYSTEM and SERVER01\operator.
+void SetAccountName(Account account, const std::u16string& domain, const std::u16string& name);
+
+// The rights a descriptor in the definition language grants account on a file or folder:
+// its DACL's entries in force, generic rights mapped as for a file (GENERIC_ALL:
+// FILE_ALL_ACCESS, GENERIC_READ: FILE_GENERIC_READ, ...), and READ_CONTROL and WRITE_DAC to
+// its owner whatever the DACL says. A null DACL: FILE_ALL_ACCESS. A text outside what simwin
+// reads: 0.
+DWORD FileRightsGranted(const std::u16string& sddl, Account account);
 
 // The rights that a DACL written in the definition language (as
 // ConvertStringSecurityDescriptorToSecurityDescriptorW reads it) grants account on a mutex,

@@ -53,7 +53,8 @@ int CountDevicesWithHardwareId(const std::u16string& hardwareId, const std::u16s
 // Multi-string bytes of texts: each text and its terminator, then one more terminator.
 std::vector<BYTE> MultiString(const std::vector<std::u16string>& texts);
 
-// --- files (paths compare without regard to letter case) ---
+// --- files: an empty file at an absolute path on C: with the folders above it, in the one
+// file system of simwin/files_control.h (paths compare without regard to letter case) ---
 void AddFile(const std::u16string& path);
 // An INF file that SetupDiGetINFClassW reads the class from.
 void AddInfFile(const std::u16string& path, const GUID& classGuid, const std::u16string& className);

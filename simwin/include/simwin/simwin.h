@@ -131,6 +131,15 @@ DWORD FormatMessageW(DWORD flags, const void* source, DWORD messageId, DWORD lan
 // --- IP Helper ---
 #include "simwin/iphlpapi.h"
 
-// --- devices, files, modules, privileges and restarts ---
+// --- devices, modules, privileges and restarts ---
 #include "simwin/setupapi.h"
 #include "simwin/system.h"
+
+// --- files, folders, listings and the machine's time (kernel32) ---
+#include "simwin/files.h"
+
+// --- the event log (advapi32) ---
+#include "simwin/eventlog.h"
+
+// --- known folders (shell32) and task memory (ole32) ---
+#include "simwin/known_folders.h"

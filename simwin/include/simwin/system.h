@@ -1,14 +1,10 @@
-// kernel32 and advapi32 services of the device tool: files, run-time modules, the access
+// kernel32 and advapi32 services of the device tool: full paths, run-time modules, the access
 // token's privileges and the restart request. A restart is only recorded.
 #pragma once
 
 #include "simwin/types.h"
 
-// --- files ---
-#define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
-#define FILE_ATTRIBUTE_NORMAL 0x00000080
-
-DWORD GetFileAttributesW(LPCWSTR path);
+// --- paths (files themselves: simwin/files.h) ---
 DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* filePart);
 
 // --- modules ---
@@ -16,8 +12,10 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD bufferLength, LPWSTR buffer, LPWSTR* 
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 
 using FARPROC = INT_PTR (*)();
-// newdev.dll, ole32.dll, iphlpapi.dll and user32.dll, by name or by their path in the system
-// folder; each load is recorded and must be freed.
+// newdev.dll, ole32.dll, shell32.dll, iphlpapi.dll and user32.dll, by name or by their path
+// in the system folder; each load is recorded and must be freed. ole32.dll gives
+// CoInitializeEx, CoUninitialize, CoCreateInstance and CoTaskMemFree, shell32.dll
+// SHGetKnownFolderPath (simwin/known_folders.h).
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // The program's own module (the processes area's ProgramInstance) when name is null.

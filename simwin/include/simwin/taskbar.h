@@ -14,6 +14,7 @@ using REFCLSID = const CLSID&;
 #define E_NOINTERFACE static_cast<HRESULT>(0x80004002L)
 #define E_FAIL static_cast<HRESULT>(0x80004005L)
 #define E_INVALIDARG static_cast<HRESULT>(0x80070057L)
+#define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000EL)
 #define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154L)
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)

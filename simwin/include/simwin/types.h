@@ -77,6 +77,15 @@ struct POINT {
   LONG y;
 };
 
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  std::int64_t QuadPart;
+};
+using PLARGE_INTEGER = LARGE_INTEGER*;
+
 struct GUID {
   DWORD Data1;
   WORD Data2;

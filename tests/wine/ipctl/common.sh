@@ -20,7 +20,9 @@
 #                       error kept as $SCENARIO_DIR/STEP.out and STEP.err; $status is its exit
 #                       code as a shell sees it (the low byte), $out and $err the texts as
 #                       UTF-8 with line feeds, decoded from $output_code_page (CP437, the
-#                       OEM code page of an English prefix)
+#                       OEM code page of an English prefix); the line that names the run's
+#                       record ("Recorded as ID.") is taken out of $out, its id kept as $recorded
+#                       (empty when the run names none)
 #                       A run that says netsh could not be started met a fault of Wine's
 #                       own (lan_wine_fault of ../lan.sh): the scenario runs once more
 #   run_ipctl_whole STEP ARGS...
@@ -73,6 +75,10 @@ ipctl_step() {
   scenario_wine 120 "$@" </dev/null >"$SCENARIO_DIR/$step.out" 2>"$SCENARIO_DIR/$step.err" || status=$?
   out=$(iconv -f "$output_code_page" -t UTF-8 <"$SCENARIO_DIR/$step.out" | tr -d '\r')
   err=$(iconv -f "$output_code_page" -t UTF-8 <"$SCENARIO_DIR/$step.err" | tr -d '\r')
+  local named='^(Recorded as ([0-9-]+)\.|記録 ([0-9-]+) として保存しました。)$'
+  # shellcheck disable=SC2034 # for the scenarios
+  recorded=$(sed -n -E "s/$named/\2\3/p" <<<"$out")
+  out=$(grep -v -E "$named" <<<"$out" || true)
   # The double is always there to be started: a netsh that could not be started is Wine's.
   local unstarted
   unstarted=$(grep -E 'netsh could not be started|netsh を起動できませんでした|"started":false' <<<"$out

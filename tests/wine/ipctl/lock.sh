@@ -83,6 +83,7 @@ err=$(tr -d '\r' <"$SCENARIO_DIR/waiting.err")
 expect_run waiting 0
 expect_text "the waiting run's lines" '10.0.3.1 added
 10.0.3.2 added
-Done: 2 addresses added to "lan0", 0 already there.' "$out"
+Done: 2 addresses added to "lan0", 0 already there.' "$(grep -v '^Recorded as ' <<<"$out")"
+grep -q '^Recorded as ' <<<"$out" || fail "the waiting run names no record: $out"
 ipwizard_check_commands "${expected[@]}"
 echo "ipctl.$scenario passed; screenshots in $shots"
