@@ -87,6 +87,47 @@ action='INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES '
 msibuild "$work/suite.msi" -q "$environment_table" -q "$path_row" \
   -q "$action('RemoveEnvironmentStrings', 3300)" -q "$action('WriteEnvironmentStrings', 5200)" ||
   fail "could not add the folder's entry of the system PATH"
+# The event source "Network Setup Suite" in the Application log, rows of ipctl's component:
+# its message file, the installed ipctl.exe, as REG_EXPAND_SZ ("#%"), as the event log service
+# reads EventMessageFile; the three event types it reports (error, warning, information: 7, a
+# REG_DWORD by "#"); and the key's own row (name "*", no value), which makes the key at install
+# and removes it, with all it holds, when the component is uninstalled. wixl 0.101 writes every
+# string as REG_SZ, ignores a key's Action and ends each key with a backslash: the three rows
+# are written here, in one place, with the two actions that apply the table where the standard
+# sequence has them (wixl adds them only for a package of its own registry rows): the removal
+# before the files go, the writing after they are in place.
+source_key='SYSTEM\CurrentControlSet\Services\EventLog\Application\Network Setup Suite'
+# shellcheck disable=SC2016 # the backquotes are SQL's
+registry_row='INSERT INTO `Registry` (`Registry`, `Root`, `Key`, `Name`, `Value`, `Component_`) VALUES '
+# shellcheck disable=SC2016
+key_row='INSERT INTO `Registry` (`Registry`, `Root`, `Key`, `Name`, `Component_`) VALUES '
+msibuild "$work/suite.msi" \
+  -q "$registry_row('EventSourceMessageFile', 2, '$source_key', 'EventMessageFile', '#%[#ipctl.exe]', 'ipctl')" \
+  -q "$registry_row('EventSourceTypes', 2, '$source_key', 'TypesSupported', '#7', 'ipctl')" \
+  -q "$key_row('EventSourceKey', 2, '$source_key', '*', 'ipctl')" \
+  -q "$action('RemoveRegistryValues', 2600)" -q "$action('WriteRegistryValues', 5000)" ||
+  fail "could not add the event source's rows"
+# The records' folder. wixl 0.101 ignores a RemoveFolder's Directory: the row that removes the
+# folder above the records' ("Network Setup Suite" in ProgramData) when it is empty at
+# uninstall is added here, after the records' own, so that the records' folder goes first.
+# Its access list (MsiLockPermissionsEx, Windows Installer 5.0; wixl writes no such table, and
+# no LockPermissions table, which must not be in the same package): owned by Administrators,
+# a protected DACL, so that none of ProgramData's inheritable entries (which let Users create
+# files and folders) flows in, with SYSTEM and Administrators in full control and Users
+# reading and running, each entry inherited by files and subfolders.
+records_sddl='O:BAG:SYD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FRFX;;;BU)'
+# shellcheck disable=SC2016
+lock_table='CREATE TABLE `MsiLockPermissionsEx` (`MsiLockPermissionsEx` CHAR(72) NOT NULL,
+  `LockObject` CHAR(72) NOT NULL, `Table` CHAR(32) NOT NULL, `SDDLText` CHAR(0) NOT NULL,
+  `Condition` CHAR(255) PRIMARY KEY `MsiLockPermissionsEx`)'
+# shellcheck disable=SC2016
+lock_row='INSERT INTO `MsiLockPermissionsEx` (`MsiLockPermissionsEx`, `LockObject`, `Table`, `SDDLText`)
+  VALUES '"('RecordsFolderAccess', 'RunsFolder', 'CreateFolder', '$records_sddl')"
+# shellcheck disable=SC2016
+remove_row='INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `DirProperty`, `InstallMode`)
+  VALUES '"('RemoveSuiteDataFolder', 'records', 'SuiteDataFolder', 2)"
+msibuild "$work/suite.msi" -q "$lock_table" -q "$lock_row" -q "$remove_row" ||
+  fail "could not add the records folder's access list"
 mkdir -p "$(dirname "$output")"
 cp "$work/suite.msi" "$output.part"
 mv -f "$output.part" "$output"

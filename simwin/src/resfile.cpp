@@ -2,7 +2,7 @@
 // size, header size, type and name, each a number or a text, then the fixed fields) and its
 // data, every record starting on a 4-byte boundary; the first record is an empty one that
 // marks the file as the 32-bit kind. The data of the resource types simwin serves is read
-// into plain records; every read goes through a bounded cursor, so that a size or count that
+// into plain records (a message table's blocks into its messages by id); every read goes through a bounded cursor, so that a size or count that
 // claims more than the bytes there are is a refusal with a reason, never a read beyond them.
 #include "simwin/resfile.h"
 
@@ -37,6 +37,18 @@ const ResDialog* ResFile::Dialog(int dialogId, int language) const {
   return found == it->second.end() ? nullptr : &found->second;
 }
 
+const ResMessage* ResMessageTable::Message(std::uint32_t messageId) const {
+  const auto found = messages.find(messageId);
+  return found == messages.end() ? nullptr : &found->second;
+}
+
+const ResMessageTable* ResFile::MessageTable(int tableId, int language) const {
+  const auto it = messageTables.find(tableId);
+  if (it == messageTables.end()) return nullptr;
+  const auto found = it->second.find(language);
+  return found == it->second.end() ? nullptr : &found->second;
+}
+
 namespace {
 
 struct ReadError : std::runtime_error {
@@ -48,6 +60,7 @@ constexpr int TypeBitmap = 2;
 constexpr int TypeIcon = 3;
 constexpr int TypeDialog = 5;
 constexpr int TypeString = 6;
+constexpr int TypeMessageTable = 11;
 constexpr int TypeGroupIcon = 14;
 
 // The smallest record header: the two sizes, type and name as numbers, the fixed fields.
@@ -77,6 +90,11 @@ std::string Hex(std::uint32_t value, std::size_t minDigits = 1) {
 // "dialog 7 (language 0x0409)": a dialog's name in a reason, which of its languages included.
 std::string DialogName(int id, int language) {
   return "dialog " + std::to_string(id) + " (language " + Hex(static_cast<std::uint32_t>(language), 4) + ")";
+}
+
+// "message table 1 (language 0x0411)".
+std::string MessageTableName(int id, int language) {
+  return "message table " + std::to_string(id) + " (language " + Hex(static_cast<std::uint32_t>(language), 4) + ")";
 }
 
 // Reads little-endian values from a span of bytes, front to back. A read that would go past
@@ -143,6 +161,13 @@ class Cursor {
       name.text = ZeroEndedText(what);
     }
     return name;
+  }
+  // To byte offset of the span, which may be its end.
+  void Seek(std::size_t offset, const std::string& what) {
+    if (offset > size)
+      Fail(what + " at byte " + std::to_string(offset) + " would be past the end of the data (" + std::to_string(size) +
+           " bytes)");
+    at = offset;
   }
   void Skip(std::size_t count, const std::string& what) {
     Need(count, what);
@@ -363,6 +388,60 @@ ResBitmap ReadBitmap(int id, const std::uint8_t* data, std::size_t size) {
   return b;
 }
 
+// MESSAGE_RESOURCE_DATA: the number of blocks, then the blocks (MESSAGE_RESOURCE_BLOCK: the
+// lowest and the highest id and the offset of their entries from the start of the data); a
+// block's entries (MESSAGE_RESOURCE_ENTRY: its length in bytes, these four included, its flags
+// and its text) follow one another, one an id from the lowest to the highest. FormatMessage
+// takes an entry's text up to its zero, so a text must have one within its entry.
+ResMessageTable ReadMessageTable(int id, int language, const std::uint8_t* data, std::size_t size) {
+  const std::string name = MessageTableName(id, language);
+  Cursor in(data, size, name);
+  ResMessageTable table;
+  table.id = id;
+  table.language = language;
+  const std::uint32_t blocks = in.Dword("the block count");
+  if (blocks > in.Left() / 12)
+    in.Fail(std::to_string(blocks) + " blocks of 12 bytes run past the end of the data (" + std::to_string(size) + " bytes)");
+  for (std::uint32_t b = 0; b < blocks; ++b) {
+    const std::string block = "block " + std::to_string(b);
+    const std::uint32_t low = in.Dword(block + "'s lowest id");
+    const std::uint32_t high = in.Dword(block + "'s highest id");
+    const std::uint32_t offset = in.Dword(block + "'s offset");
+    if (low > high) in.Fail(block + " runs from id " + std::to_string(low) + " down to " + std::to_string(high));
+    Cursor entries(data, size, name);
+    entries.Seek(offset, block + "'s entries");
+    // Every entry has at least its length and flags: a count beyond that is refused before a
+    // loop over ids that are not there.
+    const std::uint64_t count = std::uint64_t{high} - low + 1;
+    if (count > entries.Left() / 4)
+      entries.Fail(block + "'s " + std::to_string(count) + " entries (ids " + std::to_string(low) + " to " +
+                   std::to_string(high) + ", 4 bytes each at least) run past the end of the data (" +
+                   std::to_string(size) + " bytes)");
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint32_t messageId = static_cast<std::uint32_t>(low + i);
+      const std::string what = "message " + std::to_string(messageId);
+      const std::uint16_t length = entries.Word(what + "'s length");
+      const std::uint16_t flags = entries.Word(what + "'s flags");
+      if (length < 4) entries.Fail(what + "'s length " + std::to_string(length) + " is less than its own 4 bytes");
+      if (flags > 1) entries.Fail(what + " has the flags " + Hex(flags) + ", neither ANSI (0) nor Unicode (1)");
+      ResMessage message;
+      message.unicode = flags == 1;
+      const std::size_t textBytes = length - 4u;
+      if (message.unicode) {
+        if (textBytes % 2 != 0) entries.Fail(what + " is Unicode of an odd length (" + std::to_string(length) + " bytes)");
+        message.text = entries.Units(textBytes / 2, what + "'s text");
+      } else {
+        for (std::uint8_t c : entries.Bytes(textBytes, what + "'s text")) message.text += static_cast<char16_t>(c);
+      }
+      const std::size_t end = message.text.find(u'\0');
+      if (end == std::u16string::npos) entries.Fail(what + " is not terminated within its entry");
+      message.text.resize(end);
+      if (!table.messages.emplace(messageId, std::move(message)).second) in.Fail(what + " is in two blocks");
+    }
+  }
+  return table;
+}
+
 const char* TypeName(int type) {
   switch (type) {
     case TypeBitmap: return "bitmap";
@@ -370,6 +449,7 @@ const char* TypeName(int type) {
     case TypeDialog: return "dialog";
     case TypeString: return "string block";
     case TypeGroupIcon: return "icon group";
+    case TypeMessageTable: return "message table";
     default: return nullptr;
   }
 }
@@ -413,13 +493,17 @@ void Read(const std::uint8_t* data, std::size_t size, ResFile& out) {
     if (kind == nullptr || index == 0) continue;  // a resource simwin does not serve
     if (name.ordinal < 0)
       throw ReadError(std::string(kind) + " \"" + Printable(name.text) + "\": only resources named by number are read");
-    // A dialog once per language; the other resources once, in one language.
+    // A dialog or a message table once per language; the other resources once, in one
+    // language.
     if (type.ordinal == TypeDialog) {
       if (out.Dialog(name.ordinal, language) != nullptr)
         throw ReadError(DialogName(name.ordinal, language) + " is in the file twice");
+    } else if (type.ordinal == TypeMessageTable) {
+      if (out.MessageTable(name.ordinal, language) != nullptr)
+        throw ReadError(MessageTableName(name.ordinal, language) + " is in the file twice");
     } else if (!seen.insert({type.ordinal, name.ordinal}).second) {
       throw ReadError(std::string(kind) + " " + std::to_string(name.ordinal) +
-                      " is in the file twice (only dialogs are read in more than one language)");
+                      " is in the file twice (only dialogs and message tables are read in more than one language)");
     }
     switch (type.ordinal) {
       case TypeDialog:
@@ -429,6 +513,9 @@ void Read(const std::uint8_t* data, std::size_t size, ResFile& out) {
       case TypeGroupIcon: out.iconGroups[name.ordinal] = ReadIconGroup(name.ordinal, body, dataSize); break;
       case TypeIcon: out.iconImages[name.ordinal] = dataSize; break;
       case TypeBitmap: out.bitmaps[name.ordinal] = ReadBitmap(name.ordinal, body, dataSize); break;
+      case TypeMessageTable:
+        out.messageTables[name.ordinal][language] = ReadMessageTable(name.ordinal, language, body, dataSize);
+        break;
     }
   }
   // Each image a group names is in the file, with the size the group gives it.

@@ -5,13 +5,14 @@
 #include "platform/win.h"
 
 #include "engine/run_record.h"
+#include "suite_events.h"
 
 constexpr const WCHAR* EventSourceName = TEXT("Network Setup Suite");
-// Event ids: the message ids of the table, severity and facility 0.
-constexpr DWORD EventRunDone = 1000;     // information
-constexpr DWORD EventRunPartial = 1001;  // warning
-constexpr DWORD EventRunFailed = 1002;   // error
-constexpr DWORD EventRunUndone = 1003;   // information: an undo took back all that was left
+// Event ids: the message ids of the table (suite_events.mc), severity and facility 0.
+constexpr DWORD EventRunDone = MSG_RUN_DONE;             // information
+constexpr DWORD EventRunPartial = MSG_RUN_PARTLY_DONE;   // warning
+constexpr DWORD EventRunFailed = MSG_RUN_FAILED;         // error
+constexpr DWORD EventRunUndone = MSG_RUN_UNDONE;         // information: an undo took back all there was
 constexpr int EventStringCount = 12;
 
 // The event of record: its id and type.

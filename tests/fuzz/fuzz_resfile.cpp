@@ -2,7 +2,8 @@
 // reason, never crashes or reads beyond them, and what it reads keeps its promises (every
 // image an icon group names is there, with the size the group gives it; each dialog is filed
 // under its id and language, with the bytes of its template, and one of each id is the one
-// of no language in particular).
+// of no language in particular; each message table is filed under its id and language, and
+// every message's text stops short of a zero, as its terminated entry holds it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           file.Dialog(id, language) != &dialog)
         std::abort();
   }
+  for (const auto& [id, languages] : file.messageTables)
+    for (const auto& [language, table] : languages) {
+      if (table.id != id || table.language != language || file.MessageTable(id, language) != &table) std::abort();
+      for (const auto& [messageId, message] : table.messages)
+        if (message.text.find(u'\0') != std::u16string::npos || table.Message(messageId) != &message) std::abort();
+    }
   for (const auto& [id, bitmap] : file.bitmaps)
     if (bitmap.width <= 0 || bitmap.height <= 0) std::abort();
   return 0;

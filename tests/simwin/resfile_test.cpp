@@ -47,7 +47,7 @@ struct Builder {
   }
 };
 
-constexpr unsigned Bitmap = 2, Icon = 3, Dialog = 5, String = 6, RcData = 10, GroupIcon = 14;
+constexpr unsigned Bitmap = 2, Icon = 3, Dialog = 5, String = 6, RcData = 10, MessageTable = 11, GroupIcon = 14;
 
 // A record: the header (type and name by number, or the name as a text when given, and the
 // language) and data.
@@ -131,6 +131,37 @@ Data Dib(std::int32_t width, std::int32_t height, unsigned bits, std::uint32_t c
   const long long rows = height < 0 ? -static_cast<long long>(height) : height;
   const long long room = pixelBytes >= 0 ? pixelBytes : (static_cast<long long>(width) * bits + 31) / 32 * 4 * rows;
   for (long long i = 0; i < room; ++i) b.U8(0);
+  return b.bytes;
+}
+
+// A message table's data (MESSAGE_RESOURCE_DATA): the blocks, then each block's entries one
+// after the other, each with the length of its header and text; a block's highest id is its
+// lowest plus its entries.
+struct MessageEntry {
+  unsigned flags;  // 1 Unicode, 0 ANSI
+  Data text;       // the text's bytes with its zero and any padding
+};
+struct MessageBlock {
+  std::uint32_t low;
+  std::vector<MessageEntry> entries;
+};
+Data MessageData(const std::vector<MessageBlock>& blocks) {
+  Builder table, entries;
+  table.U32(static_cast<std::uint32_t>(blocks.size()));
+  const std::size_t first = 4 + 12 * blocks.size();
+  for (const MessageBlock& b : blocks) {
+    table.U32(b.low).U32(b.low + static_cast<std::uint32_t>(b.entries.size()) - 1);
+    table.U32(static_cast<std::uint32_t>(first + entries.bytes.size()));
+    for (const MessageEntry& e : b.entries)
+      entries.U16(static_cast<unsigned>(4 + e.text.size())).U16(e.flags).Append(e.text);
+  }
+  return table.Append(entries.bytes).bytes;
+}
+// A Unicode text with its zero and zeros more units of padding.
+Data Utf16(const WideString& text, unsigned padding = 0) {
+  Builder b;
+  b.Text(text);
+  for (unsigned i = 0; i < padding; ++i) b.U16(0);
   return b.bytes;
 }
 
@@ -282,6 +313,38 @@ TEST_F(SampleResources, IconGroupAndBitmap) {
   EXPECT_EQ(picture.bitsPerPixel, 24);
   EXPECT_FALSE(picture.topDown);
   EXPECT_EQ(picture.compression, 0u);
+}
+
+// windmc's blocks gather consecutive ids (1 and 2, then 256), and each text keeps its line
+// ends and the line end after a closing %0; the Japanese one in UTF-16, as the file was
+// UTF-8.
+TEST_F(SampleResources, TheMessageTableInBothLanguagesAsWindmcWritesIt) {
+  ASSERT_EQ(file.messageTables.size(), 1u);
+  EXPECT_EQ(file.messageTables.at(1).size(), 2u);
+  const std::map<int, std::map<std::uint32_t, WideString>> expected = {
+      {simwin::LanguageUsEnglish,
+       {{1, u"One line with %1.\n"}, {2, u"First line,\nsecond line.%0\n"}, {256, u"Another block.\n"}}},
+      {simwin::LanguageJapanese,
+       {{1, u"%1 \u306E\u4E00\u884C\u3002\n"},
+        {2, u"\u4E00\u884C\u76EE\u3001\n\u4E8C\u884C\u76EE\u3002%0\n"},
+        {256, u"\u5225\u306E\u30D6\u30ED\u30C3\u30AF\u3002\n"}}},
+  };
+  for (const auto& [language, messages] : expected) {
+    SCOPED_TRACE(language);
+    const simwin::ResMessageTable* table = file.MessageTable(1, language);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->id, 1);
+    EXPECT_EQ(table->language, language);
+    std::map<std::uint32_t, WideString> texts;
+    for (const auto& [id, message] : table->messages) {
+      EXPECT_TRUE(message.unicode) << id;
+      texts[id] = message.text;
+    }
+    EXPECT_EQ(texts, messages);
+    EXPECT_EQ(table->Message(3), nullptr);
+  }
+  EXPECT_EQ(file.MessageTable(1, simwin::LanguageNeutral), nullptr);
+  EXPECT_EQ(file.MessageTable(2, simwin::LanguageUsEnglish), nullptr);
 }
 
 // Cut anywhere, the file is refused with a reason, unless the cut falls where a record (and
@@ -444,6 +507,34 @@ TEST(ResFile, FormsWindresDoesNotWrite) {
   EXPECT_EQ(file.bitmaps.size(), 3u);
 }
 
+// What a message table may hold that windmc does not write: ANSI entries (their bytes kept as
+// they are), an empty text, padding after the zero, blocks out of id order, ids up to the
+// highest there is.
+TEST(ResFile, MessageTableFormsWindmcDoesNotWrite) {
+  Data ansi = {'P', 'l', 'a', 'i', 'n', ' ', 0xE9, 0};
+  const Data table = MessageData({
+      {0xFFFFFFFE, {{1, Utf16(u"Last but one")}, {0, ansi}}},
+      {10, {{1, Utf16(u"", 1)}, {1, Utf16(u"Padded", 3)}}},
+  });
+  simwin::ResFile file;
+  std::string error;
+  ASSERT_TRUE(Read(File({Record(MessageTable, 1, table), Record(MessageTable, 1, table, u"", 0x0411),
+                         Record(MessageTable, 2, MessageData({}))}),
+                   file, error))
+      << error;
+  const simwin::ResMessageTable* english = file.MessageTable(1, simwin::LanguageUsEnglish);
+  ASSERT_NE(english, nullptr);
+  ASSERT_EQ(english->messages.size(), 4u);
+  EXPECT_EQ(english->Message(0xFFFFFFFE)->text, u"Last but one");
+  EXPECT_FALSE(english->Message(0xFFFFFFFF)->unicode);
+  EXPECT_EQ(english->Message(0xFFFFFFFF)->text, u"Plain \u00E9");
+  EXPECT_EQ(english->Message(10)->text, u"");
+  EXPECT_EQ(english->Message(11)->text, u"Padded");
+  EXPECT_NE(file.MessageTable(1, simwin::LanguageJapanese), nullptr);
+  ASSERT_NE(file.MessageTable(2, simwin::LanguageUsEnglish), nullptr);
+  EXPECT_TRUE(file.MessageTable(2, simwin::LanguageUsEnglish)->messages.empty());
+}
+
 TEST(ResFile, MalformedFilesAreRefusedWithAReason) {
   const Data okDialog = DialogTemplate(WS_POPUP | DS_SETFONT, {Control(Ordinal(0x80), Named(u"OK"))});
   const auto withDataSize = [](Data record, std::uint32_t size) {
@@ -490,7 +581,7 @@ TEST(ResFile, MalformedFilesAreRefusedWithAReason) {
        "dialog 7 (language 0x0411) is in the file twice"},
       {"a string block in two languages",
        File({Record(String, 1, StringBlock({u"a"})), Record(String, 1, StringBlock({u"a"}), u"", 0x0411)}),
-       "string block 1 is in the file twice (only dialogs are read in more than one language)"},
+       "string block 1 is in the file twice (only dialogs and message tables are read in more than one language)"},
       {"an error in a template of another language",
        File({Record(Dialog, 7, okDialog), Record(Dialog, 7, cut(okDialog, 36), u"", 0x0411)}),
        "dialog 7 (language 0x0411): the caption is not terminated"},
@@ -546,6 +637,43 @@ TEST(ResFile, MalformedFilesAreRefusedWithAReason) {
        "bitmap 4: the pixels (50 bytes at byte 1064) runs past"},
       {"a compressed bitmap from the top", File({Record(Bitmap, 4, Dib(4, -4, 8, 1, 0, 10, 10))}),
        "bitmap 4: a compressed bitmap cannot run from the top"},
+      {"a message table without its block count", File({Record(MessageTable, 1, {1, 0})}),
+       "message table 1 (language 0x0409): the block count (4 bytes at byte 0) runs past the end of the data (2 bytes)"},
+      {"more blocks than the data holds", File({Record(MessageTable, 1, Builder().U32(3).U32(1).U32(1).U32(16).bytes)}),
+       "message table 1 (language 0x0409): 3 blocks of 12 bytes run past the end of the data (16 bytes)"},
+      {"a block that runs down", File({Record(MessageTable, 1, Builder().U32(1).U32(5).U32(4).U32(16).bytes)}),
+       "message table 1 (language 0x0409): block 0 runs from id 5 down to 4"},
+      {"entries past the end", File({Record(MessageTable, 1, Builder().U32(1).U32(1).U32(1).U32(999).bytes)}),
+       "block 0's entries at byte 999 would be past the end of the data (16 bytes)"},
+      {"a block of every id there is",
+       File({Record(MessageTable, 1, Builder().U32(1).U32(0).U32(0xFFFFFFFF).U32(16).U16(8).U16(1).Append(Utf16(u"a")).bytes)}),
+       "block 0's 4294967296 entries (ids 0 to 4294967295, 4 bytes each at least) run past the end of the data (24 bytes)"},
+      {"fewer entries than the block's ids",
+       File({Record(MessageTable, 1, Builder().U32(1).U32(1).U32(2).U32(16).U16(8).U16(1).Append(Utf16(u"a")).U32(0).bytes)}),
+       "message table 1 (language 0x0409): message 2's length 0 is less than its own 4 bytes"},
+      {"an entry shorter than its header", File({Record(MessageTable, 1, Builder().U32(1).U32(1).U32(1).U32(16).U16(2).U16(1).bytes)}),
+       "message 1's length 2 is less than its own 4 bytes"},
+      {"an entry longer than the data",
+       File({Record(MessageTable, 1, Builder().U32(1).U32(1).U32(1).U32(16).U16(200).U16(1).Append(Utf16(u"a")).bytes)}),
+       "message 1's text (196 bytes at byte 20) runs past the end of the data (24 bytes)"},
+      {"flags of neither kind", File({Record(MessageTable, 1, MessageData({{1, {{2, Utf16(u"a")}}}}))}),
+       "message 1 has the flags 0x2, neither ANSI (0) nor Unicode (1)"},
+      {"Unicode of an odd length", File({Record(MessageTable, 1, MessageData({{1, {{1, {'a', 0, 0}}}}}))}),
+       "message 1 is Unicode of an odd length (7 bytes)"},
+      {"a Unicode text without its zero", File({Record(MessageTable, 1, MessageData({{1, {{1, {'a', 0, 'b', 0}}}}}))}),
+       "message 1 is not terminated within its entry"},
+      {"an ANSI text without its zero", File({Record(MessageTable, 1, MessageData({{7, {{0, {'a', 'b'}}}}}))}),
+       "message 7 is not terminated within its entry"},
+      {"an id in two blocks",
+       File({Record(MessageTable, 1, MessageData({{1, {{1, Utf16(u"a")}, {1, Utf16(u"b")}, {1, Utf16(u"c")}}},
+                                                  {3, {{1, Utf16(u"d")}}}}))}),
+       "message table 1 (language 0x0409): message 3 is in two blocks"},
+      {"a message table twice in one language",
+       File({Record(MessageTable, 1, MessageData({}), u"", 0x0411), Record(MessageTable, 1, MessageData({})),
+             Record(MessageTable, 1, MessageData({}), u"", 0x0411)}),
+       "message table 1 (language 0x0411) is in the file twice"},
+      {"a message table named by a text", File({Record(MessageTable, 0, MessageData({}), u"EVENTS")}),
+       "message table \"EVENTS\": only resources named by number are read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

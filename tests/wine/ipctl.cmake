@@ -21,3 +21,8 @@ wine_scenario(ipctl.lock ipctl/lock.sh $<TARGET_FILE:ipctl> $<TARGET_FILE:exit_c
 wine_scenario(ipctl.japanese ipctl/japanese.sh $<TARGET_FILE:ipctl> $<TARGET_FILE:exit_code>)
 set_property(TEST wine.ipctl.japanese APPEND PROPERTY ENVIRONMENT "LOCPATH=${SUITE_LOCALES}")
 set_property(TEST wine.ipctl.japanese APPEND PROPERTY FIXTURES_REQUIRED locales)
+# The events' message table in the real program, the event source's message file, formatted
+# by FormatMessageW as Event Viewer formats it, in English and Japanese and under both locales.
+wine_scenario(ipctl.events ipctl/events.sh $<TARGET_FILE:ipctl> $<TARGET_FILE:event_messages>)
+set_property(TEST wine.ipctl.events APPEND PROPERTY ENVIRONMENT "LOCPATH=${SUITE_LOCALES}")
+set_property(TEST wine.ipctl.events APPEND PROPERTY FIXTURES_REQUIRED locales)

@@ -25,6 +25,6 @@ add_custom_target(suite_package ALL DEPENDS ${SUITE_PACKAGE})
 wine_script_test(package.tables package/tables.sh ${SUITE_PACKAGE} ${SUITE_PACKAGE_PROGRAMS}
                  ${PROJECT_VERSION})
 wine_scenario(package.lifecycle package/lifecycle.sh ${SUITE_PACKAGE} ${SUITE_PACKAGE_PROGRAMS}
-              $<TARGET_FILE:dialog_driver> $<TARGET_FILE:message_box>)
+              $<TARGET_FILE:dialog_driver> $<TARGET_FILE:message_box> $<TARGET_FILE:security_text>)
 wine_script_test(package.signing package/signing.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(package.signing PROPERTIES TIMEOUT 300)

@@ -1,10 +1,11 @@
 // Reads a compiled resource file (.res, as windres -O res or rc.exe write it), so that the
 // simulated dialog manager, string table and image loader run from the very resources the
 // Windows build links into the program. Read: dialog templates (extended form), string
-// tables, icon groups with their images and bitmaps. Other resources (manifest, version
-// information, cursors, menus, data) are stepped over, their records checked all the same.
-// A dialog may be there once in each language (a program's pages in English and Japanese);
-// every other resource simwin reads is there once, in whichever language.
+// tables, icon groups with their images, bitmaps and message tables. Other resources
+// (manifest, version information, cursors, menus, data) are stepped over, their records
+// checked all the same. A dialog or a message table may be there once in each language (a
+// program's pages, or the events' texts, in English and Japanese); every other resource simwin
+// reads is there once, in whichever language.
 //
 // The file is taken as untrusted: every size, count and offset in it is checked against the
 // bytes there are, and a file that does not hold what it says is refused with a reason.
@@ -93,6 +94,23 @@ struct ResBitmap {
   std::uint32_t compression = 0;  // BI_RGB 0, BI_RLE8 1, BI_RLE4 2, BI_BITFIELDS 3
 };
 
+// One message of a message table (MESSAGE_RESOURCE_ENTRY): its text as stored, up to its
+// terminating zero (the line end and the padding that follow a message compiler's text are
+// the text's own and stay). An ANSI entry's bytes are kept one a unit, as they are: the
+// table does not say their code page.
+struct ResMessage {
+  bool unicode = true;  // the entry's flags: 1 Unicode (UTF-16), 0 ANSI
+  std::u16string text;
+};
+
+// A message table resource (MESSAGE_RESOURCE_DATA): its blocks' messages by id.
+struct ResMessageTable {
+  int id = 0;
+  int language = 0;  // the LANGID of its record
+  std::map<std::uint32_t, ResMessage> messages;
+  const ResMessage* Message(std::uint32_t messageId) const;
+};
+
 struct ResFile {
   // The dialogs by id, then by language: dialogs.size() counts the dialogs, each one's map
   // its languages.
@@ -103,6 +121,11 @@ struct ResFile {
   std::map<int, ResIconGroup> iconGroups;
   std::map<int, std::uint32_t> iconImages;  // RT_ICON resources: id to size in bytes
   std::map<int, ResBitmap> bitmaps;
+  // The message tables (RT_MESSAGETABLE) by id, then by language; FormatMessage reads the one
+  // of id 1.
+  std::map<int, std::map<int, ResMessageTable>> messageTables;
+  // The message table in exactly that language, null when there is none.
+  const ResMessageTable* MessageTable(int tableId, int language) const;
   // The dialog in the language Windows picks for a thread whose language is US English
   // (FindResourceEx with LANG_NEUTRAL, and so DialogBoxParam): US English, else English
   // without a sublanguage, else neutral, else the one of the lowest language; null when the

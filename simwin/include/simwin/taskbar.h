@@ -18,6 +18,10 @@ using REFCLSID = const CLSID&;
 #define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154L)
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
+// The parts of an HRESULT: a system error code comes as FACILITY_WIN32 with the code below.
+#define FACILITY_WIN32 7
+#define HRESULT_FACILITY(hr) ((static_cast<unsigned long>(hr) >> 16) & 0x1FFF)
+#define HRESULT_CODE(hr) (static_cast<unsigned long>(hr) & 0xFFFF)
 #define COINIT_APARTMENTTHREADED 0x2
 #define CLSCTX_INPROC_SERVER 0x1
 

@@ -9,15 +9,23 @@
 # with 1603 and otherwise with its message, answered with the Enter key; a silent uninstall
 # removes the files, the shortcuts, the entry and the folder from PATH, and fwclean ran: netsh
 # received the command for naxfw.exe in the install folder.
-#   lifecycle.sh MSI PROGRAM_DIR DRIVER_EXE MESSAGE_BOX_EXE
+# Each install registers the event source "Network Setup Suite" (its message file the installed
+# ipctl.exe, REG_EXPAND_SZ, and the three event types) and makes the records' folder in
+# ProgramData; a record put there stays through the upgrade and the uninstall, which takes the
+# event source away; installed again and uninstalled with the folder empty, the folder goes,
+# and ProgramData's "Network Setup Suite" with it. The folder's access list as Wine answers
+# for it is written to the scenario's folder and told (probes/security_text): Wine's msiexec
+# applies no MsiLockPermissionsEx, which the tables show (package/tables.sh).
+#   lifecycle.sh MSI PROGRAM_DIR DRIVER_EXE MESSAGE_BOX_EXE SECURITY_TEXT_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/package/common.sh
 source "$here/common.sh"
-usage='usage: lifecycle.sh MSI PROGRAM_DIR DRIVER_EXE MESSAGE_BOX_EXE'
+usage='usage: lifecycle.sh MSI PROGRAM_DIR DRIVER_EXE MESSAGE_BOX_EXE SECURITY_TEXT_EXE'
 package_args "$usage" "$@"
 driver=$(realpath "${3:?$usage}")
 message_box=$(realpath "${4:?$usage}")
+security_text=$(realpath "${5:?$usage}")
 
 scenario_begin package-lifecycle
 scenario_desktop
@@ -36,6 +44,7 @@ shots=$(unix_path 'C:\shots')
 mkdir -p "$packages" "$logs" "$shots"
 cp "$driver" "$(unix_path 'C:\dialog_driver.exe')"
 cp "$message_box" "$(unix_path 'C:\message_box.exe')"
+cp "$security_text" "$(unix_path 'C:\security_text.exe')"
 scenario_requests "$shots"
 version=$(field "$msi" Property ProductVersion 2)
 higher=$(raised "$version")
@@ -45,6 +54,10 @@ cp "$msi" "$packages/suite.msi"
 
 folder='C:\Program Files\Network Setup Suite'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+source_key='HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\Network Setup Suite'
+suite_data='C:\ProgramData\Network Setup Suite'
+records="$suite_data\runs"
+record="$records\20260104-101500-0042.json"
 environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 
 # run_msiexec ARGS...: the exit code of msiexec ARGS (Wine passes its low byte: 1603 is 67).
@@ -76,6 +89,11 @@ entry_value() {
 path_entries() {
   scenario_wine 60 reg query "$environment_key" /v Path 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *Path *REG_[A-Z_]*SZ *//p' | tr ';' '\n' | sed '/^$/d'
+}
+# The event source's values, "NAME TYPE DATA" a line; nothing when the key is not there.
+source_values() {
+  scenario_wine 60 reg query "$source_key" 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ \{4\}\([A-Za-z]*\) \{4\}\(REG_[A-Z_]*\) \{4\}/\1 \2 /p' || true
 }
 # The folder where msiexec put the Start menu shortcuts, from its log. Windows puts a
 # per-machine package's shortcuts in the all-users Start menu; Wine's msiexec in the user's.
@@ -113,6 +131,11 @@ check_installed() {
   if ! [ -f "$menu/IP Address Wizard.lnk" ] || ! [ -f "$menu/Loopback Adapter Installer.lnk" ]; then
     fail "the Start menu shortcuts are missing: $(ls "$menu")"
   fi
+  # The event source, its message file the installed ipctl, and the records' folder.
+  local expected_source="EventMessageFile REG_EXPAND_SZ $folder\ipctl.exe
+TypesSupported REG_DWORD 0x7"
+  [ "$(source_values)" = "$expected_source" ] || fail "the event source's key holds: $(source_values)"
+  [ -d "$(unix_path "$records")" ] || fail "$records is not there"
 }
 
 # 1. A silent install: no question, no restart (3010 would say that one is needed).
@@ -131,6 +154,17 @@ if [ -z "$icon" ] || ! cmp -s "$(unix_path "$icon")" "$root/src/ipwizard/ipwizar
   fail "the entry's icon is not the wizard's: '$icon'"
 fi
 [ ! -s "$calls" ] || fail "something ran netsh during the install: $(cat "$calls")"
+# What Wine answers for the records' folder's descriptor, beside ProgramData's own: Windows
+# gives the folder the package's access list (O:BAG:SYD:PAI... of MsiLockPermissionsEx).
+scenario_wine 60 'C:\security_text.exe' "$records" | tr -d '\r' >"$SCENARIO_DIR/records-folder.sddl"
+scenario_wine 60 'C:\security_text.exe' 'C:\ProgramData' | tr -d '\r' >"$SCENARIO_DIR/programdata.sddl"
+if cmp -s "$SCENARIO_DIR/records-folder.sddl" "$SCENARIO_DIR/programdata.sddl"; then
+  echo "records folder: the same descriptor as ProgramData under Wine (no access list applied): $(
+    cat "$SCENARIO_DIR/records-folder.sddl")"
+else
+  echo "records folder: $(cat "$SCENARIO_DIR/records-folder.sddl") (ProgramData: $(
+    cat "$SCENARIO_DIR/programdata.sddl"))"
+fi
 
 # 2. The programs start from their shortcuts, as from the Start menu; loopctl runs its device
 # tool from its own folder. The driver watches and closes them.
@@ -174,6 +208,8 @@ fi
 code=$(run_msiexec /i 'C:\packages\rebuilt.msi' /qn /l*v 'C:\logs\rebuilt.log')
 [ "$code" -eq 0 ] || fail "the other build of $version ended with $code"
 check_installed "$packages/rebuilt.msi"
+# A run's record, as the programs write them: it stays through what follows.
+printf '{"operation": "add"}\n' >"$(unix_path "$record")"
 
 # 4. A higher version upgrades in place.
 started=$(date +%s%3N)
@@ -181,6 +217,7 @@ code=$(run_msiexec /i 'C:\packages\higher.msi' /qn /l*v 'C:\logs\upgrade.log')
 echo "upgrade: $(($(date +%s%3N) - started)) ms"
 [ "$code" -eq 0 ] || fail "the upgrade to $higher ended with $code"
 check_installed "$packages/higher.msi"
+[ -f "$(unix_path "$record")" ] || fail "the upgrade took the record away"
 # Wine's msiexec removes the older version without UPGRADINGPRODUCTCODE (Windows sets it), so
 # the older version's fwclean runs here under Wine; the tables show the condition.
 : >"$calls"
@@ -220,6 +257,21 @@ read_entries
 [ "$(path_entries)" = "$system_path" ] || fail "the system PATH after the uninstall is: $(path_entries | paste -sd ';')"
 expected="netsh firewall delete allowedprogram \"$folder\\naxfw.exe\""
 [ "$(tr -d '\r' <"$calls")" = "$expected" ] || fail "netsh received: $(cat "$calls")"
+# The event source went with ipctl; the records outlive the programs.
+[ -z "$(source_values)" ] || fail "the event source is still there: $(source_values)"
+[ -f "$(unix_path "$record")" ] || fail "the uninstall took the record away"
+
+# 7. Installed again over the records kept, and uninstalled once they are gone: the empty
+# folder goes, and the suite's folder in ProgramData with it.
+code=$(run_msiexec /i 'C:\packages\higher.msi' /qn /l*v 'C:\logs\again.log')
+[ "$code" -eq 0 ] || fail "the install over the kept records ended with $code"
+check_installed "$packages/higher.msi"
+[ -f "$(unix_path "$record")" ] || fail "the install over the kept records took the record away"
+rm "$(unix_path "$record")"
+code=$(run_msiexec /x 'C:\packages\higher.msi' /qn /l*v 'C:\logs\uninstall-empty.log')
+[ "$code" -eq 0 ] || fail "the uninstall with no record ended with $code"
+[ ! -e "$(unix_path "$suite_data")" ] || fail "$suite_data is still there: $(ls -R "$(unix_path "$suite_data")")"
+[ -z "$(source_values)" ] || fail "the event source is still there: $(source_values)"
 
 cp "$logs"/*.log "$SCENARIO_DIR/"
 mkdir -p "$SCENARIO_DIR/shots"

@@ -6,7 +6,11 @@
 # (name and publisher as the programs' version resources say, version, the wizard's icon, no
 # help link), the major upgrade (one upgrade code for every version, older and same versions
 # removed first, newer ones refused with a message), fwclean on uninstall (deferred, elevated,
-# before the files go, its result ignored) and nothing that restarts the machine.
+# before the files go, its result ignored), nothing that restarts the machine, the event
+# source "Network Setup Suite" of ipctl's component (its message file the installed ipctl.exe as
+# REG_EXPAND_SZ, the three event types, the key removed whole at uninstall) and the records'
+# folder in ProgramData, a component of its own, with its access list (MsiLockPermissionsEx,
+# and no LockPermissions table beside it) and both its folders removed at uninstall when empty.
 #   tables.sh MSI PROGRAM_DIR VERSION
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -111,6 +115,45 @@ check_tables() {
       "$([ "$(sequence InstallInitialize)" -lt "$(sequence "$name")" ] &&
         [ "$(sequence "$name")" -lt "$(sequence InstallFinalize)" ] && echo yes)"
   done
+
+  # Registry: root (2, HKLM), key, name, value, component. "#%" makes REG_EXPAND_SZ, "#" a
+  # REG_DWORD; the name "*" without a value makes the key and removes it whole at uninstall.
+  local source_key='SYSTEM\CurrentControlSet\Services\EventLog\Application\Network Setup Suite'
+  expect "the event source's rows" "2|$source_key|*||ipctl
+2|$source_key|EventMessageFile|#%[#ipctl.exe]|ipctl
+2|$source_key|TypesSupported|#7|ipctl" "$(table "$pkg" Registry | sort | cut -f2- | tr '\t' '|')"
+  expect "registry rows" 3 "$(table "$pkg" Registry | wc -l)"
+  expect "registry written after the files, removed before they go" yes \
+    "$([ "$(sequence InstallFiles)" -lt "$(sequence WriteRegistryValues)" ] &&
+      [ "$(sequence WriteRegistryValues)" -lt "$(sequence InstallFinalize)" ] &&
+      [ "$(sequence InstallInitialize)" -lt "$(sequence RemoveRegistryValues)" ] &&
+      [ "$(sequence RemoveRegistryValues)" -lt "$(sequence RemoveFiles)" ] && echo yes)"
+
+  # The records' folder: [CommonAppDataFolder]Network Setup Suite\runs, made by a component of
+  # its own (64-bit, the folder its key path), removed when empty at uninstall with the folder
+  # above it, locked to Administrators and SYSTEM writing (owner Administrators, a protected
+  # DACL, each entry inherited by files and subfolders).
+  expect "the suite's folder in ProgramData" "CommonAppDataFolder|Network Setup Suite" \
+    "$(field "$pkg" Directory SuiteDataFolder 2 3)"
+  expect "the records' folder" "SuiteDataFolder|runs" "$(field "$pkg" Directory RunsFolder 2 3)"
+  expect "records component" "{BF070642-CF78-494D-8C72-95FCB5B783C2}|RunsFolder|" \
+    "$(field "$pkg" Component records 2 3 6)"
+  attributes=$(field "$pkg" Component records 4)
+  expect "records component is 64-bit" 256 $((attributes & 256))
+  expect "records component in the feature" Suite \
+    "$(table "$pkg" FeatureComponents | awk -F'\t' '$2 == "records" { print $1 }')"
+  expect "the folder made" "RunsFolder	records" "$(table "$pkg" CreateFolder)"
+  expect "the folders removed at uninstall when empty (2)" "RemoveRunsFolder|records||RunsFolder|2
+RemoveSuiteDataFolder|records||SuiteDataFolder|2" "$(table "$pkg" RemoveFile | tr '\t' '|' | sort)"
+  expect "the folder's access list" \
+    "RecordsFolderAccess|RunsFolder|CreateFolder|O:BAG:SYD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FRFX;;;BU)|" \
+    "$(table "$pkg" MsiLockPermissionsEx | tr '\t' '|')"
+  expect "no LockPermissions table beside it (Windows Installer 5.0 refuses both, 1941)" "" \
+    "$(msiinfo tables "$pkg" | grep -x LockPermissions || true)"
+  expect "the folder made in the script" yes \
+    "$([ "$(sequence InstallInitialize)" -lt "$(sequence CreateFolders)" ] &&
+      [ "$(sequence CreateFolders)" -lt "$(sequence InstallFinalize)" ] &&
+      [ "$(sequence RemoveFiles)" -lt "$(sequence RemoveFolders)" ] && echo yes)"
 
   # Upgrade: code, minimum, maximum, language, attributes, remove, property. 2 only detects,
   # 256 and 512 include the minimum and the maximum.
