@@ -477,9 +477,9 @@ void Change(HWND page) {
     state.runRecorded = false;
     state.undoneWhole = false;
     {
-      // The adapter's connection name and GUID, for the record.
+      // The adapter's connection name and GUID, for the record of a run that has addresses.
       ChosenAdapter adapter;
-      FindAdapterByDescription(state.selectedDescription, adapter);
+      if (FieldValue(state.countText) > 0) FindAdapterByDescription(state.selectedDescription, adapter);
       RunView run;
       BeginRun(run, page);
       const ChangeObserver observer = {AddressStarting, StopRequested, &run};
