@@ -462,15 +462,8 @@ void Change(HWND page) {
       if (SessionEnded()) EndDialog(page, PageStop);
       return;
     }
-    // One run at a time on this computer, whoever started it (this wizard, another one in any
-    // session, the console program): the lock is looked at without a wait and, when taken,
-    // held until the run and its read-back have ended.
-    RunLock lock = TakeAddressRunLock(0);
-    if (lock.result != RunLockResult::Taken) {
-      ShowRunRefusal(page, lock);
-      if (SessionEnded()) EndDialog(page, PageStop);
-      return;
-    }
+    RunLock lock;
+    if (!TakeRunLockForPage(page, lock)) return;
     int result = ChangeDone;
     ChangeOutcome outcome;
     RecordOutcome record;

@@ -223,13 +223,9 @@ void Undo(HWND page) {
       if (SessionEnded()) EndDialog(page, PageStop);
       return;
     }
-    // One run at a time on this computer, an undo as any other.
-    RunLock lock = TakeAddressRunLock(0);
-    if (lock.result != RunLockResult::Taken) {
-      ShowRunRefusal(page, lock);
-      if (SessionEnded()) EndDialog(page, PageStop);
-      return;
-    }
+    // An undo is a run as any other.
+    RunLock lock;
+    if (!TakeRunLockForPage(page, lock)) return;
     ChangeOutcome merged;
     ChangeOutcome told;
     bool adapterFound = true;

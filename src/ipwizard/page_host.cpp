@@ -174,3 +174,11 @@ bool StopRunAsked(HWND page, bool readingBack) {
   return MessageBoxW(page, WizardText(StopRunQuestionMessage), WizardText(WizardCaptionMessage),
                      MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
+
+bool TakeRunLockForPage(HWND page, RunLock& lock) {
+  lock = TakeAddressRunLock(0);
+  if (lock.result == RunLockResult::Taken) return true;
+  ShowRunRefusal(page, lock);
+  if (SessionEnded()) EndDialog(page, PageStop);
+  return false;
+}

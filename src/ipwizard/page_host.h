@@ -52,6 +52,12 @@ void ShowRunSummary(HWND page, const ChangeOutcome& outcome, const OutgoingReads
 // Nothing runs: another run holds the machine's lock, or the lock cannot be had at all (told
 // with the system's text of its error). The person stays on the page.
 void ShowRunRefusal(HWND page, const RunLock& lock);
+// One run at a time on this computer, whoever started it (this wizard, another one in any
+// session, the console program): the machine's run lock for a run about to start from the page,
+// looked at without a wait and, when taken, held by the caller until the run and its read-back
+// have ended. When it is not taken the person is told why nothing runs, the page ends if the
+// session ended meanwhile, and the result is false.
+bool TakeRunLockForPage(HWND page, RunLock& lock);
 
 // What Windows shows for the page when it refuses the end of the session during a run:
 // "Adding IP addresses: 5 of 20", the address at work (done before it) counted from 1.
