@@ -458,7 +458,7 @@ void BuildUndoPreview(const UndoPreviewFacts& facts, WCHAR* out, std::size_t cap
                              facts.leaveOut);
   }
   AppendText(text, TEXT("\r\n\r\n"));
-  AppendText(text, WizardText(ChangeNoticeMessage));
+  AppendText(text, WizardText(UndoNoticeMessage));
 }
 
 void BuildRunRefusal(RunLockResult result, DWORD error, const WCHAR* reason, std::size_t reasonLength, WCHAR* out,

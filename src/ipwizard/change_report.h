@@ -127,7 +127,8 @@ bool UndoPreviewWarns(const UndoPreviewFacts& facts);
 // The undo's notice: which addresses it removes or adds back on which adapter (as ranges, the
 // mask they go back with), those it leaves as they are, the warning of a removal of every
 // address, the connections a removal cuts and the outgoing address it moves; or that nothing
-// is left to undo. Then the notice that the run takes a while.
+// is left to undo. Then the notice that the undo takes a while and the page then shows the
+// adapter.
 void BuildUndoPreview(const UndoPreviewFacts& facts, WCHAR* out, std::size_t capacity);
 
 // The box when the run's lock was not taken, so that nothing runs: another run is under way on

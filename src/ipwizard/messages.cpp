@@ -223,6 +223,9 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
      TEXT("The list on this page shows the adapter's IP addresses as they are now.")},
     {AddressRangeMessage, TEXT("%1 から %2 まで"), TEXT("%1 to %2")},
     {MoreAddressesMessage, TEXT("ほか %1 個"), TEXT("and %1 more")},
+    {UndoNoticeMessage,
+     TEXT("この操作が完了するまで、しばらく時間がかかります。\r\n完了すると、このページの一覧にアダプターの IP アドレスが表示されます。"),
+     TEXT("This operation will take a while to finish.\r\nThe list on this page then shows the adapter's IP addresses.")},
 };
 
 void RegisterWizardMessages() {

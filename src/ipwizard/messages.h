@@ -105,9 +105,10 @@ enum WizardMessageId : int {
   UndoSummaryListingMessage = 1288,       // the box after the undo: where to see the result
   AddressRangeMessage = 1289,             // %1 first, %2 last
   MoreAddressesMessage = 1290,            // %1 how many more addresses a list leaves out
+  UndoNoticeMessage = 1291,               // ends the undo's notice: it takes a while, the page then shows it
 };
 
-constexpr int WizardMessageCount = 89;
+constexpr int WizardMessageCount = 90;
 extern const BilingualMessage WizardMessages[WizardMessageCount];
 
 // Registers the administrator-rights notice (Japanese, then English), then every text of

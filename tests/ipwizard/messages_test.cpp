@@ -145,6 +145,7 @@ const EnglishText English[] = {
     {UndoSummaryListingMessage, TEXT("The list on this page shows the adapter's IP addresses as they are now.")},
     {AddressRangeMessage, TEXT("%1 to %2")},
     {MoreAddressesMessage, TEXT("and %1 more")},
+    {UndoNoticeMessage, TEXT("This operation will take a while to finish.\r\nThe list on this page then shows the adapter's IP addresses.")},
 };
 
 // The placeholders %1 to %9 a pattern uses.

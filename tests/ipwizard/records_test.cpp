@@ -23,8 +23,10 @@ const WideString RunsFolder = u"C:\\ProgramData\\Network Setup Suite\\runs";
 // The access list the programs give the folders they make: only SYSTEM and the Administrators
 // write.
 const WideString SafeFolder = u"O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+// How the undo's notice ends.
 const WideString Notice =
-    u"\r\n\r\nThis operation will take a while to finish.\r\nPlease wait for the next screen to appear.";
+    u"\r\n\r\nThis operation will take a while to finish.\r\nThe list on this page then shows the adapter's IP "
+    u"addresses.";
 const WideString RunLock = AddressRunLockName;
 const WideString UndoListingLine = u"\r\n\r\nThe list on this page shows the adapter's IP addresses as they are now.";
 
@@ -480,7 +482,7 @@ TEST_F(RunRecords, TheUndoNoticeCancelledChangesNothing) {
     });
     EXPECT_EQ(RunCompletion(), 1);
     const simwin::MessageBoxRecord& notice = simwin::MessageBoxes().back();
-    EXPECT_EQ(notice.text, c.sentence + c.lines + u"\r\n\r\n" + WizardText(ChangeNoticeMessage));
+    EXPECT_EQ(notice.text, c.sentence + c.lines + u"\r\n\r\n" + WizardText(UndoNoticeMessage));
     EXPECT_EQ(notice.caption, WizardText(WizardCaptionMessage));
     EXPECT_EQ(notice.type, static_cast<UINT>(MB_ICONINFORMATION | MB_OKCANCEL | (c.cancelIsDefault ? MB_DEFBUTTON2 : 0)));
     EXPECT_EQ(notice.answer, IDCANCEL);

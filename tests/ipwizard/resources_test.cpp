@@ -88,9 +88,9 @@ TEST(ProgramResources, PageTemplatesAreAsDescribed) {
          -1, 6, 6, 145, 24, Text},
         {-1, u"Static", u"Input the following items.", -1, 7, 77, 125, 9, Label}}},
       {IDD_COMPLETION, 159, 212, caption, 14, u"Arial", Page,
-       {{1033, u"Button", u"&Undo this change", -1, 40, 194, 73, 11, UndoButton},
-        {1000, u"Button", u"Close", -1, 117, 194, 35, 11, Button},
+       {{1000, u"Button", u"Close", -1, 117, 194, 35, 11, Button},
         {1028, u"Edit", u"", -1, 7, 72, 145, 116, Listing},
+        {1033, u"Button", u"&Undo this change", -1, 40, 194, 73, 11, UndoButton},
         {-1, u"Static",
          u"The operation has been completed.\r\nConfirm that the specified IP addresses have been "
          u"added/removed.\r\nIf an error occurred during the addition/removal of multiple IP "
@@ -154,9 +154,9 @@ TEST(ProgramResources, JapanesePageTemplatesAreAsDescribed) {
          252, 18, Text},
         {-1, u"Static", u"次の項目を入力してください。", -1, 7, 96, 252, 10, Label}}},
       {IDD_COMPLETION, 266, 250, caption, 9, font, Page,
-       {{1033, u"Button", u"この変更を元に戻す(&U)", -1, 110, 229, 95, 14, UndoButton},
-        {1000, u"Button", u"閉じる", -1, 209, 229, 50, 14, Button},
+       {{1000, u"Button", u"閉じる", -1, 209, 229, 50, 14, Button},
         {1028, u"Edit", u"", -1, 7, 62, 252, 160, Listing},
+        {1033, u"Button", u"この変更を元に戻す(&U)", -1, 110, 229, 95, 14, UndoButton},
         {-1, u"Static",
          u"操作が完了しました。\r\n指定した IP アドレスが追加または削除されたことを確認してください。\r\n"
          u"複数の IP アドレスの追加または削除中にエラーが発生した場合は、一部の IP アドレスの操作が"

@@ -131,8 +131,8 @@ TEST_F(Wizard, TheCompletionPageUndoesTheRunJustMade) {
   ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
   EXPECT_EQ(simwin::MessageBoxes()[1].text,
             u"Undo this change: remove the 3 IP addresses it added to \"Intel(R) Ethernet\": 192.168.0.10 to "
-            u"192.168.0.12.\r\n\r\nThis operation will take a while to finish.\r\nPlease wait for the next screen to "
-            u"appear.");
+            u"192.168.0.12.\r\n\r\nThis operation will take a while to finish.\r\nThe list on this page then shows "
+            u"the adapter's IP addresses.");
   std::vector<WideString> expected = ThreeAddCommands(u"LAN 2");
   for (const char16_t* last : {u"10", u"11", u"12"})
     expected.push_back(u"netsh interface ip delete address name=\"LAN 2\" addr=192.168.0." + WideString(last));
