@@ -176,17 +176,17 @@ TEST(OutgoingRule, AddressesTheRunLeavesAloneMoveNothing) {
   EXPECT_EQ(Named(removal.replacement.best), "10.0.0.17");
   // An addition of 10.0.0.2 to 10.0.0.4 that leaves 10.0.0.3 alone: 10.0.0.2 and 10.0.0.4 are
   // the new addresses; 10.0.0.3, as close to the gateway as 10.0.0.2, is none of them.
-  const std::vector<SourceCandidate> far = {{Ip(10, 0, 0, 40), true}};
+  const std::vector<SourceCandidate> distant = {{Ip(10, 0, 0, 40), true}};
   OutgoingAddress farAway = outgoing;
   farAway.now = AddressTally();
   Tally(farAway.now, Ip(10, 0, 0, 40));
   farAway.matchLength = CommonPrefixLength(Ip(10, 0, 0, 40), farAway.nextHop);
   bool middle[MaxRunAddresses] = {false, true, false};
   const OutgoingForecast addition =
-      ForecastOutgoing(farAway, far.data(), far.size(), Operation::Add, Ip(10, 0, 0, 2), 3, false, middle);
+      ForecastOutgoing(farAway, distant.data(), distant.size(), Operation::Add, Ip(10, 0, 0, 2), 3, false, middle);
   EXPECT_EQ(addition.move, OutgoingMove::Will);
   EXPECT_EQ(Named(addition.to), "10.0.0.2");
-  EXPECT_EQ(Named(ForecastOutgoing(farAway, far.data(), far.size(), Operation::Add, Ip(10, 0, 0, 2), 3, false).to),
+  EXPECT_EQ(Named(ForecastOutgoing(farAway, distant.data(), distant.size(), Operation::Add, Ip(10, 0, 0, 2), 3, false).to),
             "10.0.0.2 10.0.0.3");
 }
 
