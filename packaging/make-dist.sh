@@ -24,7 +24,7 @@ source "$root/packaging/signing.sh"
 # limits as the *.program tests in tests/wine); each program is built in src/<program>/ from
 # its resource script <program>.rc
 programs=(
-  "ipwizard gui requireAdministrator 143360 bitmap:132"
+  "ipwizard gui requireAdministrator 188416 bitmap:132"
   "loopctl gui requireAdministrator 81920 -"
   "loopctl64 gui none 40960 -"
   "fwclean gui asInvoker 32768 -"

@@ -177,6 +177,10 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
   if (w == nullptr) return FALSE;
   const BOOL wasDisabled = !w->enabled;
   w->enabled = enable != FALSE;
+  // The style bit is the state, as on Windows: a control its template made disabled is
+  // enabled whole.
+  if (w->enabled) w->style &= ~static_cast<std::uint32_t>(WS_DISABLED);
+  else w->style |= static_cast<std::uint32_t>(WS_DISABLED);
   if (!w->enabled && State().focus == handle) MoveFocus(nullptr);
   return wasDisabled;
 }

@@ -87,6 +87,24 @@ void MarkSkippedAsSource(const IpTableFunctions& functions, const NET_LUID& luid
   }
 }
 
+// The first adapter a run can use, in the system's order, for which match answers 1 (0: not
+// this one; -1: it could not tell, and then nothing is chosen).
+template <typename Match>
+int ChooseFirst(ChosenAdapter& chosen, Match match) {
+  AdapterRecords records;
+  const IP_ADAPTER_ADDRESSES* adapter = nullptr;
+  const int read = ReadAdaptersAddresses(records, adapter);
+  if (read == NoRecords) return AdapterNotFound;
+  if (read != RecordsRead) return AdapterQueryFailed;
+  for (; adapter != nullptr; adapter = adapter->Next) {
+    if (!Usable(*adapter)) continue;
+    const int matched = match(*adapter);
+    if (matched < 0) return AdapterQueryFailed;
+    if (matched > 0) return Choose(*adapter, chosen);
+  }
+  return AdapterNotFound;
+}
+
 }  // namespace
 
 int FindAdapterByName(const WCHAR* name, ChosenAdapter& chosen) {
@@ -94,38 +112,31 @@ int FindAdapterByName(const WCHAR* name, ChosenAdapter& chosen) {
   if (name == nullptr) return AdapterNotFound;
   const std::size_t length = BoundedLength(name, MaxConnectionNameChars + 1);
   if (length == 0 || length > MaxConnectionNameChars) return AdapterNotFound;
+  return ChooseFirst(chosen, [name, length](const IP_ADAPTER_ADDRESSES& adapter) {
+    const int compared = CompareStringOrdinal(adapter.FriendlyName, -1, name, static_cast<int>(length), TRUE);
+    return compared == 0 ? -1 : compared == CSTR_EQUAL ? 1 : 0;
+  });
+}
 
-  AdapterRecords records;
-  const IP_ADAPTER_ADDRESSES* adapter = nullptr;
-  const int read = ReadAdaptersAddresses(records, adapter);
-  if (read == NoRecords) return AdapterNotFound;
-  if (read != RecordsRead) return AdapterQueryFailed;
-  for (; adapter != nullptr; adapter = adapter->Next) {
-    if (!Usable(*adapter)) continue;
-    const int compared = CompareStringOrdinal(adapter->FriendlyName, -1, name, static_cast<int>(length), TRUE);
-    if (compared == 0) return AdapterQueryFailed;
-    if (compared == CSTR_EQUAL) return Choose(*adapter, chosen);
-  }
-  return AdapterNotFound;
+int FindAdapterByDescription(const WCHAR* description, ChosenAdapter& chosen) {
+  chosen = ChosenAdapter();
+  if (description == nullptr || description[0] == 0) return AdapterNotFound;
+  return ChooseFirst(chosen, [description](const IP_ADAPTER_ADDRESSES& adapter) {
+    return lstrcmpW(adapter.Description, description) == 0 ? 1 : 0;
+  });
 }
 
 int FindAdapterByGuid(const WCHAR* guid, ChosenAdapter& chosen) {
   chosen = ChosenAdapter();
   const std::size_t length = guid == nullptr ? 0 : BoundedLength(guid, AdapterGuidChars);
   if (length == 0 || length >= AdapterGuidChars) return AdapterNotFound;
-  AdapterRecords records;
-  const IP_ADAPTER_ADDRESSES* adapter = nullptr;
-  const int read = ReadAdaptersAddresses(records, adapter);
-  if (read == NoRecords) return AdapterNotFound;
-  if (read != RecordsRead) return AdapterQueryFailed;
-  for (; adapter != nullptr; adapter = adapter->Next) {
-    if (!Usable(*adapter)) continue;
-    const std::unique_ptr<WCHAR[]> text = GuidText(adapter->AdapterName);
-    if (!text) return AdapterQueryFailed;
-    if (text[0] != 0 && CompareStringOrdinal(text.get(), -1, guid, static_cast<int>(length), TRUE) == CSTR_EQUAL)
-      return Choose(*adapter, chosen);
-  }
-  return AdapterNotFound;
+  return ChooseFirst(chosen, [guid, length](const IP_ADAPTER_ADDRESSES& adapter) {
+    const std::unique_ptr<WCHAR[]> text = GuidText(adapter.AdapterName);
+    if (!text) return -1;
+    return text[0] != 0 && CompareStringOrdinal(text.get(), -1, guid, static_cast<int>(length), TRUE) == CSTR_EQUAL
+               ? 1
+               : 0;
+  });
 }
 
 int FindDefaultRouteAdapter(ChosenAdapter& chosen) {

@@ -44,6 +44,14 @@ constexpr std::size_t MaxConnectionNameChars = 256;
 // a run could not find it again. chosen is emptied first and filled only when AdapterChosen.
 int FindAdapterByName(const WCHAR* name, ChosenAdapter& chosen);
 
+// The IPv4 adapter whose description is description, compared code unit by code unit as a run
+// compares it when it finds the adapter again for every address (RunRequest::adapterDescription):
+// how a front end that offers adapters by description (the wizard) learns the connection name
+// and GUID of the one chosen. The first one the system lists when several match; one without a
+// friendly name is passed over, as netsh could not be given it. AdapterNotFound for a null or
+// empty description. chosen is emptied first and filled only when AdapterChosen.
+int FindAdapterByDescription(const WCHAR* description, ChosenAdapter& chosen);
+
 // The IPv4 adapter whose GUID is guid (as ChosenAdapter::guid has it), without regard to
 // letter case, whatever its connection name is now. AdapterNotFound for a null or empty guid.
 int FindAdapterByGuid(const WCHAR* guid, ChosenAdapter& chosen);

@@ -19,6 +19,13 @@ bool InRun(std::uint32_t address, std::uint32_t start, std::uint32_t count) {
   return address - run.start < AddressRunLength(run);
 }
 
+// Whether the run changes address: it is in the run, and not at a place the run leaves alone.
+bool ChangedByRun(std::uint32_t address, std::uint32_t start, std::uint32_t count, const bool* leaveOut) {
+  if (!InRun(address, start, count)) return false;
+  const std::uint32_t place = address - start;
+  return leaveOut == nullptr || place >= MaxRunAddresses || !leaveOut[place];
+}
+
 bool Among(const AddressTally& tally, std::uint32_t address) {
   const std::uint32_t shown = tally.count < static_cast<std::uint32_t>(ShownAddresses) ? tally.count : ShownAddresses;
   for (std::uint32_t i = 0; i < shown; ++i)
@@ -29,11 +36,11 @@ bool Among(const AddressTally& tally, std::uint32_t address) {
 }  // namespace
 
 SourcePick PickSourceAddress(std::uint32_t nextHop, const SourceCandidate* candidates, std::size_t count,
-                             std::uint32_t leaveOutStart, std::uint32_t leaveOutCount) {
+                             std::uint32_t leaveOutStart, std::uint32_t leaveOutCount, const bool* kept) {
   SourcePick pick;
   for (std::size_t i = 0; i < count; ++i) {
     const SourceCandidate& candidate = candidates[i];
-    if (!candidate.eligible || InRun(candidate.address, leaveOutStart, leaveOutCount)) continue;
+    if (!candidate.eligible || ChangedByRun(candidate.address, leaveOutStart, leaveOutCount, kept)) continue;
     const int length = CommonPrefixLength(candidate.address, nextHop);
     if (length < pick.matchLength) continue;
     if (length > pick.matchLength) {
@@ -57,7 +64,7 @@ bool OutgoingChanged(const OutgoingAddress& before, const OutgoingAddress& after
 
 OutgoingForecast ForecastOutgoing(const OutgoingAddress& outgoing, const SourceCandidate* candidates,
                                   std::size_t candidateCount, Operation operation, std::uint32_t start,
-                                  std::uint32_t count, bool skipAsSource) {
+                                  std::uint32_t count, bool skipAsSource, const bool* leaveOut) {
   OutgoingForecast forecast;
   if (!outgoing.gateway) return forecast;
   const AddressRun run = MakeAddressRun(start, count);
@@ -72,7 +79,7 @@ OutgoingForecast ForecastOutgoing(const OutgoingAddress& outgoing, const SourceC
     const std::uint32_t length = AddressRunLength(run);
     for (std::uint32_t place = 0; place < length && place < MaxRunAddresses; ++place) {
       const std::uint32_t address = run.start + place;
-      if (onAdapter(address)) continue;
+      if (onAdapter(address) || (leaveOut != nullptr && leaveOut[place])) continue;
       const int length = CommonPrefixLength(address, outgoing.nextHop);
       if (length < longest) continue;
       if (length > longest) forecast.to = AddressTally();
@@ -92,20 +99,20 @@ OutgoingForecast ForecastOutgoing(const OutgoingAddress& outgoing, const SourceC
   std::uint32_t outgoingTotal = 0;
   if (outgoing.fromSystem || outgoing.now.count <= 1) {
     outgoingTotal = outgoing.now.count;
-    outgoingInRun = outgoing.now.count == 1 && InRun(outgoing.now.shown[0], start, count) ? 1 : 0;
+    outgoingInRun = outgoing.now.count == 1 && ChangedByRun(outgoing.now.shown[0], start, count, leaveOut) ? 1 : 0;
   } else {
     for (std::size_t i = 0; i < candidateCount; ++i) {
       const SourceCandidate& candidate = candidates[i];
       if (!candidate.eligible || CommonPrefixLength(candidate.address, outgoing.nextHop) != outgoing.matchLength)
         continue;
       ++outgoingTotal;
-      if (InRun(candidate.address, start, count)) ++outgoingInRun;
+      if (ChangedByRun(candidate.address, start, count, leaveOut)) ++outgoingInRun;
     }
   }
   if (outgoingInRun == 0) return forecast;
   forecast.takesOutgoing = true;
   forecast.move = outgoingInRun == outgoingTotal ? OutgoingMove::Will : OutgoingMove::May;
-  forecast.replacement = PickSourceAddress(outgoing.nextHop, candidates, candidateCount, start, count);
+  forecast.replacement = PickSourceAddress(outgoing.nextHop, candidates, candidateCount, start, count, leaveOut);
   return forecast;
 }
 

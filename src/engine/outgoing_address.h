@@ -35,9 +35,11 @@ struct SourcePick {
   int matchLength = -1;  // the bits they share with the next hop; -1 when there is none
 };
 // The rule over candidates (count of them), leaving out every address of the run of
-// leaveOutCount addresses from leaveOutStart (none when leaveOutCount is 0).
+// leaveOutCount addresses from leaveOutStart (none when leaveOutCount is 0) but those that
+// kept, when given, holds by place in that run (the first MaxRunAddresses places).
 SourcePick PickSourceAddress(std::uint32_t nextHop, const SourceCandidate* candidates, std::size_t count,
-                             std::uint32_t leaveOutStart = 0, std::uint32_t leaveOutCount = 0);
+                             std::uint32_t leaveOutStart = 0, std::uint32_t leaveOutCount = 0,
+                             const bool* kept = nullptr);
 
 // The outgoing address through the adapter's default gateway, as read at one moment.
 struct OutgoingAddress {
@@ -86,10 +88,12 @@ struct OutgoingForecast {
 // removal that leaves the outgoing address alone move nothing. An added address is taken as
 // eligible, as it will be once duplicate address detection has settled; one already on the
 // adapter is not new. Of a run, the first MaxRunAddresses are looked at; a run that passes
-// 255.255.255.255 holds none.
+// 255.255.255.255 holds none. leaveOut, when given, holds by place in the run the addresses the
+// run leaves alone (an undo's range holds addresses it does not take back): they are neither
+// added nor removed.
 OutgoingForecast ForecastOutgoing(const OutgoingAddress& outgoing, const SourceCandidate* candidates,
                                   std::size_t candidateCount, Operation operation, std::uint32_t start,
-                                  std::uint32_t count, bool skipAsSource);
+                                  std::uint32_t count, bool skipAsSource, const bool* leaveOut = nullptr);
 
 // A read of the adapter for the outgoing address: the address, and the adapter's IPv4
 // addresses with their eligibility, which the forecast takes.

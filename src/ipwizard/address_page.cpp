@@ -1,12 +1,17 @@
 // The address page (137): the chosen adapter's current addresses, the nine fields (start
 // address, count, mask), the operation, and on Change the change run.
 #include <initializer_list>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "ipwizard/adapter_queries.h"
 #include "ipwizard/address_rules.h"
+#include "engine/adapter_select.h"
 #include "engine/change_runner.h"
 #include "engine/run_lock.h"
 #include "ipwizard/change_report.h"
+#include "ipwizard/wizard_records.h"
 #include "ipwizard/messages.h"
 #include "ipwizard/page_host.h"
 #include "ipwizard/pages.h"
@@ -282,20 +287,6 @@ void ShowRunStatus(const RunView& run, int pattern, std::uint32_t done, std::uin
   SetWindowTextW(run.status, line);
 }
 
-// What Windows shows for the page when it refuses the end of the session: "Adding IP
-// addresses: 5 of 20", the address at work counted from 1.
-void SetSessionEndReason(const RunView& run, std::uint32_t done, std::uint32_t total) {
-  WCHAR number[DecimalChars], length[DecimalChars];
-  DecimalText(done + 1, number);
-  DecimalText(total, length);
-  const WCHAR* const args[] = {number, length};
-  WCHAR reason[96];
-  TextBuilder text = StartText(reason, 96);
-  AppendPattern(text, WizardText(run.operation == Operation::Add ? AddingReasonMessage : RemovingReasonMessage),
-                args, 2);
-  SetGuardedRunReason(reason);
-}
-
 // Brings the status line (unless it says the run is stopping), the progress bar and the
 // taskbar button to the address at work.
 void ShowRunDisplay(RunView& run) {
@@ -318,7 +309,7 @@ void AddressStarting(void* context, std::uint32_t done, std::uint32_t total, con
   run.done = done;
   run.total = total;
   // Not shown, only kept for the moment Windows asks: it stays exact.
-  SetSessionEndReason(run, done, total);
+  SetRunSessionEndReason(run.operation, done, total);
   const ULONGLONG since = GetTickCount64() - run.shownAt;
   if (done == 0 || done + 1 == total || since >= RunDisplayIntervalMs) {
     ShowRunDisplay(run);
@@ -343,17 +334,10 @@ bool StopRequested(void* context) {
 // no further address is run.
 void AskToStop(RunView& run) {
   if (run.stopRequested) return;
-  // After the session's end (an installer's WM_CLOSE that follows it) nobody is asked, nor
-  // when no address is at work any more: the wait for the read-back ends, with what it saw.
-  if (SessionEnded() || run.readingBack) {
-    run.stopRequested = true;
-    return;
-  }
-  // No is the default: an Enter meant for the page must not stop the run.
-  if (MessageBoxW(run.page, WizardText(StopRunQuestionMessage), WizardText(WizardCaptionMessage), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
-    return;
+  const bool asked = !SessionEnded() && !run.readingBack;
+  if (!StopRunAsked(run.page, run.readingBack)) return;
   run.stopRequested = true;
-  ShowRunStatus(run, StoppingMessage, 0, 0);
+  if (asked) ShowRunStatus(run, StoppingMessage, 0, 0);
 }
 
 // The display at the run's end: the last address shown, the bar full when every address
@@ -371,19 +355,25 @@ void ShowRunEnd(RunView& run, int result) {
 // fresh read; nothing is said of a read that fails, but for the connections, which are then
 // said to be unchecked), with OK and Cancel. Cancel is the default answer when a removal cuts
 // this computer's connections or takes every address. True for OK; outgoing gets the
-// outgoing address as read, for the comparison after the run.
-bool ConfirmChange(HWND page, const WizardState& state, OutgoingReads& outgoing) {
+// outgoing address as read, for the comparison after the run, and present the adapter's
+// addresses with their prefix lengths, for the run's record (its items null when the read
+// failed).
+bool ConfirmChange(HWND page, const WizardState& state, OutgoingReads& outgoing, AdapterListing& present) {
   WCHAR mask[AddressTextChars];
   BuildMaskText(state, mask);
   const std::uint32_t start = StartAddressValue(state);
   const auto count = static_cast<std::uint32_t>(FieldValue(state.countText));
   PreviewFacts facts;
+  present = AdapterListing();
   // A run that changes nothing meets nothing.
   if (AddressRunLength(MakeAddressRun(start, count)) > 0) {
-    AdapterAddressList present;
-    if (ReadAdapterAddresses(state.selectedDescription, present) == ListingComplete) {
-      facts.meeting = MeetRun(state.operation, start, count, present.items.get(), present.count);
-      facts.adapterRead = true;
+    if (ReadAdapterListing(state.selectedDescription, present) == ListingComplete) {
+      std::unique_ptr<FoundAddress[]> found(new (std::nothrow) FoundAddress[present.count > 0 ? present.count : 1]);
+      if (found) {
+        for (std::size_t i = 0; i < present.count; ++i) found[i] = {present.items[i].value, present.items[i].dadState};
+        facts.meeting = MeetRun(state.operation, start, count, found.get(), present.count);
+        facts.adapterRead = true;
+      }
     }
     if (state.operation == Operation::Remove) {
       facts.connectionsLooked = true;
@@ -407,77 +397,55 @@ bool ConfirmChange(HWND page, const WizardState& state, OutgoingReads& outgoing)
          IDOK;
 }
 
-// How long the wizard waits, after a run that added addresses, for Windows to finish
-// detecting whether another computer has them (a few seconds per address, run side by
-// side), and how often it looks.
-constexpr ULONGLONG DetectionWaitMs = 6000;
-constexpr DWORD DetectionLookMs = 250;
-
 // Whether the wait for the read-back goes on: not once a stop was asked for.
 bool ReadBackAwaited(void* context) {
   const RunView& run = *static_cast<const RunView*>(context);
   return !run.stopRequested && !GuardedRunMustStop();
 }
 
-// Reads the adapter again and compares it with what netsh accepted, while the page answers;
-// an added address still tentative is waited for, up to DetectionWaitMs, the status line
-// saying so. Cancel, Esc or a close request meanwhile ends the wait at once, asking nothing:
-// what was seen by then is told. An adapter that is not connected detects nothing, and is
-// not waited for.
-void ReadBackOutcome(RunView& run, const WizardState& state, ChangeOutcome& outcome) {
-  const ULONGLONG end = GetTickCount64() + DetectionWaitMs;
-  run.readingBack = true;
-  bool said = false;
-  for (;;) {
-    AdapterAddressList found;
-    if (ReadAdapterAddresses(state.selectedDescription, found) != ListingComplete) {
-      outcome.readBack = ReadBack();
-      outcome.readBack.failed = true;
-      return;
-    }
-    if (!found.connected || !AwaitsDetection(outcome, run.operation, found.items.get(), found.count) ||
-        GetTickCount64() >= end || !ReadBackAwaited(&run)) {
-      CheckReadBack(outcome, run.operation, found.items.get(), found.count, found.connected);
-      return;
-    }
-    if (!said && !run.stopRequested) {
-      SetWindowTextW(run.status, WizardText(ReadBackWaitingMessage));
-      said = true;
-    }
-    // A wait that fails passes no time: what was seen is told rather than read for good.
-    if (!PumpMessagesWhile(DetectionLookMs, WaitWake{ReadBackAwaited, &run})) {
-      CheckReadBack(outcome, run.operation, found.items.get(), found.count, found.connected);
-      return;
-    }
+// The status line while the read-back waits for detection.
+void ReadBackWaiting(void* context) {
+  const RunView& run = *static_cast<const RunView*>(context);
+  SetWindowTextW(run.status, WizardText(ReadBackWaitingMessage));
+}
+
+// The mask fields as a value, for the record; 0 when they do not read as one.
+std::uint32_t MaskValue(const WizardState& state) {
+  WCHAR text[AddressTextChars];
+  BuildMaskText(state, text);
+  std::uint32_t mask = 0;
+  return ParseDottedQuad(text, mask) ? mask : 0;
+}
+
+// The record of a run that handed at least one address to netsh, written with its event, and
+// kept in the state for the completion page's undo. The adapter is named as it was found before
+// the run (its names empty when it was not). What became of it, into written.
+void RecordRun(WizardState& state, const ChosenAdapter& adapter, const AdapterListing& before, int result,
+               const ChangeOutcome& outcome, const AdapterAddressList& after, RecordOutcome& written) {
+  RunRecord record;
+  if (!StartRecord(record, outcome.total)) {
+    written.problem.result = RecordsFailed;
+    written.problem.error = ERROR_NOT_ENOUGH_MEMORY;
+    return;
   }
-}
-
-// Which addresses netsh refused, with its own words, where a stopped run stopped, what the
-// read-back found and where the outgoing address went; a run that did every address and
-// moved nothing shows nothing.
-void ShowRunSummary(HWND page, const ChangeOutcome& outcome, const OutgoingReads& outgoing) {
-  if (!HasSummary(outcome, outgoing)) return;
-  WCHAR summary[SummaryChars];
-  BuildRunSummary(outcome, outgoing, summary, SummaryChars);
-  if (SummaryWarns(outcome)) ShowWarning(page, summary);
-  else ShowInformation(page, summary);
-}
-
-// Nothing runs: another run holds the machine's lock, or the lock cannot be had at all (told
-// with the system's text of its error). The person stays on the page, the fields as typed.
-void ShowRunRefusal(HWND page, const RunLock& lock) {
-  WCHAR reason[NetshLineChars];
-  const DWORD length = lock.result != RunLockResult::Failed
-                           ? 0
-                           : FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                            lock.error, 0, reason, NetshLineChars, nullptr);
-  WCHAR text[RunRefusalChars];
-  BuildRunRefusal(lock.result, lock.error, reason, length, text, RunRefusalChars);
-  ShowWarning(page, text);
+  record.operation = state.operation;
+  record.start = outcome.start;
+  record.count = outcome.total;
+  record.mask = state.operation == Operation::Add ? MaskValue(state) : 0;
+  record.skipAsSource = state.operation == Operation::Add && state.skipAsSource;
+  if (adapter.friendlyName) record.adapterName = adapter.friendlyName.get();
+  if (adapter.guid) record.adapterGuid = adapter.guid.get();
+  record.adapterDescription = state.selectedDescription;
+  record.stopped = result != ChangeDone;
+  NoteWizardRun(record, outcome, before.items.get(), before.count, before.items != nullptr, after.items.get(),
+                after.count);
+  WriteWizardRecord(record, written);
+  state.runRecorded = written.written;
+  if (written.written) state.madeRun = std::move(record);
 }
 
 void Change(HWND page) {
-  const WizardState& state = ProcessWizardState();
+  WizardState& state = ProcessWizardState();
   if (!ValidateAddressInput(state)) {
     ShowWarning(page, WizardText(InputRejectedMessage));
     return;
@@ -489,22 +457,22 @@ void Change(HWND page) {
     GuardedRunScope guard(page, nullptr);
     // Cancel: back to the page as it was, unless the session ended meanwhile.
     OutgoingReads outgoing;
-    if (!ConfirmChange(page, state, outgoing)) {
+    AdapterListing before;
+    if (!ConfirmChange(page, state, outgoing, before)) {
       if (SessionEnded()) EndDialog(page, PageStop);
       return;
     }
-    // One run at a time on this computer, whoever started it (this wizard, another one in any
-    // session, the console program): the lock is looked at without a wait and, when taken,
-    // held until the run and its read-back have ended.
-    RunLock lock = TakeAddressRunLock(0);
-    if (lock.result != RunLockResult::Taken) {
-      ShowRunRefusal(page, lock);
-      if (SessionEnded()) EndDialog(page, PageStop);
-      return;
-    }
+    RunLock lock;
+    if (!TakeRunLockForPage(page, lock)) return;
     int result = ChangeDone;
     ChangeOutcome outcome;
+    RecordOutcome record;
+    state.runRecorded = false;
+    state.undoneWhole = false;
     {
+      // The adapter's connection name and GUID, for the record of a run that has addresses.
+      ChosenAdapter adapter;
+      if (FieldValue(state.countText) > 0) FindAdapterByDescription(state.selectedDescription, adapter);
       RunView run;
       BeginRun(run, page);
       const ChangeObserver observer = {AddressStarting, StopRequested, &run};
@@ -515,13 +483,19 @@ void Change(HWND page) {
       SetGuardedRunReason(nullptr);
       ShowRunEnd(run, result);
       // What the adapter now holds, unless nobody waits for it.
+      AdapterAddressList after;
       if (result != ChangeAdapterNotFound && outcome.handled > 0 && !GuardedRunMustStop()) {
-        ReadBackOutcome(run, state, outcome);
+        run.readingBack = true;
+        ReadBackAfterRun(state.selectedDescription, run.operation, outcome,
+                         ReadBackWatch{ReadBackAwaited, ReadBackWaiting, &run}, after);
         // The outgoing address again, after the wait for detection: a tentative address is
         // no source yet.
         if (outgoing.before && outgoing.beforeAddress.gateway)
           outgoing.after = ReadOutgoingAddress(state.selectedDescription, outgoing.afterAddress) == OutgoingRead;
       }
+      // Every run that handed an address to netsh is recorded, however it ended, before another
+      // run may start.
+      if (outcome.handled > 0) RecordRun(state, adapter, before, result, outcome, after, record);
       // The adapter is no longer changed nor read: another run may start while the person
       // reads what this one did.
       lock.mutex.Reset();
@@ -530,7 +504,8 @@ void Change(HWND page) {
     quitRequested = QuitRequested();
     if (result == ChangeAdapterNotFound) ShowWarning(page, WizardText(ChangeErrorMessage));
     // Nobody waits for a summary when the wizard was asked to quit or the session is ending.
-    else if (!GuardedRunMustStop()) ShowRunSummary(page, outcome, outgoing);
+    else if (!GuardedRunMustStop())
+      ShowRunSummary(page, outcome, outgoing, outcome.handled > 0 ? &record : nullptr, SummaryListingMessage);
   }
   // A quit request is honoured once the run is over: the wizard ends, as it would have on a
   // quit while idle; so does the end of the session.

@@ -140,7 +140,8 @@ void AppendOutgoing(TextBuilder& text, int pattern, std::uint32_t gateway, const
 // addresses' registration in DNS and the option that keeps them out of both; a removal of it,
 // with the address that takes its place. Nothing when it stays.
 void AppendOutgoingForecast(TextBuilder& text, Operation operation, std::uint32_t start, std::uint32_t count,
-                            const OutgoingAddress& outgoing, const OutgoingForecast& forecast) {
+                            const OutgoingAddress& outgoing, const OutgoingForecast& forecast,
+                            const bool* leaveOut = nullptr) {
   if (forecast.move == OutgoingMove::None) return;
   NewParagraph(text);
   if (operation == Operation::Add) {
@@ -162,7 +163,10 @@ void AppendOutgoingForecast(TextBuilder& text, Operation operation, std::uint32_
   const std::uint32_t shown = outgoing.now.count < ShownAddresses ? outgoing.now.count : ShownAddresses;
   for (std::uint32_t i = 0; i < shown; ++i) {
     const std::uint32_t address = outgoing.now.shown[i];
-    if (address >= run.start && address - run.start < AddressRunLength(run)) Tally(removed, address);
+    const std::uint32_t place = address - run.start;
+    if (address >= run.start && place < AddressRunLength(run) &&
+        (leaveOut == nullptr || place >= MaxRunAddresses || !leaveOut[place]))
+      Tally(removed, address);
   }
   AppendOutgoing(text, forecast.move == OutgoingMove::May ? OutgoingMayBeRemovedMessage : OutgoingRemovedMessage,
                  outgoing.nextHop, removed, AddressTally());
@@ -175,6 +179,53 @@ void AppendOutgoingForecast(TextBuilder& text, Operation operation, std::uint32_
   NameAddresses(forecast.replacement.best, replacement);
   const WCHAR* const args[] = {replacement};
   AppendPattern(text, WizardText(OutgoingReplacementMessage), args, 1);
+}
+
+// The addresses of a run from start (count places) that the places not left out hold, as
+// ranges: "10.0.0.1 to 10.0.0.3, 10.0.0.5"; past the fourth range the rest are counted.
+constexpr int RangeListChars = 4 * (2 * AddressTextChars + 16) + 64;
+constexpr std::uint32_t ShownRanges = 4;
+void ListRanges(std::uint32_t start, std::uint32_t count, const bool* leaveOut, WCHAR (&list)[RangeListChars]) {
+  TextBuilder text = StartText(list, RangeListChars);
+  std::uint32_t ranges = 0, more = 0;
+  for (std::uint32_t place = 0; place < count;) {
+    if (leaveOut != nullptr && leaveOut[place]) {
+      ++place;
+      continue;
+    }
+    std::uint32_t last = place;
+    while (last + 1 < count && (leaveOut == nullptr || !leaveOut[last + 1])) ++last;
+    if (ranges < ShownRanges) {
+      if (ranges > 0) AppendText(text, WizardText(ListSeparatorMessage));
+      WCHAR first[AddressTextChars], end[AddressTextChars];
+      FormatDottedQuad(start + place, first);
+      FormatDottedQuad(start + last, end);
+      const WCHAR* const args[] = {first, end};
+      if (last == place) AppendText(text, first);
+      else AppendPattern(text, WizardText(AddressRangeMessage), args, 2);
+    } else {
+      more += last - place + 1;
+    }
+    ++ranges;
+    place = last + 1;
+  }
+  if (more == 0) return;
+  WCHAR number[DecimalChars];
+  DecimalText(more, number);
+  const WCHAR* const args[] = {number};
+  AppendText(text, WizardText(ListSeparatorMessage));
+  AppendPattern(text, WizardText(MoreAddressesMessage), args, 1);
+}
+
+// The first line of the system's text of an error, or "error N." when it has none.
+void ReasonText(DWORD error, const WCHAR* reason, std::size_t reasonLength, WCHAR (&line)[NetshLineChars]) {
+  FirstTextLine(reason, reason == nullptr ? 0 : reasonLength, line);
+  if (line[0] != 0) return;
+  WCHAR code[DecimalChars];
+  DecimalText(error, code);
+  const WCHAR* const args[] = {code};
+  TextBuilder text = StartText(line, NetshLineChars);
+  AppendPattern(text, WizardText(ErrorCodeMessage), args, 1);
 }
 
 }  // namespace
@@ -255,6 +306,11 @@ void BuildRunSummary(const ChangeOutcome& outcome, WCHAR* out, std::size_t capac
 }
 
 void BuildRunSummary(const ChangeOutcome& outcome, const OutgoingReads& reads, WCHAR* out, std::size_t capacity) {
+  BuildRunSummary(outcome, reads, nullptr, SummaryListingMessage, out, capacity);
+}
+
+void BuildRunSummary(const ChangeOutcome& outcome, const OutgoingReads& reads, const WCHAR* note,
+                     int listingMessage, WCHAR* out, std::size_t capacity) {
   TextBuilder text = StartText(out, capacity);
   WCHAR first[DecimalChars];
   WCHAR second[DecimalChars];
@@ -332,9 +388,77 @@ void BuildRunSummary(const ChangeOutcome& outcome, const OutgoingReads& reads, W
                                       : OutgoingMovedMessage,
                    reads.afterAddress.nextHop, before, after);
   }
+  if (note != nullptr && note[0] != 0) {
+    NewLine(text);
+    NewLine(text);
+    AppendText(text, note);
+  }
   NewLine(text);
   NewLine(text);
-  AppendText(text, WizardText(SummaryListingMessage));
+  AppendText(text, WizardText(listingMessage));
+}
+
+void BuildRecordNote(const RecordNote& note, WCHAR* out, std::size_t capacity) {
+  TextBuilder text = StartText(out, capacity);
+  if (note.result == RecordsUnsafe || note.result == RecordsFailed) {
+    WCHAR reason[NetshLineChars];
+    ReasonText(note.error, note.reason, note.reasonLength, reason);
+    const WCHAR* const args[] = {note.folder != nullptr ? note.folder : TEXT(""), reason};
+    AppendPattern(text, WizardText(note.result == RecordsUnsafe ? RecordUnsafeMessage : RecordFailedMessage), args, 2);
+  }
+  if (note.eventFailed) {
+    WCHAR reason[NetshLineChars];
+    ReasonText(note.eventError, note.eventReason, note.eventReasonLength, reason);
+    const WCHAR* const args[] = {reason};
+    NewLine(text);
+    AppendPattern(text, WizardText(EventFailedMessage), args, 1);
+  }
+}
+
+bool UndoPreviewWarns(const UndoPreviewFacts& facts) {
+  return facts.operation == Operation::Remove && facts.due > 0 &&
+         ((facts.adapterRead && facts.takesAll) || (facts.connectionsLooked && facts.connections.total > 0));
+}
+
+void BuildUndoPreview(const UndoPreviewFacts& facts, WCHAR* out, std::size_t capacity) {
+  WCHAR number[DecimalChars];
+  DecimalText(facts.due, number);
+  WCHAR ranges[RangeListChars];
+  ListRanges(facts.start, facts.count, facts.leaveOut, ranges);
+  WCHAR mask[AddressTextChars];
+  FormatDottedQuad(facts.mask, mask);
+  const WCHAR* const args[] = {number, facts.adapterName, ranges, mask};
+  int pattern = UndoNothingLeftMessage;
+  if (facts.due > 0 && facts.operation == Operation::Remove)
+    pattern = facts.due == 1 ? UndoRemoveOneMessage : UndoRemoveMessage;
+  else if (facts.due > 0)
+    pattern = facts.due == 1 ? UndoAddBackOneMessage : facts.mask != 0 ? UndoAddBackMessage : UndoAddBackMasksMessage;
+  TextBuilder text = StartText(out, capacity);
+  AppendPattern(text, WizardText(pattern), args, 4);
+  if (facts.due > 0) {
+    if (facts.operation == Operation::Add && facts.keptOutOfSource > 0) {
+      WCHAR kept[DecimalChars];
+      DecimalText(facts.keptOutOfSource, kept);
+      const WCHAR* const keptArgs[] = {kept};
+      NewParagraph(text);
+      AppendPattern(text, WizardText(UndoSkipAsSourceMessage), keptArgs, 1);
+    }
+    if (facts.already.count > 0) {
+      NewParagraph(text);
+      AppendTally(text, facts.operation == Operation::Remove ? UndoAlreadyRemovedMessage : UndoAlreadyBackMessage,
+                  facts.already);
+    }
+    if (facts.operation == Operation::Remove && facts.adapterRead && facts.takesAll) {
+      NewParagraph(text);
+      AppendText(text, WizardText(PreviewTakesAllMessage));
+    }
+    if (facts.operation == Operation::Remove && facts.connectionsLooked) AppendConnections(text, facts.connections);
+    if (facts.outgoingRead)
+      AppendOutgoingForecast(text, facts.operation, facts.start, facts.count, facts.outgoing, facts.forecast,
+                             facts.leaveOut);
+  }
+  AppendText(text, TEXT("\r\n\r\n"));
+  AppendText(text, WizardText(UndoNoticeMessage));
 }
 
 void BuildRunRefusal(RunLockResult result, DWORD error, const WCHAR* reason, std::size_t reasonLength, WCHAR* out,

@@ -180,6 +180,52 @@ const BilingualMessage WizardMessages[WizardMessageCount] = {
           "現在はアダプターのどの IP アドレスも使えません。"),
      TEXT("This computer's outgoing connections through gateway %1 used %2: now no IP address of the adapter can "
           "be used for them.")},
+    // The record of the run, in the box after it.
+    {RecordUnsafeMessage,
+     TEXT("この変更は記録されませんでした: フォルダー %1 には、SYSTEM と Administrators 以外のアカウントも書き込めます。"),
+     TEXT("This change was not recorded: the folder %1 can be written to by accounts other than SYSTEM and the "
+          "Administrators.")},
+    {RecordFailedMessage, TEXT("この変更は記録されませんでした: フォルダー %1 を使用できませんでした。%2"),
+     TEXT("This change was not recorded: the folder %1 could not be used: %2")},
+    {EventFailedMessage, TEXT("この変更をアプリケーション イベント ログに書き込めませんでした。%1"),
+     TEXT("This change could not be written to the Application event log: %1")},
+    {ErrorCodeMessage, TEXT("エラー %1。"), TEXT("error %1.")},
+    // The undo on the completion page: its notice, the listing while it runs, the box after it.
+    {UndoRemoveMessage, TEXT("この変更を元に戻すため、「%2」に追加した IP アドレス %1 個を削除します: %3。"),
+     TEXT("Undo this change: remove the %1 IP addresses it added to \"%2\": %3.")},
+    {UndoRemoveOneMessage, TEXT("この変更を元に戻すため、「%2」に追加した IP アドレス %3 を削除します。"),
+     TEXT("Undo this change: remove the IP address it added to \"%2\": %3.")},
+    {UndoAddBackMessage,
+     TEXT("この変更を元に戻すため、「%2」から削除した IP アドレス %1 個を追加し直します: %3 (サブネット マスク %4)。"),
+     TEXT("Undo this change: add back to \"%2\" the %1 IP addresses it removed: %3, subnet mask %4.")},
+    {UndoAddBackOneMessage,
+     TEXT("この変更を元に戻すため、「%2」から削除した IP アドレス %3 を追加し直します (サブネット マスク %4)。"),
+     TEXT("Undo this change: add back to \"%2\" the IP address it removed: %3, subnet mask %4.")},
+    {UndoAddBackMasksMessage,
+     TEXT("この変更を元に戻すため、「%2」から削除した IP アドレス %1 個を、それぞれ元のサブネット マスクで追加し直します: %3。"),
+     TEXT("Undo this change: add back to \"%2\" the %1 IP addresses it removed, each with the subnet mask it had: "
+          "%3.")},
+    {UndoSkipAsSourceMessage,
+     TEXT("変更前と同じく、そのうち %1 個は、このコンピューターからの接続には使われず、DNS にも登録されません。"),
+     TEXT("As before the change, %1 of them will not be used for this computer's outgoing connections and will not "
+          "be registered in DNS.")},
+    {UndoAlreadyRemovedMessage,
+     TEXT("この変更で追加したが、既にアダプターにない IP アドレス (そのままにします): %1 個 (%2)"),
+     TEXT("IP addresses the change added that are no longer on the adapter, left as they are: %1 (%2)")},
+    {UndoAlreadyBackMessage,
+     TEXT("この変更で削除したが、既にアダプターにある IP アドレス (そのままにします): %1 個 (%2)"),
+     TEXT("IP addresses the change removed that are on the adapter again, left as they are: %1 (%2)")},
+    {UndoNothingLeftMessage,
+     TEXT("「%2」で元に戻すものはありません。この変更による IP アドレスは、すべて変更前の状態に戻っています。"),
+     TEXT("Nothing is left to undo on \"%2\": every IP address this change made is as it was before it.")},
+    {UndoingMessage, TEXT("この変更を元に戻しています..."), TEXT("Undoing this change...")},
+    {UndoSummaryListingMessage, TEXT("このページの一覧に、アダプターの現在の IP アドレスが表示されます。"),
+     TEXT("The list on this page shows the adapter's IP addresses as they are now.")},
+    {AddressRangeMessage, TEXT("%1 から %2 まで"), TEXT("%1 to %2")},
+    {MoreAddressesMessage, TEXT("ほか %1 個"), TEXT("and %1 more")},
+    {UndoNoticeMessage,
+     TEXT("この操作が完了するまで、しばらく時間がかかります。\r\n完了すると、このページの一覧にアダプターの IP アドレスが表示されます。"),
+     TEXT("This operation will take a while to finish.\r\nThe list on this page then shows the adapter's IP addresses.")},
 };
 
 void RegisterWizardMessages() {

@@ -86,9 +86,29 @@ enum WizardMessageId : int {
   OutgoingMovedMessage = 1271,            // after the run: %2 the address before, %3 the one now
   OutgoingMovedFromNoneMessage = 1272,    // after the run: %3 the address now, none before
   OutgoingMovedToNoneMessage = 1273,      // after the run: %2 the address before, none now
+  // The record of a run, after it: why it was not written, or why its event was not.
+  RecordUnsafeMessage = 1274,             // %1 the folder: others than SYSTEM and the Administrators can write to it
+  RecordFailedMessage = 1275,             // %1 the folder, %2 the system's text of the error
+  EventFailedMessage = 1276,              // %1 the system's text of the error
+  ErrorCodeMessage = 1277,                // %1 the system's error code, for an error without a text
+  // The completion page's undo of the run just made.
+  UndoRemoveMessage = 1278,               // %1 how many, %2 adapter, %3 the addresses (AddressRangeMessage, ...)
+  UndoRemoveOneMessage = 1279,            // %2 adapter, %3 the address
+  UndoAddBackMessage = 1280,              // %1 how many, %2 adapter, %3 the addresses, %4 their one mask
+  UndoAddBackOneMessage = 1281,           // %2 adapter, %3 the address, %4 its mask
+  UndoAddBackMasksMessage = 1282,         // %1 how many, %2 adapter, %3 the addresses: masks of their own
+  UndoSkipAsSourceMessage = 1283,         // %1 how many are added back kept out of source selection and DNS
+  UndoAlreadyRemovedMessage = 1284,       // %1 how many the run added are gone already, %2 the first
+  UndoAlreadyBackMessage = 1285,          // %1 how many the run removed are back already, %2 the first
+  UndoNothingLeftMessage = 1286,          // %2 adapter: everything the run changed is as before it
+  UndoingMessage = 1287,                  // the listing's first line while the undo runs
+  UndoSummaryListingMessage = 1288,       // the box after the undo: where to see the result
+  AddressRangeMessage = 1289,             // %1 first, %2 last
+  MoreAddressesMessage = 1290,            // %1 how many more addresses a list leaves out
+  UndoNoticeMessage = 1291,               // ends the undo's notice: it takes a while, the page then shows it
 };
 
-constexpr int WizardMessageCount = 72;
+constexpr int WizardMessageCount = 90;
 extern const BilingualMessage WizardMessages[WizardMessageCount];
 
 // Registers the administrator-rights notice (Japanese, then English), then every text of

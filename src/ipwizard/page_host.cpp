@@ -6,6 +6,7 @@
 #include "ipwizard/adapter_queries.h"
 #include "ipwizard/messages.h"
 #include "ipwizard/resource.h"
+#include "support/bounded_text.h"
 #include "support/display_scale.h"
 #include "support/run_guard.h"
 
@@ -108,4 +109,76 @@ bool ShowAddressListing(HWND page, int controlId) {
   }
   SetDlgItemTextW(page, controlId, storage.get());
   return true;
+}
+
+namespace {
+
+// The system's text of error, as the person's Windows words it; its length, 0 when it has none.
+DWORD SystemText(DWORD error, WCHAR (&text)[NetshLineChars]) {
+  text[0] = 0;
+  return FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                        NetshLineChars, nullptr);
+}
+
+}  // namespace
+
+void ShowRunSummary(HWND page, const ChangeOutcome& outcome, const OutgoingReads& outgoing,
+                    const RecordOutcome* record, int listingMessage) {
+  WCHAR note[RecordNoteChars] = {};
+  if (record != nullptr && (!record->written || record->eventFailed)) {
+    WCHAR reason[NetshLineChars], eventReason[NetshLineChars];
+    RecordNote told;
+    if (!record->written) {
+      told.result = record->problem.result == RecordsUnsafe ? RecordsUnsafe : RecordsFailed;
+      told.error = record->problem.error;
+      told.folder = record->problem.folder.c_str();
+      told.reason = reason;
+      told.reasonLength = SystemText(told.error, reason);
+    }
+    if (record->eventFailed) {
+      told.eventFailed = true;
+      told.eventError = record->eventError;
+      told.eventReason = eventReason;
+      told.eventReasonLength = SystemText(told.eventError, eventReason);
+    }
+    BuildRecordNote(told, note, RecordNoteChars);
+  }
+  if (!HasSummary(outcome, outgoing) && note[0] == 0) return;
+  WCHAR summary[SummaryChars];
+  BuildRunSummary(outcome, outgoing, note, listingMessage, summary, SummaryChars);
+  if (SummaryWarns(outcome) || note[0] != 0) ShowWarning(page, summary);
+  else ShowInformation(page, summary);
+}
+
+void ShowRunRefusal(HWND page, const RunLock& lock) {
+  WCHAR reason[NetshLineChars];
+  const DWORD length = lock.result != RunLockResult::Failed ? 0 : SystemText(lock.error, reason);
+  WCHAR text[RunRefusalChars];
+  BuildRunRefusal(lock.result, lock.error, reason, length, text, RunRefusalChars);
+  ShowWarning(page, text);
+}
+
+void SetRunSessionEndReason(Operation operation, std::uint32_t done, std::uint32_t total) {
+  WCHAR number[DecimalChars], length[DecimalChars];
+  DecimalText(done + 1, number);
+  DecimalText(total, length);
+  const WCHAR* const args[] = {number, length};
+  WCHAR reason[96];
+  TextBuilder text = StartText(reason, 96);
+  AppendPattern(text, WizardText(operation == Operation::Add ? AddingReasonMessage : RemovingReasonMessage), args, 2);
+  SetGuardedRunReason(reason);
+}
+
+bool StopRunAsked(HWND page, bool readingBack) {
+  if (SessionEnded() || readingBack) return true;
+  return MessageBoxW(page, WizardText(StopRunQuestionMessage), WizardText(WizardCaptionMessage),
+                     MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
+bool TakeRunLockForPage(HWND page, RunLock& lock) {
+  lock = TakeAddressRunLock(0);
+  if (lock.result == RunLockResult::Taken) return true;
+  ShowRunRefusal(page, lock);
+  if (SessionEnded()) EndDialog(page, PageStop);
+  return false;
 }

@@ -43,3 +43,5 @@
 
 // Completion page (138)
 #define IDC_RESULT_LISTING 1028
+// Takes back the change just made, as its record says
+#define IDC_UNDO 1033

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/address_rules.h"  // Operation
+#include "engine/run_record.h"
 
 constexpr int AdapterNameChars = 1024;  // 1023 UTF-16 units and a terminator
 constexpr int FieldChars = 3;           // what an address page field holds
@@ -55,6 +56,12 @@ struct WizardState {
   FieldText maskText2 = {};
   FieldText maskText3 = {};
   FieldText maskText4 = {};
+  // The run the address page made last, as it was recorded: what the completion page's undo
+  // takes back. runRecorded is false when no run was recorded (none handed an address to
+  // netsh, or its record could not be written); undoneWhole once an undo took back all of it.
+  RunRecord madeRun;
+  bool runRecorded = false;
+  bool undoneWhole = false;
 };
 
 // The record that the running wizard's pages share.

@@ -164,6 +164,62 @@ TEST_F(AdapterSelect, AFailedReadIsNotANameNotFound) {
   }
 }
 
+// The wizard offers adapters by description: the one of exactly that description is chosen,
+// with the connection name netsh is given and the GUID a record keeps, whatever its place in
+// the list; a description in another letter case, a part of one or a friendly name is
+// nobody's, as a run would not find the adapter by it.
+TEST_F(AdapterSelect, ADescriptionFindsItsAdapterWithItsNameAndGuid) {
+  simwin::Adapters() = {Adapter(u"Intel(R) Ethernet", u"Ethernet", 4), Adapter(u"Intel(R) Ethernet #2", u"LAN 2", 7),
+                        Adapter(u"ネットワーク アダプター", u"イーサネット 3", 12),
+                        Adapter(u"Intel(R) Ethernet #2", u"Second of the same description", 15)};
+  struct Case {
+    const char* what;
+    const WCHAR* description;
+    int result;
+    int adapter;  // its position, when chosen
+  };
+  const Case cases[] = {
+      {"the first adapter", u"Intel(R) Ethernet", AdapterChosen, 0},
+      {"not the first that starts with it", u"Intel(R) Ethernet #2", AdapterChosen, 1},
+      {"outside the ANSI code page", u"ネットワーク アダプター", AdapterChosen, 2},
+      {"in other letter case", u"intel(r) ethernet", AdapterNotFound, -1},
+      {"a part of a description", u"Intel(R)", AdapterNotFound, -1},
+      {"a friendly name", u"Ethernet", AdapterNotFound, -1},
+      {"empty", u"", AdapterNotFound, -1},
+      {"null", nullptr, AdapterNotFound, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChosenAdapter chosen = Stale();
+    EXPECT_EQ(FindAdapterByDescription(c.description, chosen), c.result);
+    if (c.adapter < 0) {
+      EXPECT_EQ(Chosen(chosen), "(none)");
+      continue;
+    }
+    const simwin::SimAdapter& expected = simwin::Adapters()[static_cast<std::size_t>(c.adapter)];
+    EXPECT_EQ(WideString(chosen.description.get()), expected.description);
+    EXPECT_EQ(WideString(chosen.friendlyName.get()), expected.friendlyName);
+    EXPECT_EQ(chosen.interfaceIndex, expected.index);
+    EXPECT_EQ(chosen.luid.Value, simwin::AdapterLuid(expected));
+    // As FindAdapterByGuid takes it back for an undo.
+    ChosenAdapter again;
+    ASSERT_EQ(FindAdapterByGuid(chosen.guid.get(), again), AdapterChosen);
+    EXPECT_EQ(again.interfaceIndex, expected.index);
+  }
+  // Among twenty adapters whose records take more than the first buffer; a read that fails is
+  // no adapter not found.
+  for (DWORD i = 1; i <= 20; ++i)
+    simwin::Adapters().push_back(Adapter(u"Adapter " + std::u16string(300, u'a') + static_cast<char16_t>(u'A' + i),
+                                         u"LAN", 100 + i));
+  ChosenAdapter chosen;
+  const std::vector<WCHAR> last = ExactText(u"Adapter " + std::u16string(300, u'a') + u'U');
+  EXPECT_EQ(FindAdapterByDescription(last.data(), chosen), AdapterChosen);
+  EXPECT_EQ(chosen.interfaceIndex, 120u);
+  simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_ENOUGH_MEMORY, simwin::EveryCall);
+  EXPECT_EQ(FindAdapterByDescription(u"Intel(R) Ethernet", chosen), AdapterQueryFailed);
+  EXPECT_EQ(Chosen(chosen), "(none)");
+}
+
 // The default route of the lowest metric, a route's metric being its own plus its
 // interface's; routes to networks do not count, however low their metric.
 TEST_F(AdapterSelect, TheDefaultRouteOfTheLowestSumOfBothMetricsChoosesTheAdapter) {

@@ -126,6 +126,70 @@ TEST(OutgoingRule, ARunMovesTheOutgoingAddressOrNot) {
   }
 }
 
+// An undo's range holds addresses it leaves alone (those its run did not change): an outgoing
+// address among them is not removed and stays a candidate for the replacement, and an address
+// among them that an addition leaves out is no new source.
+TEST(OutgoingRule, AddressesTheRunLeavesAloneMoveNothing) {
+  OutgoingAddress outgoing;
+  outgoing.gateway = true;
+  outgoing.nextHop = Ip(10, 0, 0, 1);
+  outgoing.fromSystem = true;
+  Tally(outgoing.now, Ip(10, 0, 0, 21));
+  outgoing.matchLength = CommonPrefixLength(Ip(10, 0, 0, 21), outgoing.nextHop);
+  const std::vector<SourceCandidate> adapter = {
+      {Ip(10, 0, 0, 20), true}, {Ip(10, 0, 0, 21), true}, {Ip(10, 0, 0, 22), true}, {Ip(10, 0, 0, 40), true}};
+  // The range 10.0.0.20 to 10.0.0.23, its second place (10.0.0.21) left alone.
+  bool leaveOut[MaxRunAddresses] = {false, true, false, false};
+  struct Case {
+    const char* what;
+    Operation operation;
+    const bool* leaveOut;
+    OutgoingMove move;
+    std::string to;
+    std::string replacement;
+  };
+  const Case cases[] = {
+      {"a removal of the whole range takes the outgoing address", Operation::Remove, nullptr, OutgoingMove::Will, "",
+       "10.0.0.40"},
+      {"a removal that leaves it alone moves nothing", Operation::Remove, leaveOut, OutgoingMove::None, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OutgoingForecast forecast = ForecastOutgoing(outgoing, adapter.data(), adapter.size(), c.operation,
+                                                       Ip(10, 0, 0, 20), 4, false, c.leaveOut);
+    EXPECT_EQ(forecast.move, c.move);
+    EXPECT_EQ(Named(forecast.replacement.best), c.replacement);
+  }
+  // The removal of 10.0.0.20 and 10.0.0.22 around a tie of both with 10.0.0.21 left alone:
+  // may move it, to 10.0.0.21, which stays.
+  OutgoingAddress tie = outgoing;
+  tie.fromSystem = false;
+  tie.now = AddressTally();
+  const std::vector<SourceCandidate> tied = {{Ip(10, 0, 0, 16), true}, {Ip(10, 0, 0, 17), true}, {Ip(10, 0, 0, 18), true}};
+  const SourcePick pick = PickSourceAddress(tie.nextHop, tied.data(), tied.size());
+  tie.now = pick.best;
+  tie.matchLength = pick.matchLength;
+  ASSERT_EQ(tie.now.count, 3u);
+  const OutgoingForecast removal =
+      ForecastOutgoing(tie, tied.data(), tied.size(), Operation::Remove, Ip(10, 0, 0, 16), 3, false, leaveOut);
+  EXPECT_EQ(removal.move, OutgoingMove::May);
+  EXPECT_EQ(Named(removal.replacement.best), "10.0.0.17");
+  // An addition of 10.0.0.2 to 10.0.0.4 that leaves 10.0.0.3 alone: 10.0.0.2 and 10.0.0.4 are
+  // the new addresses; 10.0.0.3, as close to the gateway as 10.0.0.2, is none of them.
+  const std::vector<SourceCandidate> distant = {{Ip(10, 0, 0, 40), true}};
+  OutgoingAddress farAway = outgoing;
+  farAway.now = AddressTally();
+  Tally(farAway.now, Ip(10, 0, 0, 40));
+  farAway.matchLength = CommonPrefixLength(Ip(10, 0, 0, 40), farAway.nextHop);
+  bool middle[MaxRunAddresses] = {false, true, false};
+  const OutgoingForecast addition =
+      ForecastOutgoing(farAway, distant.data(), distant.size(), Operation::Add, Ip(10, 0, 0, 2), 3, false, middle);
+  EXPECT_EQ(addition.move, OutgoingMove::Will);
+  EXPECT_EQ(Named(addition.to), "10.0.0.2");
+  EXPECT_EQ(Named(ForecastOutgoing(farAway, distant.data(), distant.size(), Operation::Add, Ip(10, 0, 0, 2), 3, false).to),
+            "10.0.0.2 10.0.0.3");
+}
+
 // Where the rule found a tie, a removal of one tied address may move the outgoing address,
 // of all of them will; without a gateway nothing moves; without any source now, any
 // addition becomes the source.

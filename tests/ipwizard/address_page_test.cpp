@@ -474,7 +474,8 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
   // Each child looked at every 10 ms at most until it ended, the second started only after;
   // our copy of the write end closed at once, so that the pipe ends with the child. Around
   // them, the machine's lock of an address run: looked at without a wait before the first,
-  // given back after the read-back.
+  // given back after the read-back and the run's record (the account read from the token, the
+  // two folders checked, the record's file written).
   const std::vector<std::string> expected = {
       "CreateMutexExW mutex #1 0x100001", "WaitForSingleObject mutex #1 0",
       "CreatePipe #1", "CreateProcessW #1", "CloseHandle pipe write #1", "MsgWait #1 10 timeout",
@@ -483,6 +484,7 @@ TEST_F(AddressPage, ChangeRunsOneNetshPerAddressHiddenAndWaitsForEach) {
       "CreatePipe #2", "CreateProcessW #2", "CloseHandle pipe write #2", "MsgWait #2 10 timeout",
       "MsgWait #2 10 timeout", "MsgWait #2 ended", "GetExitCodeProcess #2 0", "CloseHandle thread #2",
       "CloseHandle process #2", "CloseHandle pipe read #2",
+      "CloseHandle token #1", "CloseHandle file #1", "CloseHandle file #2", "CloseHandle file #3",
       "ReleaseMutex mutex #1", "CloseHandle mutex #1"};
   std::vector<std::string> calls = simwin::KernelCalls();
   EXPECT_EQ(calls, expected);
@@ -1255,9 +1257,10 @@ TEST_F(AddressPage, TheOutcomeIsReadBackAfterTheRun) {
       {"the read after the run fails",
        [netsh] {
          simwin::SetProcessHandler(netsh);
-         // The preview's two reads (the addresses, the outgoing address), the first address's
-         // lookup (the others ask the interface the first found by its LUID), then the read-back.
-         simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_ENOUGH_MEMORY, 4);
+         // The preview's two reads (the addresses, the outgoing address), the adapter's names
+         // for the record, the first address's lookup (the others ask the interface the first
+         // found by its LUID), then the read-back.
+         simwin::FailCall("GetAdaptersAddresses", ERROR_NOT_ENOUGH_MEMORY, 5);
        },
        u"The outcome could not be checked: the adapter could not be read."},
   };

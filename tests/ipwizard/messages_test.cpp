@@ -121,6 +121,31 @@ const EnglishText English[] = {
     {OutgoingMovedToNoneMessage,
      TEXT("This computer's outgoing connections through gateway %1 used %2: now no IP address of the adapter can be ")
      TEXT("used for them.")},
+    {RecordUnsafeMessage,
+     TEXT("This change was not recorded: the folder %1 can be written to by accounts other than SYSTEM and the ")
+     TEXT("Administrators.")},
+    {RecordFailedMessage, TEXT("This change was not recorded: the folder %1 could not be used: %2")},
+    {EventFailedMessage, TEXT("This change could not be written to the Application event log: %1")},
+    {ErrorCodeMessage, TEXT("error %1.")},
+    {UndoRemoveMessage, TEXT("Undo this change: remove the %1 IP addresses it added to \"%2\": %3.")},
+    {UndoRemoveOneMessage, TEXT("Undo this change: remove the IP address it added to \"%2\": %3.")},
+    {UndoAddBackMessage, TEXT("Undo this change: add back to \"%2\" the %1 IP addresses it removed: %3, subnet mask %4.")},
+    {UndoAddBackOneMessage, TEXT("Undo this change: add back to \"%2\" the IP address it removed: %3, subnet mask %4.")},
+    {UndoAddBackMasksMessage,
+     TEXT("Undo this change: add back to \"%2\" the %1 IP addresses it removed, each with the subnet mask it had: %3.")},
+    {UndoSkipAsSourceMessage,
+     TEXT("As before the change, %1 of them will not be used for this computer's outgoing connections and will not be ")
+     TEXT("registered in DNS.")},
+    {UndoAlreadyRemovedMessage,
+     TEXT("IP addresses the change added that are no longer on the adapter, left as they are: %1 (%2)")},
+    {UndoAlreadyBackMessage, TEXT("IP addresses the change removed that are on the adapter again, left as they are: %1 (%2)")},
+    {UndoNothingLeftMessage,
+     TEXT("Nothing is left to undo on \"%2\": every IP address this change made is as it was before it.")},
+    {UndoingMessage, TEXT("Undoing this change...")},
+    {UndoSummaryListingMessage, TEXT("The list on this page shows the adapter's IP addresses as they are now.")},
+    {AddressRangeMessage, TEXT("%1 to %2")},
+    {MoreAddressesMessage, TEXT("and %1 more")},
+    {UndoNoticeMessage, TEXT("This operation will take a while to finish.\r\nThe list on this page then shows the adapter's IP addresses.")},
 };
 
 // The placeholders %1 to %9 a pattern uses.

@@ -21,6 +21,8 @@ constexpr int JapaneseResources = 0x0411;
 // The styles of the pages' kinds of control, as the templates of both languages have them.
 constexpr std::uint32_t Page = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr std::uint32_t Button = BS_PUSHBUTTON | WS_TABSTOP;
+// The completion page's undo: unavailable until the page finds a recorded run to take back.
+constexpr std::uint32_t UndoButton = Button | WS_DISABLED;
 constexpr std::uint32_t Text = SS_LEFT | WS_GROUP;
 constexpr std::uint32_t Label = SS_LEFT | SS_CENTERIMAGE | WS_GROUP;
 constexpr std::uint32_t Field = ES_LEFT | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
@@ -88,6 +90,7 @@ TEST(ProgramResources, PageTemplatesAreAsDescribed) {
       {IDD_COMPLETION, 159, 212, caption, 14, u"Arial", Page,
        {{1000, u"Button", u"Close", -1, 117, 194, 35, 11, Button},
         {1028, u"Edit", u"", -1, 7, 72, 145, 116, Listing},
+        {1033, u"Button", u"&Undo this change", -1, 40, 194, 73, 11, UndoButton},
         {-1, u"Static",
          u"The operation has been completed.\r\nConfirm that the specified IP addresses have been "
          u"added/removed.\r\nIf an error occurred during the addition/removal of multiple IP "
@@ -153,6 +156,7 @@ TEST(ProgramResources, JapanesePageTemplatesAreAsDescribed) {
       {IDD_COMPLETION, 266, 250, caption, 9, font, Page,
        {{1000, u"Button", u"閉じる", -1, 209, 229, 50, 14, Button},
         {1028, u"Edit", u"", -1, 7, 62, 252, 160, Listing},
+        {1033, u"Button", u"この変更を元に戻す(&U)", -1, 110, 229, 95, 14, UndoButton},
         {-1, u"Static",
          u"操作が完了しました。\r\n指定した IP アドレスが追加または削除されたことを確認してください。\r\n"
          u"複数の IP アドレスの追加または削除中にエラーが発生した場合は、一部の IP アドレスの操作が"

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "ipwizard/startup.h"
+#include "simwin/eventlog_control.h"
+#include "simwin/files_control.h"
 #include "wizard_session.h"
 
 namespace {
@@ -99,6 +101,47 @@ TEST_F(Wizard, AddingThreeAddressesFromWelcomeToClose) {
     EXPECT_EQ(d.endedAt.left, first.left);
     EXPECT_EQ(d.endedAt.bottom, first.bottom);
   }
+}
+
+// The person who added the wrong addresses takes them back on the completion page: Undo, its
+// notice answered with OK, the listing as before the run; the wizard still ends with Close. Two
+// records are left, the second the undo of the first.
+TEST_F(Wizard, TheCompletionPageUndoesTheRunJustMade) {
+  AddAdapter(u"Intel(R) Ethernet", u"LAN 2", 4, {"192.168.0.1"});
+  simwin::QueueMessageBoxAnswer(IDOK);  // the preview before the run
+  User([] { simwin::Click(IDC_NEXT); });
+  User([] { simwin::Click(IDC_NEXT); });
+  User([] {
+    TypeAddress(u"1921680\t10", u"3", u"255255255000");
+    simwin::Click(IDC_NEXT);
+  });
+  User([] {
+    EXPECT_EQ(simwin::ControlText(IDC_RESULT_LISTING),
+              u"192.168.0.1\r\n192.168.0.10\r\n192.168.0.11\r\n192.168.0.12\r\n");
+    Answer(IDOK);  // the undo's notice
+    simwin::Click(IDC_UNDO);
+  });
+  User([] {
+    EXPECT_EQ(simwin::ControlText(IDC_RESULT_LISTING), u"192.168.0.1\r\n");
+    EXPECT_FALSE(simwin::IsEnabled(IDC_UNDO));
+    simwin::Click(IDC_NEXT);
+  });
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(Templates(), (std::vector<int>{IDD_WELCOME, IDD_ADAPTER, IDD_ADDRESS, IDD_COMPLETION}));
+  ASSERT_EQ(simwin::MessageBoxes().size(), 2u);
+  EXPECT_EQ(simwin::MessageBoxes()[1].text,
+            u"Undo this change: remove the 3 IP addresses it added to \"Intel(R) Ethernet\": 192.168.0.10 to "
+            u"192.168.0.12.\r\n\r\nThis operation will take a while to finish.\r\nThe list on this page then shows "
+            u"the adapter's IP addresses.");
+  std::vector<WideString> expected = ThreeAddCommands(u"LAN 2");
+  for (const char16_t* last : {u"10", u"11", u"12"})
+    expected.push_back(u"netsh interface ip delete address name=\"LAN 2\" addr=192.168.0." + WideString(last));
+  EXPECT_EQ(Commands(), expected);
+  EXPECT_EQ(simwin::FolderNames(u"C:\\ProgramData\\Network Setup Suite\\runs").size(), 2u);
+  ASSERT_EQ(simwin::ReportedEvents().size(), 2u);
+  EXPECT_EQ(simwin::ReportedEvents()[0].eventId, 1000u);
+  EXPECT_EQ(simwin::ReportedEvents()[1].eventId, 1003u);
+  EXPECT_EQ(simwin::ReportedEvents()[1].strings[11], simwin::ReportedEvents()[0].strings[10]);
 }
 
 // A Japanese user: every page from its Japanese template, every box in Japanese, and the

@@ -296,6 +296,27 @@ TEST_F(User32Test, TabOrderSkipsWhatCannotTakeTheFocus) {
   EXPECT_EQ(Run(100), 42);
 }
 
+// A control its template made disabled is enabled whole by EnableWindow, its style bit with
+// it, as on Windows: the user can click it and Tab reaches it; disabled again, neither.
+TEST_F(User32Test, EnableWindowChangesTheStyleATemplateGave) {
+  simwin::QueueUserAction([] {
+    HWND dialog = simwin::ActiveDialog();
+    HWND off = GetDlgItem(dialog, 17);
+    EXPECT_NE(GetWindowLongPtrW(off, GWL_STYLE) & WS_DISABLED, 0);
+    EXPECT_TRUE(EnableWindow(off, TRUE));  // it was disabled
+    EXPECT_EQ(GetWindowLongPtrW(off, GWL_STYLE) & WS_DISABLED, 0);
+    EXPECT_TRUE(simwin::IsEnabled(17));
+    simwin::Click(17);
+    EXPECT_FALSE(EnableWindow(off, FALSE));
+    EXPECT_NE(GetWindowLongPtrW(off, GWL_STYLE) & WS_DISABLED, 0);
+    EXPECT_FALSE(simwin::IsEnabled(17));
+    simwin::Click(10);
+  });
+  EXPECT_EQ(Run(100), 42);
+  EXPECT_EQ(seen[seen.size() - 2].id, 17);
+  EXPECT_EQ(seen[seen.size() - 2].code, BN_CLICKED);
+}
+
 TEST_F(User32Test, ComboBoxesAndRadioButtons) {
   simwin::QueueUserAction([] {
     HWND dialog = simwin::ActiveDialog();

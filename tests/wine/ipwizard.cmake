@@ -3,11 +3,12 @@
 # script a scenario in ipwizard/.
 
 # Its own part, the file less the specified 400 x 300 welcome picture (bitmap 132), is at most
-# 120 KB; the same limits as in packaging/make-dist.sh.
-wine_script_test(ipwizard.program check_program.sh --own-size 143360 --set-aside bitmap:132
+# 184 KB; the same limits as in packaging/make-dist.sh.
+wine_script_test(ipwizard.program check_program.sh --own-size 188416 --set-aside bitmap:132
                  $<TARGET_FILE:ipwizard> gui requireAdministrator
                  "Add/Remove IP Address Wizard" ${PROJECT_VERSION})
-foreach(scenario road remove stop progress stoprun adapters heldkey dots refuse)
+# undo: the run's record file, and "Undo this change" on the completion page giving lan0 back.
+foreach(scenario road remove stop progress stoprun adapters heldkey dots refuse undo)
   wine_scenario(ipwizard.${scenario} ipwizard/${scenario}.sh $<TARGET_FILE:ipwizard>
                 $<TARGET_FILE:dialog_driver>)
 endforeach()

@@ -4,8 +4,8 @@
 # Space), address (octets typed padded with zeros, Tab between fields, ADD and REMOVE by the
 # arrow keys, Tab past the option for added addresses left unchecked, Space on Change, the
 # notice answered with Return: three addresses added),
-# completion (Esc does nothing; Space on Close); the exact command lines in order; a second
-# wizard started meanwhile ends at once with 0.
+# completion (Esc does nothing; Tab past "Undo this change"; Space on Close); the exact command
+# lines in order; a second wizard started meanwhile ends at once with 0.
 #   road.sh WIZARD_EXE DRIVER_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -82,6 +82,11 @@ focus IDC_NEXT
 keys Escape
 $(did_nothing IDC_RESULT_LISTING)
 $completion
+# From the listing Tab goes on to "Undo this change", there for the run just recorded, and
+# back to Close.
+keys Tab
+focus IDC_UNDO
+enabled IDC_UNDO 1
 keys Tab
 focus IDC_NEXT
 keys space

@@ -8,9 +8,11 @@
 //       room its control has: DrawTextW with DT_CALCRECT and the flags the static draws
 //       with. loopctl's introduction (1005) is measured with message 1101, its state field
 //       (1002, an edit) with 1103, 1104, 1111 and 1112, in LANGUAGE (en or ja); the wizard's pages from
-//       their templates of LANGUAGE, with the address page's run status line at its longest
-//       and its check box's text beside the box. One line per text; a text that does not fit
-//       is marked CUT. With ja, the Japanese glyphs must come from a proportional font.
+//       their templates of LANGUAGE, with the address page's run status line at its longest,
+//       its check box's text beside the box, every push button's text on it (the completion
+//       page's "Undo this change" among them), and the completion page's listing while an undo
+//       runs. One line per text; a text that does not fit is marked CUT. With ja, the Japanese
+//       glyphs must come from a proportional font.
 //   scale_probe icons CAPTION SPY_DLL
 //       Reads, inside the running program whose dialog has CAPTION (through icon_spy.dll,
 //       hooked into its thread), the sizes of the dialog's small and large icons and of the
@@ -224,6 +226,32 @@ void MeasureTemplateCheckBoxes(FitRun& run, HWND dialog, const std::wstring& whe
   }
 }
 
+// The template's push buttons: the text on one line within the button less its edges and
+// the focus rectangle's margin (3 pixels a side at 96 DPI, scaled with the window's DPI), its
+// access key's ampersand not counted, as the button draws it.
+void MeasureTemplateButtons(FitRun& run, HWND dialog, const std::wstring& where) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[16];
+    GetClassNameW(child, className, 16);
+    const LONG_PTR type = GetWindowLongPtrW(child, GWL_STYLE) & BS_TYPEMASK;
+    if (lstrcmpiW(className, L"Button") != 0 || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) continue;
+    wchar_t text[256];
+    GetWindowTextW(child, text, 256);
+    RECT room;
+    GetClientRect(child, &room);
+    const int margin = MulDiv(3, static_cast<int>(run.dpi), 96);
+    room.right -= 2 * margin;
+    room.bottom -= 2 * margin;
+    HDC dc = GetDC(child);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+    RECT needs = {0, 0, 0, 0};
+    DrawTextW(dc, text, -1, &needs, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(child, dc);
+    Report(run, where + L"\tbutton " + std::to_wstring(GetDlgCtrlID(child)), room, needs, text);
+  }
+}
+
 // The Japanese glyphs of the dialog's font, through the font links of a Japanese system:
 // "proportional", "fixed pitch" (every glyph one em wide) or "missing" (boxes).
 std::wstring JapaneseGlyphs(HWND dialog) {
@@ -265,12 +293,17 @@ HWND CreateInLanguage(HMODULE program, int id, Language language, const std::wst
   return dialog;
 }
 
+// A text of the wizard's in one language.
+const WCHAR* Text(int id, bool japanese) {
+  for (const BilingualMessage& message : WizardMessages)
+    if (message.id == id) return japanese ? message.japanese : message.english;
+  return L"";
+}
+
 // A run status line of the wizard at its longest: the pattern filled with the widest address
 // and counts.
 std::wstring Filled(int pattern, bool japanese) {
-  const WCHAR* text = nullptr;
-  for (const BilingualMessage& message : WizardMessages)
-    if (message.id == pattern) text = japanese ? message.japanese : message.english;
+  const WCHAR* text = Text(pattern, japanese);
   const WCHAR* const args[] = {L"255.255.255.255", L"256", L"256"};
   WCHAR line[128];
   TextBuilder builder = StartText(line, 128);
@@ -311,6 +344,15 @@ int Fit(const std::wstring& language, const wchar_t* wizardPath, const wchar_t* 
     }
     MeasureTemplateStatics(run, page, where);
     MeasureTemplateCheckBoxes(run, page, where);
+    MeasureTemplateButtons(run, page, where);
+    if (pageIndex == 3) {  // the completion page
+      // The listing while an undo runs: that it is at work, and the address at work with its
+      // longest texts.
+      HWND listing = FindWindowExW(page, nullptr, L"Edit", nullptr);  // the page's one edit
+      for (int pattern : {AddingMessage, RemovingMessage, StoppingMessage, ReadBackWaitingMessage})
+        MeasureEdit(run, listing, where + L"\tundo listing",
+                    std::wstring(Text(UndoingMessage, japanese)) + L"\r\n" + Filled(pattern, japanese));
+    }
     if (pageIndex == 2) {  // the address page
       // The line that names the address at work during a change run, made by the page in
       // its font where the page puts it, with its longest texts.
