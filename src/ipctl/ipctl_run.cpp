@@ -273,7 +273,9 @@ bool ReadBefore(RunReport& report, const WCHAR* description, AdapterAddressList&
   if (ReadOutgoingState(description, state) == OutgoingRead)
     NoteOutgoingBefore(report, state.outgoing,
                        ForecastOutgoing(state.outgoing, state.candidates.get(), state.count, report.operation,
-                                        report.start, report.count, report.skipAsSource));
+                                        report.start, report.count, report.skipAsSource,
+                                        // An undo's range holds addresses it leaves alone.
+                                        report.undoes.empty() ? nullptr : alreadyDone));
   return true;
 }
 
