@@ -648,9 +648,6 @@ int History(Streams& streams, const IpctlCommand& command) {
   RecordList list;
   const int loaded = LoadRecords(streams, command, list);
   if (loaded != RecordsDone) return loaded;
-  std::unique_ptr<const RunRecord*[]> newestFirst(new (std::nothrow) const RunRecord*[list.count + 1]);
-  if (!newestFirst) return Fail(streams, command, ExitIncomplete, MessageText(AdaptersUnreadableMessage));
-  for (std::size_t i = 0; i < list.count; ++i) newestFirst[i] = &list.records[i];
   if (command.json) {
     ByteText json = "{\"operation\":\"history\",\"records\":[";
     for (std::size_t i = 0; i < list.count; ++i) {
