@@ -86,19 +86,26 @@ struct OwnAccount {
   PSID sid = nullptr;
 };
 
+// The process's account: its TOKEN_USER, whose User.Sid points into it; null when the token
+// cannot be asked.
+std::unique_ptr<BYTE[]> ReadTokenUser() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  const UniqueHandle owned(token);
+  DWORD needed = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+  if (needed == 0 || needed > 0x10000) return nullptr;
+  std::unique_ptr<BYTE[]> user(new (std::nothrow) BYTE[needed]);
+  if (!user || !GetTokenInformation(token, TokenUser, user.get(), needed, &needed)) return nullptr;
+  return user;
+}
+
 OwnAccount WineAccount() {
   OwnAccount own;
   const HMODULE ntdll = GetModuleHandleW(TEXT("ntdll.dll"));
   if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return own;
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return own;
-  UniqueHandle owned(token);
-  DWORD needed = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
-  if (needed == 0 || needed > 0x10000) return own;
-  own.user.reset(new (std::nothrow) BYTE[needed]);
-  if (!own.user || !GetTokenInformation(token, TokenUser, own.user.get(), needed, &needed)) return OwnAccount();
-  own.sid = reinterpret_cast<TOKEN_USER*>(own.user.get())->User.Sid;
+  own.user = ReadTokenUser();
+  if (own.user) own.sid = reinterpret_cast<TOKEN_USER*>(own.user.get())->User.Sid;
   return own;
 }
 
@@ -200,14 +207,6 @@ bool WriteAll(HANDLE file, const char* data, std::size_t size) {
 struct RecordName {
   WCHAR id[RecordIdChars];
 };
-
-bool SameName(const WCHAR* a, const WCHAR* b) {
-  for (std::size_t i = 0; i < RecordIdChars; ++i) {
-    if (a[i] != b[i]) return false;
-    if (a[i] == 0) return true;
-  }
-  return false;
-}
 
 bool Newer(const RecordName& a, const RecordName& b) {
   // Ids are fixed-width digits: their order is their records' order.
@@ -312,15 +311,9 @@ void StampRecord(RunRecord& record, const WCHAR* program) {
   record.userDomain = RecordText();
   record.userName = RecordText();
 
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
-  UniqueHandle owned(token);
-  DWORD needed = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
-  if (needed == 0 || needed > 0x10000) return;
-  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]);
-  if (!buffer || !GetTokenInformation(token, TokenUser, buffer.get(), needed, &needed)) return;
-  PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.get())->User.Sid;
+  const std::unique_ptr<BYTE[]> user = ReadTokenUser();
+  if (!user) return;
+  PSID sid = reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid;
   // Account and domain names are far shorter than this; a longer one is asked for by its size.
   DWORD nameLength = 257, domainLength = 257;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -384,7 +377,7 @@ int ReadRecords(const RecordFolder& folder, RecordList& list, RecordsProblem& pr
     RecordBytes content;
     RunRecord& record = list.records[list.count];
     if (ReadWhole(FilePath(folder, names[i].id), content) && ReadRecordJson(content.data(), content.size(), record) &&
-        SameName(record.id, names[i].id)) {
+        SameRecordId(record.id, names[i].id)) {
       ++list.count;
     } else {
       record = RunRecord();

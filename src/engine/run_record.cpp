@@ -16,14 +16,6 @@ std::size_t IdLength(const WCHAR* id) {
   return length;
 }
 
-bool SameId(const WCHAR* a, const WCHAR* b) {
-  for (std::size_t i = 0; i < RecordIdChars; ++i) {
-    if (a[i] != b[i]) return false;
-    if (a[i] == 0) return true;
-  }
-  return false;
-}
-
 void AppendDigits(WCHAR* text, std::size_t& at, unsigned value, int digits) {
   for (int i = digits - 1; i >= 0; --i) {
     text[at + static_cast<std::size_t>(i)] = static_cast<WCHAR>('0' + value % 10);
@@ -235,6 +227,14 @@ void MakeRecordId(const RecordTime& time, int collision, WCHAR (&id)[RecordIdCha
   id[at] = 0;
 }
 
+bool SameRecordId(const WCHAR* a, const WCHAR* b) {
+  for (std::size_t i = 0; i < RecordIdChars; ++i) {
+    if (a[i] != b[i]) return false;
+    if (a[i] == 0) return true;
+  }
+  return false;
+}
+
 bool IsRecordId(const WCHAR* text, std::size_t length) {
   static const char shape[] = "dddddddd-dddddd-ddd";
   const std::size_t base = sizeof shape - 1;
@@ -433,7 +433,7 @@ void NoteRunOutcomes(RunRecord& record, const ChangeOutcome& outcome, const Foun
 bool RecordTakenBack(const RunRecord* const* newestFirst, std::size_t count, const WCHAR* id) {
   for (std::size_t i = 0; i < count; ++i) {
     const RunRecord& record = *newestFirst[i];
-    if (record.undo && SameId(record.undoes, id) && RecordResultOf(record) == RecordResult::Done) return true;
+    if (record.undo && SameRecordId(record.undoes, id) && RecordResultOf(record) == RecordResult::Done) return true;
   }
   return false;
 }

@@ -118,6 +118,9 @@ void MakeRecordId(const RecordTime& time, int collision, WCHAR (&id)[RecordIdCha
 // an id given on a command line must be, so that neither ever names another path.
 bool IsRecordId(const WCHAR* text, std::size_t length);
 
+// Whether two ids (each terminated within RecordIdChars units) are the same.
+bool SameRecordId(const WCHAR* a, const WCHAR* b);
+
 // "2027-01-04T12:00:00.123Z".
 void FormatRecordTime(const RecordTime& time, WCHAR (&text)[32]);
 

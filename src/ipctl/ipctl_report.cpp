@@ -17,12 +17,6 @@ const FoundAddress* Find(const FoundAddress* found, std::size_t count, std::uint
   return nullptr;
 }
 
-WideText Dotted(std::uint32_t address) {
-  WCHAR text[AddressTextChars];
-  FormatDottedQuad(address, text);
-  return text;
-}
-
 WideText Decimal(long long value) {
   WCHAR text[DecimalChars];
   DecimalText(value, text);
@@ -284,6 +278,12 @@ void AppendJsonOutgoing(ByteText& json, const RunReport& report) {
 const char* OperationWord(Operation operation) { return operation == Operation::Add ? "add" : "remove"; }
 
 }  // namespace
+
+WideText Dotted(std::uint32_t address) {
+  WCHAR text[AddressTextChars];
+  FormatDottedQuad(address, text);
+  return text;
+}
 
 const char* OutcomeWord(AddressOutcome outcome) {
   switch (outcome) {

@@ -152,6 +152,9 @@ ByteText ReportJson(const RunReport& report, int exitCode);
 ByteText ErrorJson(const char* operation, int exitCode, const WideText& message);
 
 
+// An address's dotted text.
+WideText Dotted(std::uint32_t address);
+
 // A message of ipctl_messages.h with its arguments filled in.
 WideText MessageText(int id, const WCHAR* first = nullptr, const WCHAR* second = nullptr,
                            const WCHAR* third = nullptr);

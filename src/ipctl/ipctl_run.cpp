@@ -519,12 +519,6 @@ int LoadRecords(Streams& streams, const IpctlCommand& command, RecordList& list)
               ProblemText(problem));
 }
 
-WideText Dotted(std::uint32_t address) {
-  WCHAR text[AddressTextChars];
-  FormatDottedQuad(address, text);
-  return WideText(text);
-}
-
 WideText TimeText(const RecordTime& time) {
   WCHAR text[32];
   FormatRecordTime(time, text);
