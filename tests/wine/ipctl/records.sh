@@ -6,7 +6,8 @@
 # undo --check answers 0 again. Two addresses of a /16 put on lan0 beside ipctl, then removed
 # by ipctl, keep their prefix length in the record: the undo adds them back as they were, with
 # mask=255.255.0.0. history --json lists the four records newest first, each undo naming the
-# run it took back.
+# run it took back. undo again with nothing left exits 0 and starts no netsh; an unknown run id
+# exits 1168 and an undo's id 87, read whole through the exit-code probe.
 #   records.sh IPCTL_EXE EXIT_CODE_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,6 +57,19 @@ netsh_counted
 run_ipctl check-after undo --check
 expect_run check-after 0
 expect_no_netsh check-after
+# The same command again has nothing left to take back: 0, no netsh, no record.
+run_ipctl again undo
+expect_run again 0
+expect_text "the second undo" "No recorded run is left to undo." "$out"
+expect_no_netsh again
+[ -z "$recorded" ] || fail "the second undo left a record: $recorded"
+# Whole exit codes, which a shell sees only as their low byte: a run with no record, and one
+# that names an undo.
+run_ipctl_whole unknown-run undo --run 20991231-000000-000
+expect_run unknown-run 1168
+run_ipctl_whole undo-named undo --run "$undo_id"
+expect_run undo-named 87
+expect_no_netsh undo-named
 
 # Addresses of another prefix length, made beside the suite, then removed by ipctl.
 ip addr add 10.1.0.1/16 dev lan0
